@@ -1,0 +1,21 @@
+# make run: install what is missing, build, start the game.  make test: every test.
+.PHONY: run test build deps clean
+JOBS := $(shell nproc)
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build build/release -j $(JOBS) --target tesk
+	@mkdir -p play
+	@install -m 755 build/release/tesk play/tesk
+
+run: build
+	@cd play && ./tesk
+
+test: deps
+	@bash tools/run-tests.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Every test: the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a bounded time. Window and GL tests run on a virtual X display.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+fuzz_seconds=${TESK_FUZZ_SECONDS:-20}
+
+run_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && [ -z "${TESK_XVFB:-}" ]; then "$@"; else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; fi
+}
+
+suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display ctest -j "$jobs" --output-on-failure --timeout 300)
+}
+
+echo "== suite (release)"
+suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== suite (address and undefined-behaviour sanitizers)"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
+
+echo "== fuzz targets (${fuzz_seconds} s each)"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+cmake --build build/fuzz -j "$jobs"
+shopt -s nullglob
+targets=(build/fuzz/fuzz_*)
+pass=0; fail=0
+pids=()
+for t in "${targets[@]}"; do
+  name=$(basename "$t")
+  corpus=build/fuzz/corpus/$name; mkdir -p "$corpus"
+  seeds=tests/fuzz/seeds/$name
+  extra=(); [ -d "$seeds" ] && extra=("$seeds")
+  ( cd "$top" && ASAN_OPTIONS=detect_leaks=0 "$t" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+      -artifact_prefix=build/fuzz/"$name"- "$corpus" "${extra[@]}" > build/fuzz/"$name".log 2>&1 ) &
+  pids+=("$!:$name")
+done
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}; name=${entry#*:}
+  if wait "$pid"; then pass=$((pass+1)); echo "fuzz $name: no finding"
+  else fail=$((fail+1)); echo "fuzz $name: FINDING"; tail -n 40 build/fuzz/"$name".log; fi
+done
+echo "fuzz: $pass passed, $fail failed"
+[ "$fail" -eq 0 ]
