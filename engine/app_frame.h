@@ -117,6 +117,53 @@ void SetLogCapture(std::string* capture);
 // The game's side of the frame (the game's shell provides these).
 void StartUp();
 void MainLoop();
+// Tests: run other functions in place of the game's StartUp and MainLoop (null: the game's).
+void SetGameEntryForTest(void (*startUp)(), void (*mainLoop)());
 
 // Tests: brings the frame's process-wide state back to its initial values.
 void ResetApplicationStateForTest();
+
+// The start-up report (also called by the frame's InitEngine).
+void LogSystemInformation();
+u32 GetStartupConsoleLineCount();
+
+// The services that the frame starts and stops, each owned by its own module. The table is
+// filled in engine_services.cpp; tests may put their own in its place.
+struct EngineFrameHookTable {
+  void (*buildAngleTables)();
+  u32 (*textInputInit)();
+  void (*textInputExit)();
+  void (*textInputChar)(u32 ch);
+  u32 (*graphicsInit)();
+  void (*graphicsRelease)();
+  void (*objectListsInit)();
+  void (*objectListsRelease)();
+  u32 (*directInputInit)(InstanceHandle instance);
+  void (*directInputExit)();
+  void (*directSoundInit)();
+  void (*directSoundExit)();
+  void (*directMusicInit)();
+  void (*directMusicExit)();
+  void (*directShowInit)();
+  void (*directShowExit)();
+  void (*directPlayInit)();
+  void (*directPlayExit)();
+  void (*mediaStreamInit)();
+  void (*mediaStreamExit)();
+  void (*mciInit)();
+  void (*mciExit)();
+  void (*networkWindowClose)();
+  u32 (*threadTableInit)();
+  void (*threadTableDestroy)();
+  void (*suspendThreads)();
+  void (*resumeThreads)();
+  void (*mouseWheel)(i32 delta);
+  void (*mouseDoubleClick)(u32 button);
+  void (*mciNotify)();
+  void (*audioServiceEvent)();
+  void (*memoryStatus)(u32* totalBytes, u32* freeBytes);
+};
+const EngineFrameHookTable& EngineFrameHooks();
+// Tests: null puts the program's own table back.
+void SetEngineFrameHooksForTest(const EngineFrameHookTable* table);
+const EngineFrameHookTable& EngineFrameDefaultHooks();

@@ -1,0 +1,58 @@
+// The engine services that the application frame starts and stops, in one table.
+#include "engine/app_frame.h"
+#include "platform/window.h"
+
+namespace {
+
+void Nothing() {}
+u32 Started() { return 1; }
+void NoChar(u32) {}
+u32 NoInput(InstanceHandle) { return 1; }
+void NoWheel(i32) {}
+void NoClick(u32) {}
+
+void MemoryStatus(u32* totalBytes, u32* freeBytes) {
+  uint64_t total = 0, avail = 0;
+  PlatformMemoryStatus(&total, &avail);
+  if (totalBytes) *totalBytes = total > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)total;
+  if (freeBytes) *freeBytes = avail > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)avail;
+}
+
+const EngineFrameHookTable kServices = {
+    Nothing,       // buildAngleTables
+    Started,       // textInputInit
+    Nothing,       // textInputExit
+    NoChar,        // textInputChar
+    Started,       // graphicsInit
+    Nothing,       // graphicsRelease
+    Nothing,       // objectListsInit
+    Nothing,       // objectListsRelease
+    NoInput,       // directInputInit
+    Nothing,       // directInputExit
+    Nothing,       // directSoundInit
+    Nothing,       // directSoundExit
+    Nothing,       // directMusicInit
+    Nothing,       // directMusicExit
+    Nothing,       // directShowInit
+    Nothing,       // directShowExit
+    Nothing,       // directPlayInit
+    Nothing,       // directPlayExit
+    Nothing,       // mediaStreamInit
+    Nothing,       // mediaStreamExit
+    Nothing,       // mciInit
+    Nothing,       // mciExit
+    Nothing,       // networkWindowClose
+    Started,       // threadTableInit
+    Nothing,       // threadTableDestroy
+    Nothing,       // suspendThreads
+    Nothing,       // resumeThreads
+    NoWheel,       // mouseWheel
+    NoClick,       // mouseDoubleClick
+    Nothing,       // mciNotify
+    Nothing,       // audioServiceEvent
+    MemoryStatus,  // memoryStatus
+};
+
+}  // namespace
+
+const EngineFrameHookTable& EngineFrameDefaultHooks() { return kServices; }
