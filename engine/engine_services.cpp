@@ -1,12 +1,14 @@
 // The engine services that the application frame starts and stops, in one table.
 #include "engine/app_frame.h"
+#include "engine/random.h"
+#include "engine/text_input.h"
+#include "engine/thread_table.h"
 #include "platform/window.h"
 
 namespace {
 
 void Nothing() {}
 u32 Started() { return 1; }
-void NoChar(u32) {}
 u32 NoInput(InstanceHandle) { return 1; }
 void NoWheel(i32) {}
 void NoClick(u32) {}
@@ -19,10 +21,10 @@ void MemoryStatus(u32* totalBytes, u32* freeBytes) {
 }
 
 const EngineFrameHookTable kServices = {
-    Nothing,       // buildAngleTables
-    Started,       // textInputInit
-    Nothing,       // textInputExit
-    NoChar,        // textInputChar
+    BuildAngleTables,  // buildAngleTables
+    TextInputInit,     // textInputInit
+    TextInputExit,     // textInputExit
+    TextInputChar,     // textInputChar
     Started,       // graphicsInit
     Nothing,       // graphicsRelease
     Nothing,       // objectListsInit
@@ -42,10 +44,10 @@ const EngineFrameHookTable kServices = {
     Nothing,       // mciInit
     Nothing,       // mciExit
     Nothing,       // networkWindowClose
-    Started,       // threadTableInit
-    Nothing,       // threadTableDestroy
-    Nothing,       // suspendThreads
-    Nothing,       // resumeThreads
+    InitializeThreadTable,  // threadTableInit
+    DestroyThreadTable,     // threadTableDestroy
+    SuspendAllThreads,      // suspendThreads
+    ResumeAllThreads,       // resumeThreads
     NoWheel,       // mouseWheel
     NoClick,       // mouseDoubleClick
     Nothing,       // mciNotify

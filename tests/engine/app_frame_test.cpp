@@ -250,3 +250,16 @@ TEST_F(FrameTest, SettingsAreKept) {
   GetScreenSize(&w, nullptr);
   EXPECT_EQ(w, 800u);
 }
+
+#include "engine/text_input.h"
+
+TEST_F(FrameTest, CharactersReachTheTextRingThroughTheWindow) {
+  SetGameEntryForTest([] {}, [] {
+    PlatformHeadlessPushEvent({PlatformEventKind::Char, 'a', 0});
+    PlatformHeadlessPushEvent({PlatformEventKind::Char, 0x82A0, 0});  // a two-byte character
+    PlatformHeadlessPushEvent({PlatformEventKind::Char, 13, 0});      // Enter never reaches the ring
+    WaitNextFrame();
+    EXPECT_EQ(TextInputPendingText(), "a\xA0");  // the ring keeps the low byte of each character
+  });
+  RunApplication(1);
+}
