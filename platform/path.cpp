@@ -69,6 +69,15 @@ std::string PlatformTranslatePath(const char* windowsPath) {
     if (comp.empty()) continue;
     std::string dir = out.empty() ? std::string() : out;
     std::string candidate = (out.empty() || out.back() == '/') ? out + comp : out + "/" + comp;
+    // Windows ignores dots and spaces at the end of a name ("C:\Game.\se.dat" is "C:\Game\se.dat").
+    if (comp != "." && comp != ".." && (comp.back() == '.' || comp.back() == ' ') && !Exists(candidate)) {
+      std::string trimmed = comp;
+      while (!trimmed.empty() && (trimmed.back() == '.' || trimmed.back() == ' ')) trimmed.pop_back();
+      if (!trimmed.empty()) {
+        comp = trimmed;
+        candidate = (out.empty() || out.back() == '/') ? out + comp : out + "/" + comp;
+      }
+    }
     if (!missing && comp != "." && comp != ".." && !Exists(candidate)) {
       std::string found;
       if (FindIgnoringCase(dir.empty() ? "." : dir, comp, &found)) {

@@ -39,6 +39,13 @@ TEST_F(PathTest, BackslashesAndCaseAreRepaired) {
   fclose(f);
 }
 
+TEST_F(PathTest, TrailingDotsOfAFolderNameAreIgnoredAsOnWindows) {
+  // The sound code joins the program's folder and ".\se.dat" directly.
+  std::string folder = PlatformGetCurrentFolder();
+  EXPECT_EQ(PlatformTranslatePath((folder + ".\\se.dat").c_str()), (dir_ / "se.dat").string());
+  EXPECT_EQ(PlatformTranslatePath("Mdl.\\City.X"), "Mdl/City.X");
+}
+
 TEST_F(PathTest, MissingNamesKeepTheirSpellingBelowRepairedFolders) {
   // A new file in an existing folder of another case lands in that folder.
   EXPECT_EQ(PlatformTranslatePath("mdl\\New.dat"), "Mdl/New.dat");
