@@ -3,10 +3,10 @@
 #include "engine/app_frame.h"
 #include "platform/music_player.h"
 
-BgmState g_bgm;
-i32 g_bgmLevelPlaceholder = 8;
+BgmState gBgm;
+i32 gBgmLevelPlaceholder = 8;
 // Until the configuration record lands.
-i32 BgmConfiguredLevel() { return g_bgmLevelPlaceholder; }
+i32 BgmConfiguredLevel() { return gBgmLevelPlaceholder; }
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr u32 kTrackLengths[20] = {8895151,  4408368,  12889968, 9856841,  25724
                                    9306280,  15145407, 10272983, 12478325, 15057639, 14357041, 11288030,
                                    19381794, 6216130,  6060771,  10643525, 13125976, 8136529};
 
-PlatformMusicPlayer* Player() { return (PlatformMusicPlayer*)g_bgm.player; }
+PlatformMusicPlayer* Player() { return (PlatformMusicPlayer*)gBgm.player; }
 
 f32 LevelFactor() { return VolumeLevelFactor(BgmConfiguredLevel()); }
 
@@ -23,7 +23,7 @@ void ReleasePlayer() {
   if (!Player()) return;
   PlatformMusicStop(Player());
   PlatformMusicRelease(Player());
-  g_bgm.player = nullptr;
+  gBgm.player = nullptr;
 }
 
 }  // namespace
@@ -38,19 +38,19 @@ f32 VolumeLevelFactor(i32 level) {
 
 void BgmInit() {
   WriteLog("-------------------------->> Bgm Init start <<--------------------------\n");
-  g_bgm.available = 0;
+  gBgm.available = 0;
   // The stream player is built in, so it is always found with all its functions; only its
   // start-up can fail.
   if (!PlatformMusicInitialize()) {
     ShowMessageBox(MB_ICONERROR, "ERROR", "ドライバーの初期化に失敗");
     BgmExit();
   } else {
-    g_bgm.available = 1;
+    gBgm.available = 1;
   }
-  g_bgm.table[0] = {0, 0};
+  gBgm.table[0] = {0, 0};
   u32 offset = 0;
   for (int n = 1; n <= 20; ++n) {
-    g_bgm.table[n] = {offset, kTrackLengths[n - 1]};
+    gBgm.table[n] = {offset, kTrackLengths[n - 1]};
     offset += kTrackLengths[n - 1] + 1;
   }
   WriteLog("-------------------------->> Bgm Init orver <<--------------------------\n");
@@ -58,55 +58,55 @@ void BgmInit() {
 
 void BgmExit() {
   WriteLog("-------------------------->> Bgm Exit start <<--------------------------\n");
-  if (g_bgm.available) {
+  if (gBgm.available) {
     ReleasePlayer();
     PlatformMusicUninitialize();
     WriteLog("●ドライバ終了\n");
     WriteLog("●ライブラリ解放\n");
     WriteLog("-------------------------->> Bgm Exit orver <<--------------------------\n");
-    g_bgm.available = 0;
+    gBgm.available = 0;
   }
 }
 
 void BgmRequest(i32 track, bool restart) {
-  g_bgm.requested = track;
-  if (restart && g_bgm.current == track) g_bgm.current = 0;
+  gBgm.requested = track;
+  if (restart && gBgm.current == track) gBgm.current = 0;
 }
 
 void BgmStep() {
-  if (!g_bgm.available) return;
-  if (g_bgm.requested == g_bgm.current) return;
-  if (g_bgm.fade > 0) {
-    g_bgm.fade = g_bgm.fade - 1;
-    if (Player()) PlatformMusicSetVolume(Player(), (f32)g_bgm.fade * LevelFactor());
-    if (g_bgm.fade > 0 && g_bgm.current != 0) return;
+  if (!gBgm.available) return;
+  if (gBgm.requested == gBgm.current) return;
+  if (gBgm.fade > 0) {
+    gBgm.fade = gBgm.fade - 1;
+    if (Player()) PlatformMusicSetVolume(Player(), (f32)gBgm.fade * LevelFactor());
+    if (gBgm.fade > 0 && gBgm.current != 0) return;
   }
-  g_bgm.current = g_bgm.requested;
-  if (g_bgm.requested != 0) {
+  gBgm.current = gBgm.requested;
+  if (gBgm.requested != 0) {
     ReleasePlayer();
     // Requests of 1000 and more play their track once; the number modulo 1000 picks it. A
     // request outside the table gets no player, as a track the library cannot open would.
-    i32 n = g_bgm.requested % 1000;
+    i32 n = gBgm.requested % 1000;
     if (n >= 1 && n <= 20) {
-      const BgmTrack& t = g_bgm.table[n];
-      g_bgm.player = PlatformMusicCreate("bgm.dat", t.offset, t.length);
+      const BgmTrack& t = gBgm.table[n];
+      gBgm.player = PlatformMusicCreate("bgm.dat", t.offset, t.length);
     }
     if (Player()) {
-      PlatformMusicPlay(Player(), g_bgm.requested < 1000);
+      PlatformMusicPlay(Player(), gBgm.requested < 1000);
       PlatformMusicSetVolume(Player(), LevelFactor() * 100.0f);
     }
-    g_bgm.fade = 100;
+    gBgm.fade = 100;
   } else {
     ReleasePlayer();
   }
 }
 
 void BgmApplyVolume() {
-  if (g_bgm.current != 0 && Player()) PlatformMusicSetVolume(Player(), (f32)g_bgm.fade * LevelFactor());
+  if (gBgm.current != 0 && Player()) PlatformMusicSetVolume(Player(), (f32)gBgm.fade * LevelFactor());
 }
 
 void BgmSetFade(i32 level) {
-  if (g_bgm.requested != g_bgm.current || g_bgm.current == 0) return;
-  g_bgm.fade = level;
+  if (gBgm.requested != gBgm.current || gBgm.current == 0) return;
+  gBgm.fade = level;
   if (Player()) PlatformMusicSetVolume(Player(), (f32)level * LevelFactor());
 }

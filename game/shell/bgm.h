@@ -16,7 +16,7 @@ struct BgmState {
   void* player;  // PlatformMusicPlayer of the current track, or null
   BgmTrack table[21];
 };
-extern BgmState g_bgm;
+extern BgmState gBgm;
 
 void BgmInit();
 void BgmExit();
@@ -29,4 +29,4 @@ void BgmSetFade(i32 level);
 f32 VolumeLevelFactor(i32 level);
 // The configured music level (bgmLevel of the configuration).
 i32 BgmConfiguredLevel();
-extern i32 g_bgmLevelPlaceholder;
+extern i32 gBgmLevelPlaceholder;

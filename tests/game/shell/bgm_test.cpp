@@ -53,106 +53,106 @@ class BgmTest : public ::testing::Test {
     BgmInit();
     for (int n : {3, 5, 20}) {
       std::vector<uint8_t> wav = MakeWav(100, (int16_t)(n * 100));
-      fseek(f, g_bgm.table[n].offset, SEEK_SET);
+      fseek(f, gBgm.table[n].offset, SEEK_SET);
       fwrite(wav.data(), 1, wav.size(), f);
     }
     fclose(f);
-    g_bgmLevelPlaceholder = 8;
+    gBgmLevelPlaceholder = 8;
   }
   void TearDown() override {
     BgmExit();
-    g_bgm = BgmState{};
+    gBgm = BgmState{};
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
-  float Volume() { return PlatformMusicGetVolume((PlatformMusicPlayer*)g_bgm.player); }
+  float Volume() { return PlatformMusicGetVolume((PlatformMusicPlayer*)gBgm.player); }
   fs::path dir_, old_;
 };
 
 }  // namespace
 
 TEST_F(BgmTest, TrackTableFollowsTheLengths) {
-  EXPECT_EQ(g_bgm.table[0].offset, 0u);
-  EXPECT_EQ(g_bgm.table[1].offset, 0u);
-  EXPECT_EQ(g_bgm.table[2].offset, 8895152u);
-  EXPECT_EQ(g_bgm.table[11].offset, 89765275u);
-  EXPECT_EQ(g_bgm.table[20].offset, 198374515u);
-  EXPECT_EQ(g_bgm.table[20].length, 8136529u);
+  EXPECT_EQ(gBgm.table[0].offset, 0u);
+  EXPECT_EQ(gBgm.table[1].offset, 0u);
+  EXPECT_EQ(gBgm.table[2].offset, 8895152u);
+  EXPECT_EQ(gBgm.table[11].offset, 89765275u);
+  EXPECT_EQ(gBgm.table[20].offset, 198374515u);
+  EXPECT_EQ(gBgm.table[20].length, 8136529u);
 }
 
 TEST_F(BgmTest, ChangingTrackFadesOutOverOneHundredFrames) {
-  g_bgm.requested = 5;
+  gBgm.requested = 5;
   BgmStep();
-  EXPECT_EQ(g_bgm.current, 5);
-  EXPECT_EQ(g_bgm.fade, 100);
-  ASSERT_NE(g_bgm.player, nullptr);
+  EXPECT_EQ(gBgm.current, 5);
+  EXPECT_EQ(gBgm.fade, 100);
+  ASSERT_NE(gBgm.player, nullptr);
   EXPECT_FLOAT_EQ(Volume(), 0.9f * 100.0f);
   BgmRequest(3, false);
   for (int i = 1; i < 100; ++i) {
     BgmStep();
-    EXPECT_EQ(g_bgm.current, 5) << i;
+    EXPECT_EQ(gBgm.current, 5) << i;
     EXPECT_FLOAT_EQ(Volume(), (100 - i) * 0.9f);
   }
   BgmStep();  // the hundredth frame reaches 0 and starts the new track at full level
-  EXPECT_EQ(g_bgm.current, 3);
-  EXPECT_EQ(g_bgm.fade, 100);
+  EXPECT_EQ(gBgm.current, 3);
+  EXPECT_EQ(gBgm.fade, 100);
   EXPECT_FLOAT_EQ(Volume(), 90.0f);
   std::vector<int16_t> mix(200, 0);
-  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)g_bgm.player, mix.data(), 100), 100);
+  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)gBgm.player, mix.data(), 100), 100);
   EXPECT_NEAR(mix[10], 300 * 0.9, 2);
 }
 
 TEST_F(BgmTest, RestartAndRepeatRules) {
-  g_bgm.requested = 5;
+  gBgm.requested = 5;
   BgmStep();
   BgmRequest(5, false);  // same track, no restart: nothing changes
   BgmStep();
-  EXPECT_EQ(g_bgm.fade, 100);
+  EXPECT_EQ(gBgm.fade, 100);
   BgmRequest(5, true);  // restart: fade out, then start again
-  EXPECT_EQ(g_bgm.current, 0);
+  EXPECT_EQ(gBgm.current, 0);
   BgmStep();
   // With current 0 a fading step does not wait for the fade to finish.
-  EXPECT_EQ(g_bgm.current, 5);
-  EXPECT_EQ(g_bgm.fade, 100);
+  EXPECT_EQ(gBgm.current, 5);
+  EXPECT_EQ(gBgm.fade, 100);
 
   // A once-only request plays its track to the end and stays current.
   BgmRequest(1020, false);
   for (int i = 0; i < 100; ++i) BgmStep();
-  ASSERT_EQ(g_bgm.current, 1020);
+  ASSERT_EQ(gBgm.current, 1020);
   std::vector<int16_t> mix(400, 0);
-  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)g_bgm.player, mix.data(), 200), 100);
-  EXPECT_FALSE(PlatformMusicIsPlaying((PlatformMusicPlayer*)g_bgm.player));
+  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)gBgm.player, mix.data(), 200), 100);
+  EXPECT_FALSE(PlatformMusicIsPlaying((PlatformMusicPlayer*)gBgm.player));
   // A repeating track wraps.
   BgmRequest(3, false);
   for (int i = 0; i < 100; ++i) BgmStep();
-  ASSERT_EQ(g_bgm.current, 3);
-  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)g_bgm.player, mix.data(), 200), 200);
+  ASSERT_EQ(gBgm.current, 3);
+  EXPECT_EQ(PlatformMusicMix((PlatformMusicPlayer*)gBgm.player, mix.data(), 200), 200);
 }
 
 TEST_F(BgmTest, SetFadeOnlyWithoutAPendingChange) {
-  g_bgm.requested = 5;
+  gBgm.requested = 5;
   BgmStep();
   BgmSetFade(50);
-  EXPECT_EQ(g_bgm.fade, 50);
+  EXPECT_EQ(gBgm.fade, 50);
   EXPECT_FLOAT_EQ(Volume(), 45.0f);
   BgmRequest(3, false);
   BgmSetFade(80);
-  EXPECT_EQ(g_bgm.fade, 50);
-  g_bgmLevelPlaceholder = 0;  // level 0: the track runs at volume 0
+  EXPECT_EQ(gBgm.fade, 50);
+  gBgmLevelPlaceholder = 0;  // level 0: the track runs at volume 0
   BgmApplyVolume();
   EXPECT_FLOAT_EQ(Volume(), 0.0f);
 }
 
 TEST_F(BgmTest, SilenceAndMissingTracks) {
-  g_bgm.requested = 7;  // nothing decodable there: counts as current, no player
+  gBgm.requested = 7;  // nothing decodable there: counts as current, no player
   BgmStep();
-  EXPECT_EQ(g_bgm.current, 7);
-  EXPECT_EQ(g_bgm.player, nullptr);
+  EXPECT_EQ(gBgm.current, 7);
+  EXPECT_EQ(gBgm.player, nullptr);
   BgmApplyVolume();  // skipped without a player
-  g_bgm.requested = 0;
+  gBgm.requested = 0;
   for (int i = 0; i < 100; ++i) BgmStep();
-  EXPECT_EQ(g_bgm.current, 0);
-  EXPECT_EQ(g_bgm.player, nullptr);
+  EXPECT_EQ(gBgm.current, 0);
+  EXPECT_EQ(gBgm.player, nullptr);
 }
 
 TEST(VolumeLevels, TableAndClamp) {
@@ -175,5 +175,5 @@ TEST(BgmLog, InitAndExitLines) {
             "-------------------------->> Bgm Exit start <<--------------------------\n"
             "●ドライバ終了\n●ライブラリ解放\n"
             "-------------------------->> Bgm Exit orver <<--------------------------\n");
-  g_bgm = BgmState{};
+  gBgm = BgmState{};
 }

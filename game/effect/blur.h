@@ -1,0 +1,16 @@
+// The full-screen blur: a level, and the 640x480 capture of the last frame it draws from.
+#pragma once
+#include "engine/types.h"
+
+class Texture;
+
+struct BlurState {
+  f32 level;
+  Texture* texture;
+  u8 captured;
+};
+extern BlurState gBlur;
+
+void BlurInit();
+void BlurUpdate();
+void BlurDraw();

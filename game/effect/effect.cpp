@@ -1,0 +1,11 @@
+// The effect and smoke pools are empty until the modules that make effects are built.
+#include "game/effect/effect.h"
+
+void EffectInit() {}
+void EffectExit() {}
+void EffectUpdate() {}
+void EffectDraw(u32) {}
+void SmokeInit() {}
+void SmokeExit() {}
+void SmokeUpdate() {}
+void SmokeDraw(u32) {}

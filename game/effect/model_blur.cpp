@@ -1,0 +1,8 @@
+#include "game/effect/model_blur.h"
+
+static u32* gModelBlurFrame = nullptr;
+
+void ModelBlurInit(u32* frameCounter) { gModelBlurFrame = frameCounter; }
+void ModelBlurExit() { gModelBlurFrame = nullptr; }
+void ModelBlurUpdate() {}
+void ModelBlurDraw(u32) {}

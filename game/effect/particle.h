@@ -1,0 +1,7 @@
+// Particles.
+#pragma once
+
+void ParticleInit();
+void ParticleExit();
+void ParticleUpdate();
+void ParticleDraw();

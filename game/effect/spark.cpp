@@ -1,0 +1,7 @@
+#include "game/effect/spark.h"
+
+std::vector<SparkRecord> SparkList;
+
+void SparkExit() { std::vector<SparkRecord>().swap(SparkList); }
+void SparkUpdate() {}
+void SparkDraw() {}

@@ -1,0 +1,18 @@
+// The front-end scenes' per-frame functions, which the main loop dispatches by scene number.
+#pragma once
+#include "engine/types.h"
+
+void LoadingUpdate();
+void LogoUpdate();
+void OpeningUpdate();
+void TitleUpdate();
+void ResultUpdate();
+void StageUpdate();
+void MatchUpdate();
+void WeaponUpdate();
+void InitialUpdate();
+void EndingUpdate();
+
+// The step the Initial scene resumes at (the Game scene's Exit sets 10 during the
+// introductory run).
+extern i32 InitialStep;

@@ -1,0 +1,50 @@
+// Until the stages' own timelines are built, every script opens an empty arena and runs the
+// play clock; the stage ends through the pause menu. No event makes enemies yet.
+#include "game/stage/stage.h"
+
+#include "game/shell/game_scene.h"
+
+namespace {
+
+void EmptyArena() {
+  if (gPlayState.phase == 0) {
+    gPlayState.arenaHalfWidth = 640.0f;
+    gPlayState.arenaHalfHeight = 480.0f;
+    gPlayState.arenaRadius = 0.0f;
+    gPlayState.playClockRunning = 1;
+    gPlayState.playerGaugesShown = 1;
+    gPlayState.phase = 1;
+    gPlayState.phaseFrames = 0;
+  }
+}
+
+}  // namespace
+
+void StageScript0() { EmptyArena(); }
+void StageScript1() { EmptyArena(); }
+void StageScript2() { EmptyArena(); }
+void StageScript3() { EmptyArena(); }
+void StageScript4() { EmptyArena(); }
+void StageScript5() { EmptyArena(); }
+void StageScript6() { EmptyArena(); }
+void StageScript7() { EmptyArena(); }
+void StageScript8() { EmptyArena(); }
+void StageScript10() { EmptyArena(); }
+void StageScript11() { EmptyArena(); }
+void StageScript12() { EmptyArena(); }
+void StageScript13() { EmptyArena(); }
+void StageScript14() { EmptyArena(); }
+void StageScript15() { EmptyArena(); }
+void StageScript16() { EmptyArena(); }
+void StageScript17() { EmptyArena(); }
+void StageScript18() { EmptyArena(); }
+
+i32 EnemyCreateStage0(i32) { return -1; }
+i32 EnemyCreateStage1(i32) { return -1; }
+i32 EnemyCreateStage2(i32) { return -1; }
+i32 EnemyCreateStage3(i32) { return -1; }
+i32 EnemyCreateStage4(i32) { return -1; }
+i32 EnemyCreateStage5(i32) { return -1; }
+i32 EnemyCreateStage6(i32) { return -1; }
+i32 EnemyCreateStage7(i32) { return -1; }
+i32 EnemyCreateStage8(i32) { return -1; }
