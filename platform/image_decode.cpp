@@ -77,7 +77,8 @@ bool DecodeJpegRows(jpeg_decompress_struct* info, JpegError* error, const uint8_
     if (jpeg_read_scanlines(info, &target, 1) != 1) return false;
   }
   jpeg_finish_decompress(info);
-  return true;
+  // libjpeg only warns about data that ends early and fills the rest with grey: refuse that.
+  return error->base.num_warnings == 0;
 }
 
 bool DecodeJpeg(const uint8_t* data, size_t size, PlatformImage* out) {
