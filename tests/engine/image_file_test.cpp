@@ -122,6 +122,9 @@ TEST(LagPack, UnreadablePacksAndEntriesFailAsAWhole) {
       {"stored size past the end of the file", BuildLagPack({{"a", 2, 1, 1, rgba, 4096}})},
       {"sizes that overflow", BuildLagPack({{"a", 0x10000, 0x10000, 3, rgba}})},
       {"packed stream that ends early", BuildLagPack({{"a", 2, 1, 5, LzssLiterals({9, 9, 9, 9, 9})}})},
+      // The stream may not run on into the next entry's header.
+      {"packed stream short, another entry after it",
+       BuildLagPack({{"a", 2, 1, 5, LzssLiterals({9, 9, 9, 9, 9})}, {"b", 1, 1, 1, {0xFF, 0xFF, 0xFF, 0xFF}}})},
       {"packed stream far too short for its picture", BuildLagPack({{"a", 1000, 1000, 5, LzssLiterals(rgba)}})},
       {"header cut short", std::vector<u8>{'L', 'A', 'G', 0, 0, 0, 0, 0, 'a', 0, 0}},
       {"empty file", {}},
