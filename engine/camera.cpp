@@ -9,9 +9,6 @@
 
 namespace {
 
-// The camera list, in creation order; it holds no reference of its own.
-std::vector<Camera*> g_cameras;
-
 // The current camera: zero until the first Apply.
 Matrix g_currentView;
 Matrix g_currentProjection;
@@ -57,11 +54,6 @@ void TurnAxes(Camera* camera, const Matrix& r) {
   camera->front = n[2];
 }
 
-void RemoveFromList(Camera* camera) {
-  auto it = std::find(g_cameras.begin(), g_cameras.end(), camera);
-  if (it != g_cameras.end()) g_cameras.erase(it);
-}
-
 }  // namespace
 
 void CameraSetDeviceTransformHook(CameraDeviceTransformHook hook) { g_transformHook = hook; }
@@ -81,24 +73,19 @@ void CameraGetViewportSize(f32* width, f32* height) {
 // ------------------------------------------------------------------------ module
 
 u32 InitializeCamera() {
-  g_cameras.clear();
+  g_cameraList.Clear();
   return 1;
 }
 
-void DestroyCamera() {
-  // Each camera leaves the list as it goes, so walk a copy.
-  std::vector<Camera*> cameras = g_cameras;
-  for (Camera* camera : cameras) camera->Release();
-  g_cameras.clear();
-}
+void DestroyCamera() { g_cameraList.ReleaseAll(); }
 
 Camera* CreateCamera() {
   Camera* camera = new Camera();
-  g_cameras.push_back(camera);
+  g_cameraList.PushBack(camera);
   return camera;
 }
 
-u32 GetCameraCount() { return u32(g_cameras.size()); }
+u32 GetCameraCount() { return g_cameraList.GetCount(); }
 
 void GetCameraViewProjection(Matrix* out) { *out = g_currentViewProjection; }
 void GetCameraView(Matrix* out) { *out = g_currentView; }
@@ -126,8 +113,7 @@ u32 IsBoxVisible(const Vector3* corners, const Plane* planes) {
 // ------------------------------------------------------------------------ Camera
 
 Camera::Camera()
-    : refCount(1),
-      front{0, 0, 1},
+    : front{0, 0, 1},
       up{0, 1, 0},
       right{1, 0, 0},
       position{0, 0, 0},
@@ -140,15 +126,7 @@ Camera::Camera()
   viewProjection.SetIdentity();
 }
 
-Camera::~Camera() { RemoveFromList(this); }
-
-i32 Camera::Release() {
-  u32 left = --refCount;
-  if (left == 0) delete this;
-  return i32(left);
-}
-
-void Camera::AddRef() { ++refCount; }
+Camera::~Camera() {}
 
 void Camera::SetPerspective(f32 fovDegrees, f32 nearZ, f32 farZ, f32 aspectRatio) {
   if (aspectRatio == 0.0f) {

@@ -2,6 +2,7 @@
 // the eye position and the view frustum (eight world corners, six inward planes).
 #pragma once
 #include "engine/matrix.h"
+#include "engine/object.h"
 #include "engine/types.h"
 
 // Which device transform a camera sets.
@@ -17,13 +18,10 @@ void CameraSetViewportSizeHook(CameraViewportSizeHook hook);
 // The viewport's width and height as floats, through the hook above.
 void CameraGetViewportSize(f32* width, f32* height);
 
-class Camera {
+class Camera : public EngineObject {
  public:
   Camera();
-  virtual ~Camera();
-  // Reference counting as every engine object has it: the creator holds the first reference.
-  virtual i32 Release();
-  virtual void AddRef();
+  ~Camera() override;
 
   virtual void SetPerspective(f32 fovDegrees, f32 nearZ, f32 farZ, f32 aspectRatio);
   virtual void SetOrthographic(f32 width, f32 height, f32 nearZ, f32 farZ);
@@ -48,7 +46,6 @@ class Camera {
   virtual void SetView(const Matrix* m);
   virtual void Apply();
 
-  u32 refCount;
   Matrix projection;
   Matrix view;
   Matrix viewProjection;

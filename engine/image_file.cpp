@@ -97,19 +97,15 @@ void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
 
 // ------------------------------------------------------------------------------ object
 
-ImageFile::ImageFile() : refCount(1), pixels(nullptr), width(0), height(0), pitch(0) {}
+ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
 
 ImageFile::~ImageFile() {}
 
-i32 ImageFile::Release() {
-  u32 left = --refCount;
-  if (left == 0) delete this;
-  return i32(left);
+ImageFile* CreateImageFile() {
+  ImageFile* image = new ImageFile();
+  g_imageFileList.PushBack(image);
+  return image;
 }
-
-void ImageFile::AddRef() { ++refCount; }
-
-ImageFile* CreateImageFile() { return new (std::nothrow) ImageFile(); }
 
 void ImageFile::TakePixels(std::vector<u8>&& buffer, i32 w, i32 h) {
   pixelStorage = std::move(buffer);

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/pixel_format.h"
 #include "engine/types.h"
 
@@ -20,13 +21,10 @@ enum LagPixelType : u32 {
 constexpr u32 kLagEntryHeaderSize = 32;
 constexpr u32 kLagNameSize = 16;
 
-class ImageFile {
+class ImageFile : public EngineObject {
  public:
   ImageFile();
-  virtual ~ImageFile();
-  // Reference counting as every engine object has it: the creator holds the first reference.
-  virtual i32 Release();
-  virtual void AddRef();
+  ~ImageFile() override;
 
   virtual u32 DitherTo5Bit(u32 value, i32 x, i32 y);
   virtual u32 DitherTo4Bit(u32 value, i32 x, i32 y);
@@ -57,7 +55,6 @@ class ImageFile {
   const char* LoadFromFile(const char* path, u32 colorKey);
   const char* LoadFromMemory(const void* data, u32 size, u32 colorKey);
 
-  u32 refCount;
   u8* pixels;  // blue, green, red, alpha bytes a pixel, rows from the top; null until loaded
   i32 width;
   i32 height;

@@ -1,25 +1,15 @@
 #include "engine/matrix.h"
 
+#include "engine/random.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// The engine's sine table, 65536 entries a turn, each sin(i x step) with the single-precision
-// step. The angle-table module builds the same table at start-up; it is kept here until the
-// matrix code reads that one.
-const f32* SineTable() {
-  static f32* table = [] {
-    static f32 values[65536];
-    const f32 step = 9.58738e-05f;
-    for (u32 i = 0; i < 65536; ++i) values[i] = sinf(f32(i) * step);
-    return values;
-  }();
-  return table;
-}
-
-f32 AngleSin(u32 angle) { return SineTable()[angle & 0xFFFF]; }
-f32 AngleCos(u32 angle) { return SineTable()[(angle + 16384) & 0xFFFF]; }
+// Rotations read the engine's sine table (built at engine start by BuildAngleTables).
+f32 AngleSin(u32 angle) { return GetSin((u16)(angle & 0xFFFF)); }
+f32 AngleCos(u32 angle) { return GetCos(angle); }
 
 void SetRows(Matrix* out, const f32 (&rows)[16]) { memcpy(out->m, rows, sizeof rows); }
 
