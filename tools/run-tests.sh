@@ -30,7 +30,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build/fuzz -j "$jobs"
 shopt -s nullglob
-targets=(build/fuzz/fuzz_*)
+targets=(); for f in build/fuzz/fuzz_*; do [ -f "$f" ] && [ -x "$f" ] && targets+=("$f"); done
 pass=0; fail=0
 pids=()
 for t in "${targets[@]}"; do

@@ -1,0 +1,484 @@
+#include "engine/image_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "engine/app_frame.h"
+#include "platform/image_decode.h"
+#include "platform/path.h"
+
+namespace {
+
+const char kCantLoadLag[] = "Can't Load LAG File";
+const char kNoMemory[] = "メモリ確保に失敗 空きメモリが不足している可能性があります";
+const char kFileMissing[] = "ファイルが見つかりません";
+const char kFileUnreadable[] = "ファイル読み込みに失敗";
+
+// One message buffer per operation, overwritten by its next failure.
+char g_loadFromPackMessage[256];
+char g_loadFromFileMessage[256];
+
+const char* SetMessage(char* buffer, const char* text) {
+  snprintf(buffer, 256, "%s", text);
+  return buffer;
+}
+
+// Buffers are whole zero-filled pages, so a short entry leaves zeros rather than garbage.
+bool AllocatePages(std::vector<u8>* buffer, u64 bytes) {
+  u64 rounded = (bytes + 4095) & ~u64(4095);
+  try {
+    buffer->assign(size_t(rounded), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+// 4x4 ordered dither offsets, rows by y & 3; M5 is M4 halved.
+const u32 kDither4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {2, 10, 0, 8}, {14, 6, 12, 4}};
+const u32 kDither5[4][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}, {1, 5, 0, 4}, {7, 3, 6, 2}};
+
+const u32 kElementBytes[4] = {2, 4, 8, 16};
+const u32 kChannelMax[3] = {15, 255, 65535};
+// Integer channel value to the float element: n / 15, b / 255, w / 65535 as the packs round them.
+const f32 kToFloat[3] = {0.06666667f, 0.003921569f, 1.5259022e-05f};
+
+u16 LoadU16(const u8* p) { return u16(p[0] | p[1] << 8); }
+void StoreU16(u8* p, u32 v) {
+  p[0] = u8(v);
+  p[1] = u8(v >> 8);
+}
+u32 LoadU32(const u8* p) { return u32(LoadU16(p)) | u32(LoadU16(p + 2)) << 16; }
+
+// A float channel into an integer one. Out-of-range and NaN values are clamped rather than
+// left to the truncation, which would be undefined for them.
+u32 FloatToChannel(f32 f, u32 maximum) {
+  f32 scaled = f * f32(maximum);
+  if (!(scaled > 0.0f)) return 0;
+  if (scaled >= f32(maximum)) return maximum;
+  return u32(scaled);
+}
+
+struct Channel {
+  u32 integer;
+  f32 real;
+};
+
+Channel ReadChannel(const u8* element, u32 type, u32 k) {
+  switch (type) {
+    case 0: return {u32(LoadU16(element) >> (12 - 4 * k)) & 15u, 0.0f};
+    case 1: return {element[k], 0.0f};
+    case 2: return {LoadU16(element + 2 * k), 0.0f};
+    default: {
+      f32 f;
+      memcpy(&f, element + 4 * k, 4);
+      return {0, f};
+    }
+  }
+}
+
+void WriteChannel(u8* element, u32 type, u32 k, u32 integer, f32 real) {
+  switch (type) {
+    case 0: StoreU16(element, LoadU16(element) | (integer & 15u) << (12 - 4 * k)); break;
+    case 1: element[k] = u8(integer); break;
+    case 2: StoreU16(element + 2 * k, integer); break;
+    default: memcpy(element + 4 * k, &real, 4); break;
+  }
+}
+
+void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ object
+
+ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
+
+ImageFile::~ImageFile() {}
+
+ImageFile* CreateImageFile() {
+  ImageFile* image = new ImageFile();
+  g_imageFileList.PushBack(image);
+  return image;
+}
+
+void ImageFile::TakePixels(std::vector<u8>&& buffer, i32 w, i32 h) {
+  pixelStorage = std::move(buffer);
+  pixels = pixelStorage.data();
+  width = w;
+  height = h;
+  pitch = w * 4;
+}
+
+void ImageFile::GetPixels(u8** outPixels, u32* outPitch) {
+  if (outPixels) *outPixels = pixels;
+  if (outPitch) *outPitch = u32(pitch);
+}
+
+void ImageFile::GetSize(u32* outWidth, u32* outHeight) {
+  if (outWidth) *outWidth = u32(width);
+  if (outHeight) *outHeight = u32(height);
+}
+
+// ------------------------------------------------------------------------------ pixel types
+
+u32 ImageFile::GetImageBytes(u32 w, u32 h, u32 pixelType) {
+  if (pixelType > 7) return 0;
+  u64 bytes = u64(w) * u64(h) * kElementBytes[pixelType & 3];
+  // A header whose sizes overflow the 32-bit count names no picture that can be held.
+  if (bytes > 0xFFFFFFFFull) return 0;
+  return u32(bytes);
+}
+
+u32 ImageFile::IsCompressedType(u32 pixelType) { return pixelType >= 4 && pixelType <= 7 ? 1 : 0; }
+
+u32 ImageFile::DitherTo5Bit(u32 value, i32 x, i32 y) { return ((value * 249) >> 8) + kDither5[y & 3][x & 3]; }
+
+u32 ImageFile::DitherTo4Bit(u32 value, i32 x, i32 y) { return ((value * 242) >> 8) + kDither4[y & 3][x & 3]; }
+
+void ImageFile::ConvertPixelType(i32 w, i32 h, u32 sourceType, const void* source, u32 destinationType,
+                                 u8** destination, ProgressCallback cb) {
+  if (w <= 0 || h <= 0 || source == nullptr || destination == nullptr || *destination == nullptr) return;
+  if (sourceType > 7 || destinationType > 7) return;
+  u32 from = sourceType & 3, to = destinationType & 3;
+  const u8* src = static_cast<const u8*>(source);
+  u8* dst = *destination;
+  u64 count = u64(w) * u64(h);
+  for (u64 i = 0; i < count; ++i) {
+    const u8* in = src + i * kElementBytes[from];
+    u8* out = dst + i * kElementBytes[to];
+    if (to == 0) StoreU16(out, 0);
+    for (u32 k = 0; k < 4; ++k) {
+      Channel c = ReadChannel(in, from, k);
+      u32 integer = 0;
+      f32 real = 0.0f;
+      if (from == to) {
+        integer = c.integer;
+        real = c.real;
+      } else if (to == 3) {
+        real = f32(c.integer) * kToFloat[from];
+      } else if (from == 3) {
+        integer = FloatToChannel(c.real, kChannelMax[to]);
+      } else {
+        integer = c.integer * kChannelMax[to] / kChannelMax[from];
+      }
+      WriteChannel(out, to, k, integer, real);
+    }
+    if (cb && (i + 1) % 2048 == 0) cb(0);
+  }
+}
+
+// ------------------------------------------------------------------------------ LZSS
+
+u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
+  if (size == 0 || destination == nullptr || *destination == nullptr) return 0;
+  if (source == nullptr) sourceSize = 0;
+  u8* out = *destination;
+  // A ring of our own per decode: the decoder can then run on any thread.
+  u8 ring[4096] = {};
+  u32 r = 0xFF0;
+  u32 flags = 0;
+  u32 in = 0;
+  u32 written = 0;
+  u32 referenceBytes = 0;
+  if (cb) cb(0);
+  for (;;) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (in >= sourceSize) return 0;
+      flags = source[in++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (in >= sourceSize) return 0;
+      u8 c = source[in++];
+      out[written++] = c;
+      ring[r] = c;
+      r = (r + 1) & 0xFFF;
+      if (written == size) return 1;
+    } else {
+      if (sourceSize - in < 2) return 0;
+      u32 b0 = source[in], b1 = source[in + 1];
+      in += 2;
+      u32 p = b0 | ((b1 & 0xF0) << 4);
+      u32 length = (b1 & 0x0F) + 3;
+      for (u32 k = 0; k < length; ++k) {
+        u8 c = ring[(p + k) & 0xFFF];
+        out[written++] = c;
+        ring[r] = c;
+        r = (r + 1) & 0xFFF;
+        if (written == size) return 1;
+        if (cb && ++referenceBytes % 65536 == 0) cb(0);
+      }
+    }
+    if (cb) cb(0);
+  }
+}
+
+// ------------------------------------------------------------------------------ packs
+
+u32 ImageFile::ReadPackEntry(const char* packPath, const char* name, u32* outWidth, u32* outHeight, u8** outPixels,
+                             u32 pixelCapacity, u32* outType, ProgressCallback cb) {
+  if (packPath == nullptr || name == nullptr) return 0;
+  FILE* f = PlatformFileOpen(packPath, "rb");
+  if (!f) return 0;
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
+
+  if (fseeko(f, 0, SEEK_END) != 0) return 0;
+  u64 fileSize = u64(ftello(f));
+  if (fseeko(f, 0, SEEK_SET) != 0) return 0;
+
+  u8 magic[8];
+  if (fread(magic, 1, 8, f) != 8 || memcmp(magic, "LAG\0", 4) != 0) return 0;
+
+  size_t nameLength = strnlen(name, 256);
+  u64 position = 8;
+  for (;;) {
+    u8 header[kLagEntryHeaderSize] = {};
+    if (fread(header, 1, kLagEntryHeaderSize, f) != kLagEntryHeaderSize) return 0;  // entry not found
+    position += kLagEntryHeaderSize;
+    u32 storedSize = LoadU32(header + 28);
+    size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
+    if (storedLength != nameLength || memcmp(header, name, nameLength) != 0) {
+      position += storedSize;
+      if (position > fileSize || fseeko(f, off_t(position), SEEK_SET) != 0) return 0;
+      continue;
+    }
+
+    u32 w = LoadU32(header + 16), h = LoadU32(header + 20), type = LoadU32(header + 24);
+    if (outWidth) *outWidth = w;
+    if (outHeight) *outHeight = h;
+    if (outType) *outType = type;
+    u32 result = GetImageBytes(w, h, type);
+    if (result == 0) return 0;
+    // The entry's data must lie inside the file, and must be able to hold the picture: as raw
+    // elements, or as an LZSS stream, which never makes more than 9 bytes of one.
+    if (storedSize > fileSize - position) return 0;
+    if (IsCompressedType(type) ? u64(result) > u64(storedSize) * 9 : storedSize < result) return 0;
+    if (cb) cb(0);
+
+    if (outPixels != nullptr) {
+      if (*outPixels == nullptr || pixelCapacity < result) return 0;
+      if (IsCompressedType(type)) {
+        std::vector<u8> packed;
+        if (!AllocatePages(&packed, storedSize)) return 0;
+        if (fread(packed.data(), 1, storedSize, f) != storedSize) return 0;
+        if (!DecodeLzss(packed.data(), storedSize, outPixels, result, nullptr)) return 0;
+      } else {
+        if (fread(*outPixels, 1, result, f) != result) return 0;
+      }
+    }
+    return result;
+  }
+}
+
+const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName, ProgressCallback cb) {
+  char lowerName[256] = {};
+  if (entryName) {
+    for (size_t i = 0; i < 255 && entryName[i]; ++i) {
+      char c = entryName[i];
+      lowerName[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+  }
+  SetCurrentFolderToExecutable();
+
+  u32 w = 0, h = 0, type = 0;
+  u32 bytes = ReadPackEntry(packPath, lowerName, &w, &h, nullptr, 0, &type, cb);
+  if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+
+  std::vector<u8> raw;
+  if (!AllocatePages(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  if (cb) cb(0);
+  u8* rawPointer = raw.data();
+  u32 w2 = 0, h2 = 0, type2 = 0;
+  // The second walk must find the entry the first one measured.
+  if (ReadPackEntry(packPath, lowerName, &w2, &h2, &rawPointer, u32(raw.size()), &type2, nullptr) != bytes ||
+      w2 != w || h2 != h || type2 != type)
+    return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  if (cb) cb(0);
+
+  u64 pixelBytes = u64(w) * u64(h) * 4;
+  if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  std::vector<u8> converted;
+  if (!AllocatePages(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  if (cb) cb(0);
+  u8* convertedPointer = converted.data();
+  ConvertPixelType(i32(w), i32(h), type, raw.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+  if (cb) cb(0);
+
+  TakePixels(std::move(converted), i32(w), i32(h));
+  return nullptr;
+}
+
+// ------------------------------------------------------------------------------ picture files
+
+const char* ImageFile::LoadFromMemory(const void* data, u32 size, u32 colorKey) {
+  PlatformImage image;
+  if (!PlatformDecodeImageMemory(data, size, &image)) return SetMessage(g_loadFromFileMessage, kFileUnreadable);
+  std::vector<u8> buffer;
+  if (!AllocatePages(&buffer, u64(image.width) * u64(image.height) * 4))
+    return SetMessage(g_loadFromFileMessage, kNoMemory);
+  u8* out = buffer.data();
+  for (u32 argb : image.pixels) {
+    if (colorKey != 0 && argb == colorKey) argb = 0;
+    out[0] = u8(argb);
+    out[1] = u8(argb >> 8);
+    out[2] = u8(argb >> 16);
+    out[3] = u8(argb >> 24);
+    out += 4;
+  }
+  TakePixels(std::move(buffer), image.width, image.height);
+  return nullptr;
+}
+
+const char* ImageFile::LoadFromFile(const char* path, u32 colorKey) {
+  if (path == nullptr || !PlatformFileExists(path)) return SetMessage(g_loadFromFileMessage, kFileMissing);
+  FILE* f = PlatformFileOpen(path, "rb");
+  if (!f) return SetMessage(g_loadFromFileMessage, kFileMissing);
+  std::vector<u8> bytes;
+  u8 chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (bytes.size() + n > 0x7FFFFFFFu) {
+      fclose(f);
+      return SetMessage(g_loadFromFileMessage, kFileUnreadable);
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  fclose(f);
+  return LoadFromMemory(bytes.data(), u32(bytes.size()), colorKey);
+}
+
+// ------------------------------------------------------------------------------ into surfaces
+
+u32 ImageFile::ConvertToTextureFormat(u8* destination, i32 destinationPitch, u32 format, ProgressCallback cb) {
+  LockedRect rect;
+  rect.bits = destination;
+  rect.pitch = destinationPitch;
+  rect.width = width;
+  rect.height = height;
+  rect.format = format;
+  return ConvertToLockedRect(&rect, cb);
+}
+
+u32 ImageFile::ConvertToLockedRect(const LockedRect* destination, ProgressCallback cb) {
+  if (destination == nullptr) return 0;
+  u32 format = destination->format;
+  u32 bytesPerPixel;
+  switch (format) {
+    case FMT_A8R8G8B8: case FMT_X8R8G8B8:
+      bytesPerPixel = 4;
+      break;
+    case FMT_R5G6B5: case FMT_X1R5G5B5: case FMT_A1R5G5B5: case FMT_A4R4G4B4: case FMT_X4R4G4B4:
+      bytesPerPixel = 2;
+      break;
+    default:
+      return 0;
+  }
+  i32 w = width < destination->width ? width : destination->width;
+  i32 h = height < destination->height ? height : destination->height;
+  if (pixels == nullptr || destination->bits == nullptr || w <= 0 || h <= 0) return 1;
+  i64 rowPitch = destination->pitch & ~i32(bytesPerPixel - 1);
+  // Rows narrower than a row of pixels would write past the locked area.
+  if (rowPitch < i64(w) * bytesPerPixel) return 0;
+
+  u8* base = static_cast<u8*>(destination->bits);
+  u32 done = 0;
+  for (i32 y = 0; y < h; ++y) {
+    const u8* src = pixels + i64(y) * pitch;
+    u8* dst = base + i64(y) * rowPitch;
+    for (i32 x = 0; x < w; ++x, src += 4) {
+      u32 B = src[0], G = src[1], R = src[2], A = src[3];
+      switch (format) {
+        case FMT_A8R8G8B8: case FMT_X8R8G8B8:
+          memcpy(dst + 4 * x, src, 4);
+          break;
+        case FMT_R5G6B5:
+          WriteU16(dst + 2 * x, (DitherTo5Bit(R, x, y) >> 3) << 11 | (DitherTo5Bit(G, x, y) >> 2) << 5 |
+                                    (DitherTo5Bit(B, x, y) >> 3));
+          break;
+        case FMT_X1R5G5B5: case FMT_A1R5G5B5:
+          WriteU16(dst + 2 * x, (A >= 128 ? 0x8000u : 0u) | (DitherTo5Bit(R, x, y) >> 3) << 10 |
+                                    (DitherTo5Bit(G, x, y) >> 3) << 5 | (DitherTo5Bit(B, x, y) >> 3));
+          break;
+        default:  // A4R4G4B4, X4R4G4B4
+          WriteU16(dst + 2 * x, (DitherTo4Bit(A, x, y) >> 4) << 12 | (DitherTo4Bit(R, x, y) >> 4) << 8 |
+                                    (DitherTo4Bit(G, x, y) >> 4) << 4 | (DitherTo4Bit(B, x, y) >> 4));
+          break;
+      }
+      if (cb && ++done % 65536 == 0) cb(0);
+    }
+  }
+  return 1;
+}
+
+// ------------------------------------------------------------------------------ BMP out
+
+u32 SaveLockedRectBitmap(const char* path, const LockedRect* source) {
+  if (path == nullptr || source == nullptr || source->width < 0 || source->height < 0) return 0;
+  if (source->width > 0 && source->height > 0 && source->bits == nullptr) return 0;
+  u32 w = u32(source->width), h = u32(source->height);
+  u32 bytesPerPixel = PixelFormatBytes(source->format);
+  // Each row padded to 4 bytes, as every BMP reader expects.
+  u64 rowBytes = (u64(w) * 3 + 3) & ~u64(3);
+  u64 fileSize = 54 + rowBytes * h;
+  if (fileSize > 0xFFFFFFFFull) return 0;
+  if (bytesPerPixel != 0 && source->pitch < i64(w) * bytesPerPixel) return 0;
+  FILE* f = PlatformFileOpen(path, "wb");
+  if (!f) return 0;
+
+  u8 header[54] = {'B', 'M'};
+  auto put32 = [&](int at, u32 v) {
+    for (int i = 0; i < 4; ++i) header[at + i] = u8(v >> (8 * i));
+  };
+  put32(2, u32(fileSize));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  header[26] = 1;
+  header[28] = 24;
+  bool ok = fwrite(header, 1, 54, f) == 54;
+
+  std::vector<u8> row(size_t(rowBytes), 0);
+  for (u32 line = 0; line < h && ok; ++line) {
+    const u8* src = w ? static_cast<const u8*>(source->bits) + i64(h - 1 - line) * source->pitch : nullptr;
+    for (u32 x = 0; x < w; ++x) {
+      u8* out = row.data() + 3 * x;
+      u32 b = 0, g = 0, r = 0;
+      switch (source->format) {
+        case FMT_A8R8G8B8: case FMT_X8R8G8B8:
+          b = src[4 * x], g = src[4 * x + 1], r = src[4 * x + 2];
+          break;
+        case FMT_R5G6B5: {
+          u32 p = LoadU16(src + 2 * x);
+          b = (p & 0x1F) * 255 / 31, g = ((p >> 5) & 0x3F) * 255 / 63, r = (p >> 11) * 255 / 31;
+          break;
+        }
+        case FMT_X1R5G5B5: case FMT_A1R5G5B5: {
+          u32 p = LoadU16(src + 2 * x);
+          b = (p & 0x1F) * 255 / 31, g = ((p >> 5) & 0x1F) * 255 / 31, r = ((p >> 10) & 0x1F) * 255 / 31;
+          break;
+        }
+        case FMT_A4R4G4B4: {
+          u32 p = LoadU16(src + 2 * x);
+          b = (p & 0xF) * 255 / 15, g = ((p >> 4) & 0xF) * 255 / 15, r = ((p >> 8) & 0xF) * 255 / 15;
+          break;
+        }
+        default:  // a format without a colour reading stays black, keeping the file's layout
+          break;
+      }
+      out[0] = u8(b), out[1] = u8(g), out[2] = u8(r);
+    }
+    ok = fwrite(row.data(), 1, row.size(), f) == row.size();
+  }
+  if (fclose(f) != 0) ok = false;
+  return ok ? 1 : 0;
+}

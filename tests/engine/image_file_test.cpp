@@ -1,0 +1,383 @@
+#include "engine/image_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "lag_pack_writer.h"
+
+namespace {
+
+void AddU16(std::vector<u8>* v, u32 x) {
+  v->push_back(u8(x));
+  v->push_back(u8(x >> 8));
+}
+void AddF32(std::vector<u8>* v, f32 f) {
+  u32 bits;
+  memcpy(&bits, &f, 4);
+  PutU32(v, bits);
+}
+
+struct Loaded {
+  const char* message;
+  std::vector<u8> pixels;  // 4 bytes a pixel
+  u32 width, height, pitch;
+};
+
+Loaded Load(const std::string& pack, const char* name) {
+  ImageFile* image = CreateImageFile();
+  Loaded out;
+  out.message = image->LoadFromPack(pack.c_str(), name, nullptr);
+  image->GetSize(&out.width, &out.height);
+  u8* pixels = nullptr;
+  image->GetPixels(&pixels, &out.pitch);
+  if (pixels) out.pixels.assign(pixels, pixels + size_t(out.width) * out.height * 4);
+  EXPECT_EQ(image->Release(), 0);
+  return out;
+}
+
+// Two pixels of each element type, with what they become as blue, green, red, alpha bytes.
+struct TypeCase {
+  u32 type;
+  std::vector<u8> data;
+  std::vector<u8> expected;
+};
+
+std::vector<TypeCase> TypeCases() {
+  std::vector<TypeCase> cases(4);
+  cases[0].type = 0;  // nibbles: blue 12-15, green 8-11, red 4-7, alpha 0-3
+  AddU16(&cases[0].data, 0xF00F);
+  AddU16(&cases[0].data, 0x1234);
+  cases[0].expected = {255, 0, 0, 255, 17, 34, 51, 68};
+  cases[1].type = 1;
+  cases[1].data = {1, 2, 3, 4, 250, 128, 0, 255};
+  cases[1].expected = cases[1].data;
+  cases[2].type = 2;
+  for (u32 w : {65535u, 32768u, 257u, 0u, 256u, 65280u, 1u, 65534u}) AddU16(&cases[2].data, w);
+  cases[2].expected = {255, 127, 1, 0, 0, 254, 0, 254};
+  cases[3].type = 3;
+  for (f32 f : {1.0f, 0.5f, 0.0f, 0.25f, 2.0f, -1.0f, NAN, 0.999f}) AddF32(&cases[3].data, f);
+  cases[3].expected = {255, 127, 0, 63, 255, 0, 0, 254};  // out-of-range floats clamp
+  return cases;
+}
+
+}  // namespace
+
+TEST(LagPack, EveryPixelTypePlainAndPackedDecodesTo32Bit) {
+  TempFolder dir;
+  std::vector<LagTestEntry> entries;
+  for (const TypeCase& c : TypeCases()) {
+    entries.push_back({"plain" + std::to_string(c.type), 2, 1, c.type, c.data});
+    entries.push_back({"packed" + std::to_string(c.type), 1, 2, c.type + 4, LzssLiterals(c.data)});
+  }
+  std::string pack = dir.Write("pack.dat", BuildLagPack(entries));
+  for (const TypeCase& c : TypeCases()) {
+    SCOPED_TRACE(c.type);
+    // Requested names in mixed case find the lower-case entries.
+    Loaded plain = Load(pack, ("PlAiN" + std::to_string(c.type)).c_str());
+    ASSERT_EQ(plain.message, nullptr);
+    EXPECT_EQ(plain.width, 2u);
+    EXPECT_EQ(plain.height, 1u);
+    EXPECT_EQ(plain.pitch, 8u);
+    EXPECT_EQ(plain.pixels, c.expected);
+    Loaded packed = Load(pack, ("PACKED" + std::to_string(c.type)).c_str());
+    ASSERT_EQ(packed.message, nullptr);
+    EXPECT_EQ(packed.width, 1u);
+    EXPECT_EQ(packed.height, 2u);
+    EXPECT_EQ(packed.pixels, c.expected);
+  }
+}
+
+TEST(LagPack, NamesAndFirstMatch) {
+  TempFolder dir;
+  std::vector<LagTestEntry> entries = {
+      {"Upper", 1, 1, 1, {1, 1, 1, 1}},
+      {"dup", 1, 1, 1, {2, 2, 2, 2}},
+      {"dup", 1, 1, 1, {3, 3, 3, 3}},
+      {"sixteen_letters!", 1, 1, 1, {4, 4, 4, 4}},  // the whole name field, no terminator
+  };
+  std::string pack = dir.Write("names.dat", BuildLagPack(entries));
+  EXPECT_STREQ(Load(pack, "Upper").message, "Can't Load LAG File");  // stored capitals are never found
+  EXPECT_STREQ(Load(pack, "upper").message, "Can't Load LAG File");
+  EXPECT_EQ(Load(pack, "DUP").pixels, (std::vector<u8>{2, 2, 2, 2}));
+  EXPECT_EQ(Load(pack, "Sixteen_Letters!").pixels, (std::vector<u8>{4, 4, 4, 4}));
+  EXPECT_STREQ(Load(pack, "sixteen_letters").message, "Can't Load LAG File");
+  std::string longName(300, 'a');
+  EXPECT_STREQ(Load(pack, longName.c_str()).message, "Can't Load LAG File");
+}
+
+TEST(LagPack, UnreadablePacksAndEntriesFailAsAWhole) {
+  TempFolder dir;
+  std::vector<u8> rgba = {9, 9, 9, 9, 9, 9, 9, 9};
+  struct Case {
+    const char* what;
+    std::vector<u8> pack;
+  } cases[] = {
+      {"wrong magic", BuildLagPack({{"a", 2, 1, 1, rgba}}, "LAG\x01")},
+      {"unknown type", BuildLagPack({{"a", 2, 1, 8, rgba}})},
+      {"zero width", BuildLagPack({{"a", 0, 1, 1, rgba}})},
+      {"zero height", BuildLagPack({{"a", 2, 0, 1, rgba}})},
+      {"stored size short of the picture", BuildLagPack({{"a", 2, 1, 1, {9, 9, 9, 9}}})},
+      {"stored size past the end of the file", BuildLagPack({{"a", 2, 1, 1, rgba, 4096}})},
+      {"sizes that overflow", BuildLagPack({{"a", 0x10000, 0x10000, 3, rgba}})},
+      {"packed stream that ends early", BuildLagPack({{"a", 2, 1, 5, LzssLiterals({9, 9, 9, 9, 9})}})},
+      // The stream may not run on into the next entry's header.
+      {"packed stream short, another entry after it",
+       BuildLagPack({{"a", 2, 1, 5, LzssLiterals({9, 9, 9, 9, 9})}, {"b", 1, 1, 1, {0xFF, 0xFF, 0xFF, 0xFF}}})},
+      {"packed stream far too short for its picture", BuildLagPack({{"a", 1000, 1000, 5, LzssLiterals(rgba)}})},
+      {"header cut short", std::vector<u8>{'L', 'A', 'G', 0, 0, 0, 0, 0, 'a', 0, 0}},
+      {"empty file", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pack = dir.Write("bad.dat", c.pack);
+    Loaded r = Load(pack, "a");
+    EXPECT_STREQ(r.message, "Can't Load LAG File");
+    EXPECT_EQ(r.width, 0u);
+    EXPECT_EQ(r.height, 0u);
+    EXPECT_TRUE(r.pixels.empty());
+  }
+  EXPECT_STREQ(Load(dir.path + "/missing.dat", "a").message, "Can't Load LAG File");
+
+  // A plain entry may store more than its picture: only the picture is read, and the
+  // entry after it is still found.
+  std::string pack = dir.Write("long.dat", BuildLagPack({{"a", 1, 1, 1, {1, 2, 3, 4, 5, 6}}, {"b", 1, 1, 1, {7, 7, 7, 7}}}));
+  EXPECT_EQ(Load(pack, "a").pixels, (std::vector<u8>{1, 2, 3, 4}));
+  EXPECT_EQ(Load(pack, "b").pixels, (std::vector<u8>{7, 7, 7, 7}));
+}
+
+TEST(LagPack, ReadPackEntryReportsSizeAndRespectsCapacity) {
+  TempFolder dir;
+  std::string pack = dir.Write("p.dat", BuildLagPack({{"x", 3, 2, 2, std::vector<u8>(48, 1)}}));
+  ImageFile* image = CreateImageFile();
+  u32 w = 0, h = 0, type = 0;
+  EXPECT_EQ(image->ReadPackEntry(pack.c_str(), "x", &w, &h, nullptr, 0, &type, nullptr), 48u);
+  EXPECT_EQ(w, 3u);
+  EXPECT_EQ(h, 2u);
+  EXPECT_EQ(type, 2u);
+  EXPECT_EQ(image->ReadPackEntry(pack.c_str(), "x", nullptr, nullptr, nullptr, 0, nullptr, nullptr), 48u);
+  std::vector<u8> small(47);
+  u8* p = small.data();
+  EXPECT_EQ(image->ReadPackEntry(pack.c_str(), "x", nullptr, nullptr, &p, 47, nullptr, nullptr), 0u);
+  image->Release();
+}
+
+TEST(LagPack, ImageBytesAndCompressedTypes) {
+  ImageFile* image = CreateImageFile();
+  struct Case {
+    u32 w, h, type, bytes, packed;
+  } cases[] = {{3, 5, 0, 30, 0}, {3, 5, 1, 60, 0}, {3, 5, 2, 120, 0}, {3, 5, 3, 240, 0}, {3, 5, 4, 30, 1},
+               {3, 5, 7, 240, 1}, {3, 5, 8, 0, 0},  {0x10000, 0x10000, 1, 0, 0}, {0xFFFF, 0x7FFF, 0, 4294770690u, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(image->GetImageBytes(c.w, c.h, c.type), c.bytes) << c.type;
+    EXPECT_EQ(image->IsCompressedType(c.type), c.packed) << c.type;
+  }
+  image->Release();
+}
+
+// ------------------------------------------------------------------------------ LZSS
+
+TEST(Lzss, LiteralsReferencesAndTheRing) {
+  struct Case {
+    const char* what;
+    std::vector<u8> stream;
+    u32 size;
+    u32 result;
+    std::vector<u8> expected;
+  } cases[] = {
+      // Flag 0x03 (bits used from the lowest): two literals, then references. The first reference copies from 4080, which
+      // holds what the stream has just written, and reads bytes it writes itself.
+      {"copy from the start of the window", {0x03, 'A', 'B', 0xF0, 0xF3}, 8, 1, {'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B'}},
+      // A reference into positions never written gives zeros.
+      {"unwritten ring", {0x01, 'Z', 0x00, 0x02}, 6, 1, {'Z', 0, 0, 0, 0, 0}},
+      // Stops at the byte count even inside a reference.
+      {"stop inside a reference", {0x01, 'Q', 0xF0, 0xFF}, 4, 1, {'Q', 'Q', 'Q', 'Q'}},
+      {"stop inside the literals", {0xFF, 1, 2, 3, 4, 5}, 3, 1, {1, 2, 3}},
+      // The ninth token reads a second flag byte.
+      {"second flag byte", {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9}, 9, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"ends before the count", {0xFF, 1, 2}, 3, 0, {1, 2, 0}},
+      {"ends inside a reference's two bytes", {0x01, 1, 0xF0}, 3, 0, {1, 0, 0}},
+      {"ends before a flag byte", {0xFF, 1, 2, 3, 4, 5, 6, 7, 8}, 9, 0, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
+      {"nothing asked", {0xFF, 1}, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exactly sized buffers, so the sanitizer catches a read or write past either.
+    std::vector<u8> source(c.stream);
+    std::vector<u8> out(c.size);
+    u8* p = out.data();
+    u8 dummy = 0;
+    if (c.size == 0) p = &dummy;
+    EXPECT_EQ(DecodeLzss(source.data(), u32(source.size()), &p, c.size, nullptr), c.result);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(Lzss, PackedEntryStopsAtThePictureSize) {
+  TempFolder dir;
+  // One literal, then a reference of 18 bytes: more than the 1 x 2 picture of type 5 needs.
+  std::string pack = dir.Write("p.dat", BuildLagPack({{"r", 1, 2, 5, {0x01, 7, 0xF0, 0xFF}}}));
+  EXPECT_EQ(Load(pack, "r").pixels, (std::vector<u8>{7, 7, 7, 7, 7, 7, 7, 7}));
+}
+
+// ------------------------------------------------------------------------------ conversions
+
+TEST(PixelTypes, ConversionTable) {
+  ImageFile* image = CreateImageFile();
+  // One pixel of each type with the same four channel values, as each type holds them.
+  std::vector<u8> t0, t1 = {15, 255, 0, 128}, t2, t3;
+  AddU16(&t0, 0xF0F0);  // blue 15, green 0, red 15, alpha 0
+  for (u32 w : {65535u, 0u, 65535u, 0u}) AddU16(&t2, w);
+  for (f32 f : {1.0f, 0.0f, 1.0f, 0.0f}) AddF32(&t3, f);
+  struct Case {
+    u32 from, to;
+    const std::vector<u8>* source;
+    std::vector<u8> expected;
+  };
+  std::vector<u8> f32x4;
+  for (f32 f : {15 * 0.003921569f, 255 * 0.003921569f, 0.0f, 128 * 0.003921569f}) AddF32(&f32x4, f);
+  std::vector<u8> from4to16;
+  for (u32 w : {65535u, 0u, 65535u, 0u}) AddU16(&from4to16, w);
+  std::vector<u8> from8to16;
+  for (u32 w : {15u * 257, 65535u, 0u, 128u * 257}) AddU16(&from8to16, w);
+  std::vector<u8> from4toF;
+  for (f32 f : {15 * 0.06666667f, 0.0f, 15 * 0.06666667f, 0.0f}) AddF32(&from4toF, f);
+  std::vector<u8> to4from8;
+  AddU16(&to4from8, 0x0F07);  // 15 -> 0, 255 -> 15, 0 -> 0, 128 -> 7
+  std::vector<u8> fromFto4;
+  AddU16(&fromFto4, 0xF0F0);
+  Case cases[] = {
+      {0, 1, &t0, {255, 0, 255, 0}}, {0, 2, &t0, from4to16}, {0, 3, &t0, from4toF}, {0, 0, &t0, t0},
+      {1, 0, &t1, to4from8},         {1, 2, &t1, from8to16}, {1, 3, &t1, f32x4},    {1, 1, &t1, t1},
+      {2, 0, &t2, fromFto4},         {2, 1, &t2, {255, 0, 255, 0}}, {2, 2, &t2, t2},
+      {3, 0, &t3, fromFto4},         {3, 1, &t3, {255, 0, 255, 0}}, {3, 2, &t3, t2}, {3, 3, &t3, t3},
+      {5, 1, &t1, t1},  // packed types convert as their plain ones
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    std::vector<u8> out(c.expected.size(), 0xEE);
+    u8* p = out.data();
+    image->ConvertPixelType(1, 1, c.from, c.source->data(), c.to, &p, nullptr);
+    EXPECT_EQ(out, c.expected);
+  }
+  image->Release();
+}
+
+TEST(PixelTypes, DitherOffsetsNeverOverflow) {
+  ImageFile* image = CreateImageFile();
+  for (i32 y = 0; y < 8; ++y)
+    for (i32 x = 0; x < 8; ++x) {
+      EXPECT_LE(image->DitherTo5Bit(255, x, y), 255u);
+      EXPECT_LE(image->DitherTo4Bit(255, x, y), 255u);
+    }
+  EXPECT_EQ(image->DitherTo5Bit(100, 1, 0), 97u + 4);
+  EXPECT_EQ(image->DitherTo5Bit(100, 5, 7), 97u + 3);  // the matrix repeats every 4 pixels
+  EXPECT_EQ(image->DitherTo4Bit(100, 2, 1), 94u + 14);
+  EXPECT_EQ(image->DitherTo4Bit(0, 3, 3), 4u);
+  image->Release();
+}
+
+namespace {
+
+// A 4 x 4 picture of one colour loaded through a pack.
+ImageFile* LoadSolid(const TempFolder& dir, u8 b, u8 g, u8 r, u8 a) {
+  std::vector<u8> data;
+  for (int i = 0; i < 16; ++i) data.insert(data.end(), {b, g, r, a});
+  std::string pack = dir.Write("solid.dat", BuildLagPack({{"s", 4, 4, 1, data}}));
+  ImageFile* image = CreateImageFile();
+  EXPECT_EQ(image->LoadFromPack(pack.c_str(), "s", nullptr), nullptr);
+  return image;
+}
+
+u16 At16(const std::vector<u8>& bits, i32 pitch, i32 x, i32 y) {
+  return u16(bits[y * pitch + 2 * x] | bits[y * pitch + 2 * x + 1] << 8);
+}
+
+}  // namespace
+
+TEST(TextureFormat, SixteenBitFormatsWithTheirDither) {
+  TempFolder dir;
+  ImageFile* white = LoadSolid(dir, 255, 255, 255, 255);
+  const i32 pitch = 12;  // wider than a row of 4 x 2 bytes: the padding stays untouched
+  std::vector<u8> bits(pitch * 4, 0xAB);
+  ASSERT_EQ(white->ConvertToTextureFormat(bits.data(), pitch, FMT_R5G6B5, nullptr), 1u);
+  const u32 m5[4][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}, {1, 5, 0, 4}, {7, 3, 6, 2}};
+  for (i32 y = 0; y < 4; ++y) {
+    for (i32 x = 0; x < 4; ++x) {
+      u16 p = At16(bits, pitch, x, y);
+      EXPECT_EQ(p >> 11, 31) << x << "," << y;
+      EXPECT_EQ(p & 31, 31);
+      EXPECT_EQ((p >> 5) & 63, m5[y][x] >= 4 ? 63 : 62);
+    }
+    for (i32 k = 8; k < pitch; ++k) EXPECT_EQ(bits[y * pitch + k], 0xAB);
+  }
+  white->Release();
+
+  // 128 in every channel: D4 gives 121 + M4, which crosses into 8 where M4 is 7 or more.
+  ImageFile* grey = LoadSolid(dir, 128, 128, 128, 128);
+  ASSERT_EQ(grey->ConvertToTextureFormat(bits.data(), pitch, FMT_A4R4G4B4, nullptr), 1u);
+  const u16 n[2] = {7 * 0x1111, 8 * 0x1111};
+  const int high4[4][4] = {{0, 1, 0, 1}, {1, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+  for (i32 y = 0; y < 4; ++y)
+    for (i32 x = 0; x < 4; ++x) EXPECT_EQ(At16(bits, pitch, x, y), n[high4[y][x]]) << x << "," << y;
+  ASSERT_EQ(grey->ConvertToTextureFormat(bits.data(), pitch, FMT_X4R4G4B4, nullptr), 1u);
+  EXPECT_EQ(At16(bits, pitch, 1, 0), n[1]);
+
+  // X1R5G5B5 / A1R5G5B5: alpha decides the top bit at 128; D5(128) = 124 + M5, >> 3 = 15.
+  ASSERT_EQ(grey->ConvertToTextureFormat(bits.data(), pitch, FMT_A1R5G5B5, nullptr), 1u);
+  EXPECT_EQ(At16(bits, pitch, 0, 0), 0x8000 | 15 << 10 | 15 << 5 | 15);
+  EXPECT_EQ(At16(bits, pitch, 2, 1), 0x8000 | 16 << 10 | 16 << 5 | 16);  // M5 7: 131 >> 3
+  grey->Release();
+  ImageFile* clear = LoadSolid(dir, 0, 0, 0, 127);
+  ASSERT_EQ(clear->ConvertToTextureFormat(bits.data(), pitch, FMT_X1R5G5B5, nullptr), 1u);
+  EXPECT_EQ(At16(bits, pitch, 0, 0), 0);
+  clear->Release();
+}
+
+TEST(TextureFormat, ThirtyTwoBitCopyAndFormatsNotHandled) {
+  TempFolder dir;
+  ImageFile* image = LoadSolid(dir, 1, 2, 3, 4);
+  for (u32 format : {u32(FMT_A8R8G8B8), u32(FMT_X8R8G8B8)}) {
+    std::vector<u8> bits(18 * 4, 0xAB);  // pitch 18 rounds down to 16
+    ASSERT_EQ(image->ConvertToTextureFormat(bits.data(), 18, format, nullptr), 1u);
+    for (i32 y = 0; y < 4; ++y) {
+      EXPECT_EQ(bits[y * 16 + 12], 1);
+      EXPECT_EQ(bits[y * 16 + 15], 4);
+    }
+    EXPECT_EQ(bits[64], 0xAB);
+  }
+  for (u32 format : {u32(FMT_R8G8B8), u32(FMT_UNKNOWN), u32(FMT_D16), 999u}) {
+    std::vector<u8> bits(64, 0xAB);
+    EXPECT_EQ(image->ConvertToTextureFormat(bits.data(), 16, format, nullptr), 0u);
+    EXPECT_EQ(bits, std::vector<u8>(64, 0xAB));
+  }
+  // Rows narrower than the picture would run past the locked area: refused.
+  std::vector<u8> narrow(4 * 4 * 2, 0xAB);
+  EXPECT_EQ(image->ConvertToTextureFormat(narrow.data(), 6, FMT_R5G6B5, nullptr), 0u);
+  // A locked rectangle smaller than the picture gets only what fits.
+  std::vector<u8> small(2 * 4 * 3, 0xAB);
+  LockedRect rect;
+  rect.bits = small.data();
+  rect.pitch = 8;
+  rect.width = 2;
+  rect.height = 3;
+  rect.format = FMT_A8R8G8B8;
+  EXPECT_EQ(image->ConvertToLockedRect(&rect, nullptr), 1u);
+  EXPECT_EQ(small[20], 1);
+  image->Release();
+}
+
+TEST(TextureFormat, ProgressCallbackRunsWhileLoading) {
+  static u32 calls;
+  calls = 0;
+  TempFolder dir;
+  std::string pack = dir.Write("p.dat", BuildLagPack({{"c", 1, 1, 1, {1, 2, 3, 4}}}));
+  ImageFile* image = CreateImageFile();
+  EXPECT_EQ(image->LoadFromPack(pack.c_str(), "c", [](u32 v) {
+    EXPECT_EQ(v, 0u);
+    ++calls;
+  }), nullptr);
+  EXPECT_GE(calls, 4u);
+  image->Release();
+}
