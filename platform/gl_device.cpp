@@ -783,6 +783,11 @@ DevResult GlDevice::DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v
     memset(g.uv, 0, sizeof g.uv);
     memcpy(g.uv, p, 8 * texCount);
   }
+  // Screen lines light their first pixel and leave out their last, whichever way they run. GL's
+  // diamond rule gives that only for lines running right or down when the ends sit exactly on
+  // pixel centres; a nudge off the centres makes it hold in every direction.
+  if (rhw && (type == DPT_LINELIST || type == DPT_LINESTRIP))
+    for (GlVertex& g : scratch_) g.pos[0] += 1.0f / 256.0f, g.pos[1] += 1.0f / 256.0f;
 
   BindTarget(static_cast<GlColourSurface*>(target_)->Texture(), true);
   ApplyStates(rhw);
