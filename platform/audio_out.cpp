@@ -112,9 +112,9 @@ void MixStream(Source& s, float* out, size_t frames) {
   if (frames == 0) return;
   const uint64_t step = Step(s.rate);
   const int ch = s.channels;
-  // Frames needed: the last one read plus its neighbour for the interpolation.
-  uint64_t last = (s.position + step * (frames - 1)) >> 32;
-  size_t need = (size_t)last + 2;
+  // Frames needed: the last one read, and its neighbour when it falls between two.
+  uint64_t last = s.position + step * (frames - 1);
+  size_t need = (size_t)(last >> 32) + ((uint32_t)last ? 2 : 1);
   size_t have = s.pending.size() / ch;
   if (have < need) {
     size_t want = need - have;
@@ -128,7 +128,8 @@ void MixStream(Source& s, float* out, size_t frames) {
   for (size_t f = 0; f < frames; ++f) {
     uint32_t i = (uint32_t)(s.position >> 32);
     float frac = (float)(uint32_t)s.position / 4294967296.0f;
-    Accumulate(out + 2 * f, s, data + (size_t)i * ch, data + (size_t)(i + 1) * ch, frac);
+    const int16_t* a = data + (size_t)i * ch;
+    Accumulate(out + 2 * f, s, a, (uint32_t)s.position ? a + ch : a, frac);
     s.position += step;
   }
   size_t used = (size_t)(s.position >> 32);

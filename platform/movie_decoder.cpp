@@ -172,6 +172,8 @@ PlatformMovieOpenResult OpenStreams(PlatformMovie* m) {
 
 void ResetPlayState(PlatformMovie* m) {
   ClearVideoQueue(m);
+  // The first picture after a seek shows whenever it starts, as at the opening.
+  m->haveCurrent = false;
   m->haveNext = false;
   m->endOfFile = false;
   m->videoFlushed = false;
