@@ -15,7 +15,7 @@ enum class PlatformMovieOpenResult {
 };
 
 // The largest picture side accepted; larger files are refused rather than allocated.
-constexpr int kPlatformMovieMaxSide = 4096;
+constexpr int kPlatformMovieMaxSide = 2048;
 
 PlatformMovie* PlatformMovieOpen(const std::string& nativePath, PlatformMovieOpenResult* result);
 void PlatformMovieClose(PlatformMovie* movie);
