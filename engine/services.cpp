@@ -129,12 +129,16 @@ void RingWorker(CommandRing* ring, const CommandEntry* table, u32 tableSize) {
   for (ServiceObject* o : objects) o->Release();
 }
 
-void StartRing(CommandRing* ring, const CommandEntry* table, u32 tableSize) {
+void DirectShowWorker(CommandRing* ring) {
+  RingWorker(ring, kDirectShowCommands, sizeof kDirectShowCommands / sizeof kDirectShowCommands[0]);
+}
+
+void StartRing(CommandRing* ring, void (*worker)(CommandRing*)) {
   {
     std::lock_guard<std::mutex> ev(ring->eventLock);
     ring->startSignalled = false;
   }
-  ring->worker = std::thread(RingWorker, ring, table, tableSize);
+  ring->worker = std::thread(worker, ring);
   ring->running = true;
   std::unique_lock<std::mutex> ev(ring->eventLock);
   ring->eventChanged.wait(ev, [&] { return ring->startSignalled; });
@@ -196,7 +200,7 @@ void PostDirectMusicCommand(const ServiceCommand*) {}
 u32 InitializeDirectShowAudio() {
   WriteLog("\n============================================== Initialize DirectShow(Audio)\n");
   if (!g_directShow.running)
-    StartRing(&g_directShow, kDirectShowCommands, sizeof kDirectShowCommands / sizeof kDirectShowCommands[0]);
+    StartRing(&g_directShow, DirectShowWorker);
   return 1;
 }
 

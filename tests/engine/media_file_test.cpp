@@ -95,6 +95,17 @@ TEST_F(MediaFileTest, CreationLogsAndMakesAPowerOfTwoFrameTexture) {
   EXPECT_EQ(MediaFileObjects().GetCount(), 0u) << "the destructor leaves the list";
 }
 
+TEST_F(MediaFileTest, TheNameIsAGamePath) {
+  // Backslashes and a name spelled in another case still find the file.
+  std::string path = ColourMovie();
+  ASSERT_FALSE(path.empty());
+  std::string game = Folder() + "\\COLOURS.WMV";
+  MediaFile* m = CreateMediaFile(game.c_str(), nullptr);
+  EXPECT_EQ(m->opened, 1u) << log_;
+  EXPECT_NE(log_.find(" / " + game + " / {"), std::string::npos) << "the name is logged as given";
+  m->Release();
+}
+
 TEST_F(MediaFileTest, PlaysTheFrameThatIsDueAndEndsOnce) {
   MediaFile* m = CreateMediaFile(ColourMovie().c_str(), nullptr);
   ASSERT_EQ(m->opened, 1u);
