@@ -112,3 +112,23 @@ TEST(MovieDecoder, TheSoundGoesToTheAudioOutputWhileStarted) {
   PlatformAudioClose();
   PlatformSelectBackend(PlatformBackend::Real);
 }
+
+// The movie's sound pulled by the device's own thread while the picture is decoded on this
+// one (SDL's dummy driver in the test runs).
+TEST(MovieDecoder, TheDeviceThreadPullsTheSoundWhileThePictureIsDecoded) {
+  PlatformSelectBackend(PlatformBackend::Real);
+  if (!PlatformAudioOpen()) GTEST_SKIP() << "no audio driver here";
+  PlatformMovie* m = PlatformMovieOpen(ColourMovie(), nullptr);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(PlatformMovieAudioStart(m));
+  for (int step = 0; step < 16; ++step) {
+    EXPECT_TRUE(PlatformMovieDecodeAt(m, step * kSecond / 10));
+    PlatformAudioWaitDeviceMixesForTest(PlatformAudioDeviceMixCountForTest() + 1);
+    if (step == 8) {
+      ASSERT_TRUE(PlatformMovieSeekToStart(m));
+    }
+  }
+  PlatformMovieClose(m);  // stops the sound first
+  EXPECT_EQ(PlatformAudioSourceCountForTest(), 0u);
+  PlatformAudioClose();
+}
