@@ -178,7 +178,7 @@ void PlatformGlyphTextMetrics(const PlatformGlyphFont* font, PlatformTextMetrics
 
 namespace {
 
-enum class SyntheticClass { Blank, Narrow, Kana, Wide };
+enum class SyntheticClass { Blank, Narrow, Kana, Wide, OverWide };
 
 SyntheticClass Classify(uint16_t code) {
   if (code < 0x100) {
@@ -187,6 +187,7 @@ SyntheticClass Classify(uint16_t code) {
   }
   if (code == 0x8140) return SyntheticClass::Blank;
   if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396)) return SyntheticClass::Kana;
+  if (code >= 0xF040 && code <= 0xF9FC) return SyntheticClass::OverWide;
   return SyntheticClass::Wide;
 }
 
@@ -201,6 +202,9 @@ void SyntheticWidths(const PlatformGlyphFont* font, uint16_t code, PlatformCharW
       break;
     case SyntheticClass::Wide:
       *w = {1, (uint32_t)std::max(1, h - 2), 1};
+      break;
+    case SyntheticClass::OverWide:
+      *w = {1, (uint32_t)(2 * h), 1};
       break;
     case SyntheticClass::Blank:
       *w = {0, 1, (code < 0x100 ? h / 2 : h) - 1};
