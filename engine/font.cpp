@@ -103,7 +103,8 @@ static const FontTargetOps* OpsFor(u32 kind) { return g_targetOps[kind <= 2 ? ki
 
 // ---- module ----
 
-u8 GrayLevels[17];
+// Also filled before the module starts, so a glyph drawn early is not invisible.
+u8 GrayLevels[17] = {0, 15, 31, 47, 63, 79, 95, 111, 127, 143, 159, 175, 191, 207, 223, 239, 255};
 static FontObjectList g_fontList;
 
 FontObjectList& FontList() { return g_fontList; }

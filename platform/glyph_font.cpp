@@ -204,7 +204,7 @@ void SyntheticWidths(const PlatformGlyphFont* font, uint16_t code, PlatformCharW
       *w = {1, (uint32_t)std::max(1, h - 2), 1};
       break;
     case SyntheticClass::OverWide:
-      *w = {1, (uint32_t)(2 * h), 1};
+      *w = {1, 1024, 1};
       break;
     case SyntheticClass::Blank:
       *w = {0, 1, (code < 0x100 ? h / 2 : h) - 1};

@@ -13,8 +13,8 @@ enum class PlatformGlyphSource { FreeType, Synthetic };
 // The synthetic source, for a font of height h (ascent h - h / 4, descent h / 4):
 // - single-byte characters 0x21..0x7E and 0xA1..0xDF: A 1, B max(1, h / 2 - 2), C 1;
 // - kana (0x829F..0x82F1, 0x8340..0x8396): A 2, B max(1, h - 4), C 2;
-// - user-defined characters (0xF040..0xF9FC, never in the game's text): A 1, B 2 h, C 1, wider
-//   than any cell, so the layouts' overflow guards can be exercised;
+// - user-defined characters (0xF040..0xF9FC, never in the game's text): A 1, B 1024, C 1, wider
+//   than any glyph sheet, so the layouts' overflow guards can be exercised;
 // - every other two-byte character but 0x8140: A 1, B max(1, h - 2), C 1;
 // - anything else is blank: A 0, B 1, C advance - 1 (advance h / 2 for one byte, h for two).
 // The inked box is B x max(1, h - 2) with origin (A, ascent - 1); its 1-bit form is solid and

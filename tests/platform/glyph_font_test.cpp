@@ -145,7 +145,7 @@ TEST(GlyphFont, SyntheticSourceGivesItsFixedBoxes) {
     uint32_t b;
     int32_t c;
   } cases[] = {{'A', 1, 6, 1}, {0xB1, 1, 6, 1}, {0x82A0, 2, 12, 2}, {0x8396, 2, 12, 2}, {0x8ABF, 1, 14, 1},
-               {0x20, 0, 1, 7},  {0x0A, 0, 1, 7},  {0x8140, 0, 1, 15},  {0x8397, 1, 14, 1}, {0xF040, 1, 32, 1}};
+               {0x20, 0, 1, 7},  {0x0A, 0, 1, 7},  {0x8140, 0, 1, 15},  {0x8397, 1, 14, 1}, {0xF040, 1, 1024, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.code);
     PlatformCharWidths w{};
