@@ -154,7 +154,8 @@ TEST(FontBuffer, CharacterSetDropsCommentsAndRepeats) {
   FontBuffer* buf = CreateFontBuffer((a + b + a + "/*" + c + b + "*/" + "//" + d + "\n" + e).c_str(), 0);
   buf->MakeCharacterSet();
   EXPECT_EQ(std::string((const char*)buf->GetText(0), buf->GetLength()), a + b + e);
-  EXPECT_EQ(buf->GetText(6)[0], 0);  // still terminated
+  EXPECT_EQ(buf->GetText(6), nullptr);
+  EXPECT_EQ(buf->text[6], 0);  // still terminated
   buf->Release();
 
   // Single bytes and line feeds count; an unclosed comment runs to the end.
