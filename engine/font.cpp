@@ -64,12 +64,11 @@ static void DescribePixelTarget(FontObject* target, u32* format, i32* width, i32
   *height = t ? t->height : 0;
 }
 
-static u32 LockPixelTarget(FontObject* target, void** bits, i32* pitch) {
+static u32 LockPixelTarget(FontObject* target, GlyphTargetLock* pixels) {
   auto* t = dynamic_cast<FontPixelTarget*>(target);
   if (!t || !t->valid || t->pixels.empty()) return 0;
   t->locked = 1;
-  *bits = t->pixels.data();
-  *pitch = t->pitch;
+  *pixels = GlyphTargetLock{t->pixels.data(), t->pitch, t->width, t->height, t->format};
   return 1;
 }
 
@@ -85,7 +84,7 @@ static void DescribeBackBuffer(FontObject*, u32* format, i32* width, i32* height
   *width = (i32)w;
   *height = (i32)h;
 }
-static u32 LockNothing(FontObject*, void**, i32*) { return 0; }
+static u32 LockNothing(FontObject*, GlyphTargetLock*) { return 0; }
 static void UnlockNothing(FontObject*) {}
 
 static const FontTargetOps kBackBufferOps = {DescribeBackBuffer, LockNothing, UnlockNothing};
@@ -198,15 +197,30 @@ void Font::SetTarget(u32 kind, FontObject* newTarget) {
   }
 }
 
-u32 Font::LockTarget(void** bits, i32* pitch) {
+// Locks the target; the clipping limits stay targetWidth and targetHeight (for the back buffer
+// the screen size, read again here), never more than the locked pixels hold.
+u32 Font::LockPixels(GlyphTargetLock* pixels) {
   const FontTargetOps* ops = OpsFor(targetKind);
-  if (targetKind != FONT_TARGET_TEXTURE && targetKind != FONT_TARGET_SURFACE) {
+  bool object = targetKind == FONT_TARGET_TEXTURE || targetKind == FONT_TARGET_SURFACE;
+  if (!object) {
     u32 format = 0;
     ops->describe(nullptr, &format, &targetWidth, &targetHeight);
-    return ops->lock(nullptr, bits, pitch);
+  } else if (!target) {
+    return 0;
   }
-  if (!target) return 0;
-  return ops->lock(target, bits, pitch);
+  GlyphTargetLock locked{nullptr, 0, 0, 0, 0};
+  if (!ops->lock(object ? target : nullptr, &locked)) return 0;
+  *pixels = GlyphTargetLock{locked.bits, locked.pitch, std::min(targetWidth, locked.width),
+                            std::min(targetHeight, locked.height), targetFormat};
+  return 1;
+}
+
+u32 Font::LockTarget(void** bits, i32* pitch) {
+  GlyphTargetLock pixels;
+  if (!LockPixels(&pixels)) return 0;
+  *bits = pixels.bits;
+  *pitch = pixels.pitch;
+  return 1;
 }
 
 void Font::UnlockTarget() {
@@ -295,7 +309,7 @@ void Font::PutGray4444(u32 colour, const FontTargetRect* t, const FontGlyphRect*
 
 static bool IsBlankCode(u16 code) { return code == 10 || code == 9 || code == 8 || code == 32 || code == 0x8140; }
 
-u32 Font::DrawCharLocked(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u16 code, u32 gray) {
+u32 Font::DrawCharInto(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u16 code, u32 gray) {
   CharWidths widths;
   GetCharWidth(code, &widths);
   if (IsBlankCode(code)) return 1;
@@ -351,23 +365,17 @@ u32 Font::DrawCharLocked(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, 
 }
 
 u32 Font::DrawCharMono(i32 x, i32 y, u32 colour, u16 code) {
-  GlyphTargetLock lock{nullptr, 0, 0, 0, 0};
-  if (!LockTarget(&lock.bits, &lock.pitch)) return 0;
-  lock.width = targetWidth;
-  lock.height = targetHeight;
-  lock.format = targetFormat;
-  DrawCharLocked(lock, x, y, colour, code, 0);
+  GlyphTargetLock pixels;
+  if (!LockPixels(&pixels)) return 0;
+  DrawCharInto(pixels, x, y, colour, code, 0);
   UnlockTarget();
   return 1;
 }
 
 u32 Font::DrawCharGray(i32 x, i32 y, u32 colour, u16 code) {
-  GlyphTargetLock lock{nullptr, 0, 0, 0, 0};
-  if (!LockTarget(&lock.bits, &lock.pitch)) return 0;
-  lock.width = targetWidth;
-  lock.height = targetHeight;
-  lock.format = targetFormat;
-  DrawCharLocked(lock, x, y, colour, code, 1);
+  GlyphTargetLock pixels;
+  if (!LockPixels(&pixels)) return 0;
+  DrawCharInto(pixels, x, y, colour, code, 1);
   UnlockTarget();
   return 1;
 }
@@ -377,11 +385,8 @@ u32 Font::DrawCharGray(i32 x, i32 y, u32 colour, u16 code) {
 i32 Font::DrawTextWith(i32 x, i32 y, u32 colour, u32 gray, u32 tight, const char* format, va_list args) {
   char text[256];
   vsnprintf(text, sizeof text, format, args);
-  GlyphTargetLock lock{nullptr, 0, 0, 0, 0};
-  if (!LockTarget(&lock.bits, &lock.pitch)) return 0;
-  lock.width = targetWidth;
-  lock.height = targetHeight;
-  lock.format = targetFormat;
+  GlyphTargetLock lock;
+  if (!LockPixels(&lock)) return 0;
   const i32 h = metrics.height;
   i32 penX = x, penY = y;
   const u8* p = (const u8*)text;
@@ -415,7 +420,7 @@ i32 Font::DrawTextWith(i32 x, i32 y, u32 colour, u32 gray, u32 tight, const char
         penX = base + h;
         break;
       default:
-        DrawCharLocked(lock, base, penY, colour, code, gray);
+        DrawCharInto(lock, base, penY, colour, code, gray);
         penX += tight ? (i32)w.abcB : w.abcA + (i32)w.abcB + w.abcC;
         break;
     }

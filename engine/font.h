@@ -58,8 +58,8 @@ struct GlyphTargetLock {
 struct FontTargetOps {
   // Format, width and height of the target (for the back buffer: the display's).
   void (*describe)(FontObject* target, u32* format, i32* width, i32* height);
-  // Locks the whole target; non-zero on success.
-  u32 (*lock)(FontObject* target, void** bits, i32* pitch);
+  // Locks the whole target and describes the locked pixels; non-zero on success.
+  u32 (*lock)(FontObject* target, GlyphTargetLock* pixels);
   void (*unlock)(FontObject* target);
 };
 void SetFontTargetOps(u32 kind, const FontTargetOps* ops);
@@ -131,6 +131,10 @@ class Font : public FontObject {
   i32 DrawTextGrayTight(i32 x, i32 y, u32 colour, const char* format, ...) __attribute__((format(printf, 5, 6)));
   u32 GetCharWidth(u16 code, CharWidths* widths);
 
+  // One character into pixels already locked (what DrawCharMono and DrawCharGray do between
+  // their lock and unlock); gray applies only where grayCapable is set.
+  u32 DrawCharInto(const GlyphTargetLock& pixels, i32 x, i32 y, u32 colour, u16 code, u32 gray);
+
   // The face between BeginDC and EndDC (the platform font, open for the object's life).
   PlatformGlyphFont* dc = nullptr;
   PlatformGlyphFont* font = nullptr;
@@ -143,7 +147,7 @@ class Font : public FontObject {
   u32 grayCapable = 0;
 
  private:
-  u32 DrawCharLocked(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u16 code, u32 gray);
+  u32 LockPixels(GlyphTargetLock* pixels);
   i32 DrawTextWith(i32 x, i32 y, u32 colour, u32 gray, u32 tight, const char* format, va_list args);
 };
 

@@ -63,6 +63,11 @@ struct PlatformGlyphFont {
   iconv_t toUcs4 = (iconv_t)-1;
   std::string file;
   std::string family;
+  // The last glyph rendered: a character is measured and drawn several times in a row.
+  bool cacheValid = false;
+  uint16_t cacheCode = 0;
+  PlatformGlyphFormat cacheFormat = PlatformGlyphFormat::Mono;
+  RenderedGlyph cache;
 
   ~PlatformGlyphFont() {
     if (face) FT_Done_Face(face);
@@ -305,6 +310,10 @@ void FillSynthetic(const PlatformGlyphFont* font, PlatformGlyphFormat format, Re
 }
 
 bool Render(PlatformGlyphFont* font, uint16_t code, PlatformGlyphFormat format, RenderedGlyph* g) {
+  if (font->cacheValid && font->cacheCode == code && font->cacheFormat == format) {
+    *g = font->cache;
+    return true;
+  }
   if (font->synthetic) {
     SyntheticGlyph(font, code, format, g);
     if (!g->blank) FillSynthetic(font, format, g);
@@ -315,6 +324,10 @@ bool Render(PlatformGlyphFont* font, uint16_t code, PlatformGlyphFormat format, 
     *g = RenderedGlyph{1, 1, 0, 0, g->advance, true, {}};
     g->rows.assign(PlatformGlyphPitch(format, 1), 0);
   }
+  font->cache = *g;
+  font->cacheCode = code;
+  font->cacheFormat = format;
+  font->cacheValid = true;
   return true;
 }
 
