@@ -154,6 +154,9 @@ void FontBuffer::MakeCharacterSet() {
   CharacterSetTable.count = 0;
   size_t n = work.size() - 2;
   for (size_t at = 0; at < n;) {
+    // A lead byte that the text cuts off is no character; reading it as one would write the
+    // set back one byte longer than the text it came from.
+    if (IsShiftJisLeadByte(work[at]) && at + 1 >= n) break;
     u16 code;
     at += ReadShiftJisChar(work.data() + at, &code);
     bool known = false;

@@ -78,7 +78,7 @@ TEST(FontSprite, KanjiSetIsJisX0208InCodeOrder) {
   EXPECT_EQ(codes.back(), 0xEA9E);   // 龠
   for (size_t i = 1; i < codes.size(); ++i) ASSERT_LT(codes[i - 1], codes[i]);
   auto has = [&](u16 c) { return std::binary_search(codes.begin(), codes.end(), c); };
-  // The first kanji, the end of the first level, the kana, the last box-drawing piece.
+  // The first kanji, the end of the first level, the kana, the last box-drawing character.
   for (u16 c : {0x889F, 0x9872, 0x989F, 0x82A0, 0x8396, 0x84BE, 0x81AC, 0x81FC}) EXPECT_TRUE(has(c)) << std::hex << c;
   // Gaps of the standard, the vendor's row 13, and the additions after 龠.
   for (u16 c : {0x814E, 0x81AD, 0x81FB, 0x824E, 0x84BF, 0x8740, 0x9873, 0x989E, 0xEA9F})
@@ -163,6 +163,14 @@ TEST(FontBuffer, CharacterSetDropsCommentsAndRepeats) {
   buf->MakeCharacterSet();
   EXPECT_EQ(std::string((const char*)buf->GetText(0), buf->GetLength()), "ab\n" + a + "A");
   EXPECT_EQ(CharacterSetTable.count, 5);
+  buf->Release();
+
+  // A lead byte cut off at the end of a page-full text is dropped, and the text stays terminated.
+  buf = CreateFontBuffer((std::string(4093, 'A') + "B\x8A").c_str(), 0);
+  ASSERT_EQ(buf->text.size(), 4096u);
+  buf->MakeCharacterSet();
+  EXPECT_EQ(std::string((const char*)buf->GetText(0), buf->GetLength()), "AB");
+  EXPECT_EQ(buf->text[2], 0);
   buf->Release();
 
   buf = CreateFontBuffer("", 0);
