@@ -174,14 +174,15 @@ u32 Font::GetCharWidth(u16 code, CharWidths* widths) {
 // ---- targets ----
 
 void Font::SetTarget(u32 kind, FontObject* newTarget) {
+  bool object = kind == FONT_TARGET_TEXTURE || kind == FONT_TARGET_SURFACE;
+  // The new reference is taken first: setting the target again must not destroy it on the way.
+  if (object && newTarget) newTarget->AddRef();
   if (target) target->Release();
-  target = nullptr;
+  target = object ? newTarget : nullptr;
   targetKind = kind;
   grayCapable = 0;
-  if (kind == FONT_TARGET_TEXTURE || kind == FONT_TARGET_SURFACE) {
-    target = newTarget;
+  if (object) {
     OpsFor(kind)->describe(target, &targetFormat, &targetWidth, &targetHeight);
-    if (target) target->AddRef();
     switch (targetFormat) {
       case GLYPH_FORMAT_A8R8G8B8:
       case GLYPH_FORMAT_X8R8G8B8:

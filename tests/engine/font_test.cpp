@@ -160,6 +160,8 @@ TEST(Font, DrawCharPlacesTheBoxBelowTheAscentAndClips) {
   f->SetTarget(FONT_TARGET_TEXTURE, tex);
   EXPECT_EQ(tex->refCount, 2u);
   EXPECT_EQ(f->grayCapable, 1u);
+  f->SetTarget(FONT_TARGET_TEXTURE, tex);  // the same target again keeps one reference
+  EXPECT_EQ(tex->refCount, 2u);
   f->BeginDC();
   // 漢: box 14 x 14 at origin (1, 11); ascent 12, so its top is y + 1. Drawn at x = -3.
   ASSERT_EQ(f->DrawCharGray(-3, 2, 0xFFFFFF, 0x8ABF), 1u);
