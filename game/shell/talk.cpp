@@ -20,6 +20,8 @@ u32 White(i32 alpha) {
   return ((u32)alpha << 24) | 0x00FFFFFFu;
 }
 
+i32 ClampToInt(i64 v) { return v > 0x7FFFFFFFLL ? 0x7FFFFFFF : v < -0x7FFFFFFFLL ? -0x7FFFFFFF : (i32)v; }
+
 void ReleaseCharacters() {
   for (auto& entry : g_talk.characterMap) TextTextureRelease(&entry.second);
   g_talk.characterMap.clear();
@@ -284,10 +286,12 @@ void TalkDraw() {
                       (f32)(y + 15), 0xFFFFFFFFu, 0.0f);
     }
   }
-  const i32 n = l->speeker;
-  const i32 sx = 160 * (n / 25);
-  const i32 sy = 20 * (n % 25);
-  TextTextureDraw(g_talk.nameImage, sx, sy, sx + 159, sy + 19, 0.0f, 363.0f, 160.0f, 383.0f, 0xFFFFFFFFu, 0.0f);
+  // Plates stand in columns of 25; a far-out number from a hand-edited script stays in range.
+  const i64 n = l->speeker;
+  const i32 sx = ClampToInt(160 * (n / 25));
+  const i32 sy = (i32)(20 * (n % 25));
+  TextTextureDraw(g_talk.nameImage, sx, sy, ClampToInt((i64)sx + 159), sy + 19, 0.0f, 363.0f, 160.0f, 383.0f,
+                  0xFFFFFFFFu, 0.0f);
 }
 
 void TalkExit() {

@@ -48,7 +48,9 @@ i32 VoiceEventParseScript(TextData data, std::vector<VoiceEventRecord>* entries)
     VoiceEventRecord e{wav, t, TextLineToWide(text, 256)};
     WriteLog("[%4d][%s][%s]\n", t, TextToSjis(e.subtitle, 1024).c_str(), wav.c_str());
     entries->push_back(std::move(e));
-    t += delay;
+    // A hand-edited delay must not wrap the times round.
+    i64 sum = (i64)t + delay;
+    t = sum > 0x7FFFFFFFLL ? 0x7FFFFFFF : sum < -0x7FFFFFFFLL ? -0x7FFFFFFF : (i32)sum;
   }
   return t;
 }
