@@ -218,3 +218,23 @@ TEST(BuiltinTexts, TableEntriesAreTerminatedAndEveryTalkEntryIsLogged) {
   for (size_t at = log.find("]  ["); at != std::string::npos; at = log.find("]  [", at + 1)) ++count;
   EXPECT_EQ(count, lines.size());
 }
+
+TEST(PlatformFindResource, LooksUpTypeAndNameWithoutRegardToCaseInTheTableInPlace) {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(PlatformFindResource("txt", "text_talk40", &data, &size));
+  EXPECT_GT(size, 0u);
+  EXPECT_FALSE(PlatformFindResource("BMP", "TEXT_TALK40", &data, &size));
+  static const uint8_t kBytes[] = {'x', 0};
+  const PlatformResource one[] = {{"TXT", "ONLY", kBytes, 1}, {nullptr, nullptr, nullptr, 0}};
+  PlatformSetResourcesForTest(one);
+  EXPECT_FALSE(PlatformFindResource("TXT", "TEXT_TALK40", &data, &size));
+  ASSERT_TRUE(PlatformFindResource("TXT", "ONLY", &data, &size));
+  EXPECT_EQ(data, kBytes);
+  EXPECT_EQ(size, 1u);
+  const PlatformResource none[] = {{nullptr, nullptr, nullptr, 0}};
+  PlatformSetResourcesForTest(none);
+  EXPECT_FALSE(PlatformFindResource("TXT", "ONLY", &data, &size));
+  PlatformSetResourcesForTest(nullptr);
+  EXPECT_TRUE(PlatformFindResource("TXT", "TEXT_CHARACTER", &data, &size));
+}
