@@ -1,6 +1,9 @@
 // The engine services that the application frame starts and stops, in one table.
 #include "engine/app_frame.h"
+#include "engine/mci.h"
+#include "engine/media_file.h"
 #include "engine/random.h"
+#include "engine/services.h"
 #include "engine/text_input.h"
 #include "engine/thread_table.h"
 #include "platform/window.h"
@@ -31,27 +34,27 @@ const EngineFrameHookTable kServices = {
     Nothing,       // objectListsRelease
     NoInput,       // directInputInit
     Nothing,       // directInputExit
-    Nothing,       // directSoundInit
-    Nothing,       // directSoundExit
-    Nothing,       // directMusicInit
-    Nothing,       // directMusicExit
-    Nothing,       // directShowInit
-    Nothing,       // directShowExit
-    Nothing,       // directPlayInit
-    Nothing,       // directPlayExit
-    Nothing,       // mediaStreamInit
-    Nothing,       // mediaStreamExit
-    Nothing,       // mciInit
-    Nothing,       // mciExit
-    Nothing,       // networkWindowClose
+    [] { InitializeDirectSound(); },  // directSoundInit
+    DestroyDirectSound,      // directSoundExit
+    [] { InitializeDirectMusic(); },  // directMusicInit
+    DestroyDirectMusic,      // directMusicExit
+    [] { InitializeDirectShowAudio(); },  // directShowInit
+    DestroyDirectShowAudio,  // directShowExit
+    [] { InitializeDirectPlay(); },  // directPlayInit
+    DestroyDirectPlay,       // directPlayExit
+    [] { InitializeMediaStream(); },  // mediaStreamInit
+    DestroyMediaStream,      // mediaStreamExit
+    [] { InitializeMci(); },  // mciInit
+    DestroyMci,              // mciExit
+    CloseNetworkWindow,      // networkWindowClose
     InitializeThreadTable,  // threadTableInit
     DestroyThreadTable,     // threadTableDestroy
     SuspendAllThreads,      // suspendThreads
     ResumeAllThreads,       // resumeThreads
     NoWheel,       // mouseWheel
     NoClick,       // mouseDoubleClick
-    Nothing,       // mciNotify
-    Nothing,       // audioServiceEvent
+    HandleMciNotify,         // mciNotify
+    HandleDirectShowEvents,  // audioServiceEvent
     MemoryStatus,  // memoryStatus
 };
 

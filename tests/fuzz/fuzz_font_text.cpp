@@ -1,0 +1,30 @@
+// Text of any bytes through the character-set reduction, glyph-sheet creation and layout.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/font_sprite.h"
+#include "platform/glyph_font.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  PlatformSelectGlyphSource(PlatformGlyphSource::Synthetic);
+  i32 fontSize = 1 + data[0] % 40;
+  FontBuffer* buffer = CreateFontBuffer(nullptr, 0);
+  buffer->Append(data + 1, (u32)(size - 1));
+  buffer->MakeCharacterSet();
+  FontSprite* fs = CreateFontSprite(buffer, 64, 1, "", fontSize, 1);
+  buffer->Release();
+  std::string text((const char*)data + 1, size - 1);  // stops at the first zero byte when read
+  fs->DrawText(text.c_str(), 0, 0, 0, 0xFFFFFFFF);
+  fs->DrawTextProportional(text.c_str(), 0, 0, 0, 0xFFFFFFFF);
+  fs->GetTextWidth(text.c_str());
+  fs->GetTextWidthProportional(text.c_str());
+  FontRect dst{0, 0, 8, 8};
+  for (const char* p = text.c_str(); *p;) {
+    u32 n = fs->DrawChar((const u8*)p, &dst, 0, 0);
+    p += n ? n : 1;
+  }
+  fs->Release();
+  return 0;
+}
