@@ -1,6 +1,7 @@
 // A scratch folder for the fuzz targets that read through files, made once per process.
 #pragma once
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,3 +30,20 @@ inline std::string FuzzWriteFile(const char* name, const uint8_t* data, size_t s
   fclose(f);
   return PlatformNativeToWindowsPath(native);
 }
+
+// The scrambled reader makes the program's folder current (as the game expects); libFuzzer
+// writes its corpus by relative paths, so each run puts the starting folder back.
+struct FuzzKeepFolder {
+  FuzzKeepFolder() {
+    static std::string start = [] {
+      char buf[4096];
+      if (!getcwd(buf, sizeof buf)) abort();
+      return std::string(buf);
+    }();
+    folder = start;
+  }
+  ~FuzzKeepFolder() {
+    if (chdir(folder.c_str()) != 0) abort();
+  }
+  std::string folder;
+};

@@ -6,6 +6,7 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzKeepFolder keep;
   std::string path = FuzzWriteFile("data.bin", data, size);
   u32 stored = 0;
   if (size >= 8) memcpy(&stored, data + 4, 4);

@@ -8,6 +8,7 @@
 #include "game/shell/save_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzKeepFolder keep;
   std::string folder = PlatformNativeToWindowsPath(FuzzFolder());
   snprintf(SaveFolder, sizeof SaveFolder, "%s", folder.c_str());
   char path[kSavePathSize];
