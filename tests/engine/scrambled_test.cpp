@@ -120,6 +120,12 @@ TEST_F(ScrambledTest, RefusedFilesLeaveTheBufferUntouched) {
   EXPECT_EQ(WriteScrambledFile((dir_ + "/no/such/folder").c_str(), &b, 1, nullptr), 0u);
 }
 
+TEST_F(ScrambledTest, AWriteThatDoesNotGoThroughIsReported) {
+  // /dev/full takes the open and refuses the bytes.
+  std::vector<u8> data(100, 1);
+  EXPECT_EQ(WriteScrambledFile("\\dev\\full", data.data(), 100, nullptr), 0u);
+}
+
 TEST(MemoryStatus, ReportsTotalAtLeastFree) {
   u32 total = 0, avail = 0;
   GetMemoryStatus(&total, &avail);

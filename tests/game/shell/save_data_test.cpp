@@ -302,6 +302,25 @@ TEST_F(SaveData, FailedSavesKeepThePreviousFiles) {
   EXPECT_EQ(gConfigRecord.fullScreen, 1);  // the record in memory is kept
 }
 
+TEST_F(SaveData, WritesThatDoNotGoThroughAreNotReportedAsSaved) {
+  ConfigDataSetDefaults(&gConfigRecord);
+  ConfigDataSave();
+  SystemDataSetDefaults();
+  SystemDataSave();
+  const std::vector<u8> cfg = Bytes("game.cfg"), sys = Bytes("game.sys");
+  // The new files land on a device that takes the open and refuses the bytes.
+  ASSERT_EQ(symlink("/dev/full", Native("game.cfg.new").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", Native("game.sys.new").c_str()), 0);
+  gConfigRecord.aspect = 2;
+  gSystemData.resultCount = 9;
+  log_.clear();
+  ConfigDataSave();
+  SystemDataSave();
+  EXPECT_EQ(log_, "▲コンフィグファイルの保存に失敗しました。\n▲システムデータの保存に失敗しました。\n");
+  EXPECT_EQ(Bytes("game.cfg"), cfg);
+  EXPECT_EQ(Bytes("game.sys"), sys);
+}
+
 TEST_F(SaveData, MissingFolderLogsEveryFailure) {
   std::string keep = SaveFolder;
   strcpy(SaveFolder, (keep + "\\no such folder").c_str());
