@@ -2,6 +2,8 @@
 // and a started background only joins the list.
 #include "game/background/background.h"
 
+#include <cstddef>
+
 BackgroundRegistry gBackgroundRegistry;
 std::vector<BackgroundNumber> ActiveBackgrounds;
 
