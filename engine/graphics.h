@@ -5,14 +5,6 @@
 #include "engine/types.h"
 #include "platform/device.h"
 
-// The Windows-style rectangle and point the engine's drawing calls take.
-struct RECT {
-  i32 left, top, right, bottom;
-};
-struct POINT {
-  i32 x, y;
-};
-
 struct CapsSummary {
   u32 hardwareRasterisation, hardwareTnL, pureDevice, wBuffer, anisotropy;
   u32 maxTextureWidth, maxTextureHeight;

@@ -12,6 +12,7 @@
 #include "engine/render_state.h"
 #include "engine/surface.h"
 #include "platform/device.h"
+#include "platform/path.h"
 
 namespace {
 
