@@ -14,3 +14,7 @@ struct WeaponRecord {
 
 // One record per PlayerAction, filled by ActionTableInit.
 extern WeaponRecord WeaponRecordTable[kPlayerActionCount];
+
+// Fills the action table and the weapon records, makes the replay and screen folders in the save
+// folder, and starts the screenshot count at 0.
+void ActionTableInit();

@@ -96,3 +96,9 @@ struct PlayState {
 };
 
 extern PlayState gPlayState;
+
+// Scene 4: its Init and Exit (run from its update), the per-frame update and the draw.
+void GameInit();
+void GameExit();
+void GameUpdate();
+void GameDraw();

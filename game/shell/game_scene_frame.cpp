@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "engine/app_frame.h"
-#include "engine/list_sprite.h"
 #include "engine/matrix.h"
 #include "engine/present.h"
-#include "engine/primitive3d.h"
 #include "engine/random.h"
 #include "engine/render_state.h"
 #include "engine/texture.h"
@@ -175,16 +173,13 @@ void GameInit() {
   ps.hudGauge00 = CreateTextureFromPack("mdl\\system.dat", "gauge00", 1, nullptr);
   ps.hudPlayerRing = CreateTextureFromPack("mdl\\system.dat", "playerRing", 1, nullptr);
   ps.hudPlayerRingB = CreateTextureFromPack("mdl\\system.dat", "playerRingB", 1, nullptr);
-  ps.hudArenaEdge = CreatePrimitive3D(578, 2, nullptr);
+  ps.hudArenaEdge = nullptr;  // LATER: CreatePrimitive3D(578, 2, nullptr)
   for (int i = 0; i < 4; ++i) {
     char name[16];
     snprintf(name, sizeof name, "hyper0%d", i);
     ps.hudHyper[i] = CreateTextureFromPack("mdl\\system.dat", name, 1, nullptr);
   }
-  for (int i = 0; i < 4; ++i) {
-    ps.hudHyperGauge[i] = CreateListSprite(1, 200, 1, nullptr);
-    ps.hudHyperGauge[i]->SetTexture(ps.hudHyper[i]);
-  }
+  for (int i = 0; i < 4; ++i) ps.hudHyperGauge[i] = nullptr;  // LATER: CreateListSprite(1, 200, 1) + SetTexture
 
   PauseInit();
   ActionModelSetReset();
@@ -218,7 +213,7 @@ void GameInit() {
   ModelBlurInit(&ps.frameIndex);
 
   if (ps.replayKind == 1 || ps.replayKind == 2) {
-    SeedRandom(ReplayStageSeed(ps.stage));
+    SeedRandom(ps.stage < kReplayStages ? gReplayRecord.header.seed[ps.stage] : 0);
   } else {
     i32 seed = GetRandomInt(0, 10000);
     SeedRandom((u32)seed);
@@ -263,9 +258,7 @@ void GameExit() {
   ReleaseObject(ps.hudLockB);
   ReleaseObject(ps.hudLocke);
   ReleaseObject(ps.hudLockeB);
-  ReleaseObject(ps.hudArenaEdge);
   for (int i = 0; i < 4; ++i) ReleaseObject(ps.hudHyper[i]);
-  for (int i = 0; i < 4; ++i) ReleaseObject(ps.hudHyperGauge[i]);
   ReleaseObject(ps.hudStageGauge);
   ReleaseObject(ps.hudGauge00);
   ReleaseObject(ps.hudPlayerRing);
@@ -482,7 +475,7 @@ void GameUpdate() {
     HitBeamsVsMissiles();
     HitFlashesVsMissiles();
     HitLasersVsMissiles();
-    bool talking = TalkIsActive();
+    bool talking = (g_talk.active != 0);
     if (!talking) {
       HitBeamsVsEnemies();
       HitMissilesVsEnemies();
@@ -495,10 +488,10 @@ void GameUpdate() {
     }
     if (ps.hooks.sweep) ps.hooks.sweep();
     InputState copy = ps.input;
-    TalkUpdate(&copy);
+    TalkUpdate(copy.state);
     ps.frameIndex += 1;
     ps.phaseFrames += 1;
-    if (ps.playClockRunning && !TalkIsActive()) ps.playFrames += 1;
+    if (ps.playClockRunning && !(g_talk.active != 0)) ps.playFrames += 1;
     PauseCheck();
   }
   if (!gFade.active && ps.endRequest == 1)

@@ -21,6 +21,7 @@
 #include "game/shell/save_data.h"
 #include "game/shell/sound_effect.h"
 #include "game/shell/startup_dialog.h"
+#include "game/shell/text_services.h"
 
 i32 ScreenshotNumber = 0;
 
@@ -77,6 +78,7 @@ void StartUp() {
 
 void MainLoop() {
   SetGameWindowIcon();
+  TextServicesInstall();
   ExtraOptionInit();
   KeyBordOptionInit();
   ActionTableInit();

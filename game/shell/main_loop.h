@@ -35,3 +35,9 @@ struct MenuSelection {
 
 extern SceneState gSceneState;
 extern MenuSelection gMenuSelection;
+
+// The number of the next screenshot (Space); counted from 0 at every start.
+extern i32 ScreenshotNumber;
+
+void StartUp();
+void MainLoop();

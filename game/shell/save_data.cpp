@@ -56,6 +56,12 @@ void SavePath(char* out, const char* name) {
 // ---------------------------------------------------------------------------------------------
 // Save folder.
 
+void SaveFolderCreate(const char* name) {
+  char path[kSavePathSize + 64];
+  snprintf(path, sizeof path, "%s\\%s", SaveFolder, name);
+  PlatformCreateDirectory(path);
+}
+
 void ApplicationInfoInit() {
   WriteLog("-------------------------->> ApplicationInfo Init start <<--------------------------\n");
   int desktopWidth = 640, desktopHeight = 480, bpp = 0;

@@ -75,6 +75,8 @@ extern RankingData gRankingData;
 extern SystemData gSystemData;
 
 void ApplicationInfoInit();
+// Creates a folder inside the save folder ("replay", "screen"); an existing folder is no error.
+void SaveFolderCreate(const char* name);
 
 void ConfigDataSetDefaults(ConfigRecord* record);
 void ConfigDataLoad();

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr f32 kPi = 3.14159265f;
-constexpr f32 kTwoPi = 6.28318531f;
-
 struct Candidate {
   i32 uniqueId;
   f32 distance;
@@ -65,7 +62,8 @@ bool Acquire(i32 playerIndex, bool cone, f32 facing) {
       f32 toEnemy = PlayerAngleToEnemy(playerIndex, e.uniqueId);
       if (std::fabs(AngleDiff(facing, toEnemy)) > 1.0471976f) continue;
     }
-    candidates.push_back({e.uniqueId, PointDistance(p.x, p.y, e.x, e.y)});
+    f32 a[2] = {p.x, p.y}, b[2] = {e.x, e.y};
+    candidates.push_back({e.uniqueId, PointDistance(a, b)});
   }
   SortCandidates(candidates);
   for (const Candidate& c : candidates) {
