@@ -1,0 +1,3 @@
+#include "game/player/action_table.h"
+
+WeaponRecord WeaponRecordTable[kPlayerActionCount];

@@ -1,0 +1,4 @@
+#include "game/shell/main_loop.h"
+
+SceneState gSceneState;
+MenuSelection gMenuSelection;
