@@ -1,8 +1,10 @@
 // The engine services that the application frame starts and stops, in one table.
 #include "engine/app_frame.h"
+#include "engine/input_device.h"
 #include "engine/mci.h"
 #include "engine/media_file.h"
 #include "engine/random.h"
+#include "engine/scrambled.h"
 #include "engine/services.h"
 #include "engine/text_input.h"
 #include "engine/thread_table.h"
@@ -12,16 +14,7 @@ namespace {
 
 void Nothing() {}
 u32 Started() { return 1; }
-u32 NoInput(InstanceHandle) { return 1; }
-void NoWheel(i32) {}
-void NoClick(u32) {}
 
-void MemoryStatus(u32* totalBytes, u32* freeBytes) {
-  uint64_t total = 0, avail = 0;
-  PlatformMemoryStatus(&total, &avail);
-  if (totalBytes) *totalBytes = total > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)total;
-  if (freeBytes) *freeBytes = avail > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)avail;
-}
 
 const EngineFrameHookTable kServices = {
     BuildAngleTables,  // buildAngleTables
@@ -32,8 +25,8 @@ const EngineFrameHookTable kServices = {
     Nothing,       // graphicsRelease
     Nothing,       // objectListsInit
     Nothing,       // objectListsRelease
-    NoInput,       // directInputInit
-    Nothing,       // directInputExit
+    InitDirectInput,   // directInputInit
+    DestroyDirectInput,      // directInputExit
     [] { InitializeDirectSound(); },  // directSoundInit
     DestroyDirectSound,      // directSoundExit
     [] { InitializeDirectMusic(); },  // directMusicInit
@@ -51,11 +44,11 @@ const EngineFrameHookTable kServices = {
     DestroyThreadTable,     // threadTableDestroy
     SuspendAllThreads,      // suspendThreads
     ResumeAllThreads,       // resumeThreads
-    NoWheel,       // mouseWheel
-    NoClick,       // mouseDoubleClick
+    InputAddWheelDelta,      // mouseWheel
+    InputSetDoubleClick,     // mouseDoubleClick
     HandleMciNotify,         // mciNotify
     HandleDirectShowEvents,  // audioServiceEvent
-    MemoryStatus,  // memoryStatus
+    GetMemoryStatus,  // memoryStatus
 };
 
 }  // namespace
