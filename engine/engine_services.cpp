@@ -1,7 +1,15 @@
 // The engine services that the application frame starts and stops, in one table.
 #include "engine/app_frame.h"
+#include "engine/camera.h"
+#include "engine/font.h"
+#include "engine/font_sprite.h"
+#include "engine/graphics.h"
 #include "engine/input_device.h"
 #include "engine/mci.h"
+#include "engine/present.h"
+#include "engine/render_state.h"
+#include "engine/surface.h"
+#include "engine/texture.h"
 #include "engine/media_file.h"
 #include "engine/random.h"
 #include "engine/scrambled.h"
@@ -16,15 +24,43 @@ void Nothing() {}
 u32 Started() { return 1; }
 
 
+// The object lists of the graphics service, set up in the frame's order; the device-loss walk
+// learns each list's walkers here.
+void ObjectListsInit() {
+  InitializeCamera();
+  InitializeTexture();
+  InitializeSurface();
+  InitializeFont();
+  InitializeFontSprite();
+  InitializeFontFx();
+  InitializeSheet();
+  RegisterDeviceLossWalker(LOSS_SURFACES, OnDeviceLostSurfaces, OnDeviceResetSurfaces);
+  RegisterDeviceLossWalker(LOSS_TEXTURES, OnDeviceLostTextures, OnDeviceResetTextures);
+  RegisterDeviceLossWalker(LOSS_CAMERA, nullptr, ReapplyCamera);
+  SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
+  SetDepthSurfaceSelector([](Surface* s) { return s->SetAsDepthBuffer(); });
+}
+
+// Released in the frame's shutdown order, which is not the mirror of the set-up.
+void ObjectListsRelease() {
+  DestroySheet();
+  DestroyFontFx();
+  DestroyFontSprite();
+  DestroyFont();
+  DestroySurface();
+  DestroyTexture();
+  DestroyCamera();
+}
+
 const EngineFrameHookTable kServices = {
     BuildAngleTables,  // buildAngleTables
     TextInputInit,     // textInputInit
     TextInputExit,     // textInputExit
     TextInputChar,     // textInputChar
-    Started,       // graphicsInit
-    Nothing,       // graphicsRelease
-    Nothing,       // objectListsInit
-    Nothing,       // objectListsRelease
+    InitializeGraphics,  // graphicsInit
+    DestroyGraphics,     // graphicsRelease
+    ObjectListsInit,     // objectListsInit
+    ObjectListsRelease,  // objectListsRelease
     InitDirectInput,   // directInputInit
     DestroyDirectInput,      // directInputExit
     [] { InitializeDirectSound(); },  // directSoundInit

@@ -15,3 +15,11 @@ using f64 = double;
 
 // The optional last argument of the loading creators; called with 0 between loading steps.
 using ProgressCallback = void (*)(u32);
+
+// Windows-style rectangle and point, as the drawing calls take them.
+struct RECT {
+  i32 left, top, right, bottom;
+};
+struct POINT {
+  i32 x, y;
+};

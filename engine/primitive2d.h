@@ -1,0 +1,43 @@
+// Immediate screen-space drawing for the 2-D layer (the Begin2D/End2D bracket, fills, lines,
+// circles, ellipses), the blits between locked images and the polygon clipper of the sprites.
+#pragma once
+#include "engine/graphics.h"
+
+struct ScreenVertex {
+  f32 x, y, z, rhw;
+  u32 colour;
+};
+static_assert(sizeof(ScreenVertex) == 20);
+constexpr u32 SCREEN_VERTEX_FORMAT = DFVF_XYZRHW | DFVF_DIFFUSE;
+
+struct ClipVertex {
+  f32 x, y, z, rhw;
+  u32 colour;
+  f32 uv[4][2];
+};
+static_assert(sizeof(ClipVertex) == 52);
+constexpr u32 CLIP_VERTEX_FORMAT = DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(4);
+
+struct ImageView {
+  void* bits;
+  i32 pitch;
+  i32 width, height;
+};
+
+void Begin2D(u32 mode);
+void End2D();
+void FillRect(const RECT* rect, u32 colour);
+void FillGradientRect(const RECT* rect, const u32 colours[4]);
+void DrawLine(f32 x0, f32 y0, f32 x1, f32 y1, u32 colour);
+void DrawCircle(f32 cx, f32 cy, f32 radius, u32 reserved, i32 segments, u32 colour);
+void FillEllipse(i32 cx, i32 cy, i32 size, i32 xWeight, i32 yWeight, u32 colour);
+u32 BlitRect(const ImageView* destination, const POINT* at, const ImageView* source, const RECT* sourceRect,
+             PlatformPixelFormat format, ProgressCallback callback);
+u32 StretchImage(const ImageView* destination, const ImageView* source, PlatformPixelFormat format,
+                 ProgressCallback callback);
+i32 ClipPolygonToRect(const ClipVertex* polygon, ClipVertex* triangles, const RECT* clip, i32 count);
+ClipVertex LerpClipVertex(const ClipVertex& a, const ClipVertex& b, f32 t);
+
+// The engine's angle table (its own module owns it; these stand in until it is linked).
+f32 GetSin(u16 angle);
+f32 GetCos(u32 angle);

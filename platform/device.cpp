@@ -1,0 +1,183 @@
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/device_internal.h"
+
+int g_deviceLiveObjects = 0;
+
+uint32_t PlatformPixelFormatBytes(PlatformPixelFormat f) {
+  switch (f) {
+    case PlatformPixelFormat::R8G8B8: return 3;
+    case PlatformPixelFormat::A8R8G8B8:
+    case PlatformPixelFormat::X8R8G8B8:
+    case PlatformPixelFormat::D32:
+    case PlatformPixelFormat::D24S8:
+    case PlatformPixelFormat::D24X8:
+    case PlatformPixelFormat::D24X4S4: return 4;
+    case PlatformPixelFormat::R5G6B5:
+    case PlatformPixelFormat::X1R5G5B5:
+    case PlatformPixelFormat::A1R5G5B5:
+    case PlatformPixelFormat::A4R4G4B4:
+    case PlatformPixelFormat::X4R4G4B4:
+    case PlatformPixelFormat::A8R3G3B2:
+    case PlatformPixelFormat::A8L8:
+    case PlatformPixelFormat::D16:
+    case PlatformPixelFormat::D16Lockable:
+    case PlatformPixelFormat::D15S1: return 2;
+    case PlatformPixelFormat::A8:
+    case PlatformPixelFormat::L8:
+    case PlatformPixelFormat::P8:
+    case PlatformPixelFormat::R3G3B2: return 1;
+    default: return 0;
+  }
+}
+
+uint32_t PlatformVertexStride(uint32_t fvf) {
+  uint32_t n = 0;
+  if (fvf & DFVF_XYZ) n += 12;
+  if (fvf & DFVF_XYZRHW) n += 16;
+  if (fvf & DFVF_NORMAL) n += 12;
+  if (fvf & DFVF_DIFFUSE) n += 4;
+  if (fvf & DFVF_SPECULAR) n += 4;
+  n += 8 * ((fvf & DFVF_TEXCOUNT_MASK) >> DFVF_TEXCOUNT_SHIFT);
+  return n;
+}
+
+uint32_t PlatformPrimitiveVertexCount(DevPrimitive type, uint32_t n) {
+  switch (type) {
+    case DPT_POINTLIST: return n;
+    case DPT_LINELIST: return 2 * n;
+    case DPT_LINESTRIP: return n ? n + 1 : 0;
+    case DPT_TRIANGLELIST: return 3 * n;
+    case DPT_TRIANGLESTRIP:
+    case DPT_TRIANGLEFAN: return n ? n + 2 : 0;
+  }
+  return 0;
+}
+
+MemSurface::MemSurface(uint32_t w, uint32_t h, PlatformPixelFormat f) : width_(w), height_(h), format_(f) {
+  uint32_t b = PlatformPixelFormatBytes(f);
+  if (b == 0) b = 1;
+  pitch_ = (int32_t)(w * b);
+  pixels_.assign((size_t)pitch_ * h, 0);
+  ++g_deviceLiveObjects;
+}
+MemSurface::~MemSurface() { --g_deviceLiveObjects; }
+
+uint32_t MemSurface::Release() {
+  if (ownerTexture) return ownerTexture->Release();
+  uint32_t r = --refs_;
+  if (r == 0) delete this;
+  return r;
+}
+
+DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
+  if (locked_ || !out) return DEV_INVALID_CALL;
+  uint32_t b = std::max(1u, PlatformPixelFormatBytes(format_));
+  size_t offset = 0;
+  if (rect) {
+    if (rect->left < 0 || rect->top < 0 || rect->right > (int32_t)width_ || rect->bottom > (int32_t)height_ ||
+        rect->left >= rect->right || rect->top >= rect->bottom)
+      return DEV_INVALID_ARG;
+    offset = (size_t)rect->top * pitch_ + (size_t)rect->left * b;
+  }
+  out->pitch = pitch_;
+  out->bits = pixels_.data() + offset;
+  locked_ = true;
+  return DEV_OK;
+}
+
+DevResult MemSurface::UnlockRect() {
+  if (!locked_) return DEV_INVALID_CALL;
+  locked_ = false;
+  if (onUnlock) onUnlock(this, onUnlockContext);
+  return DEV_OK;
+}
+
+uint32_t PackColour(PlatformPixelFormat f, uint32_t c) {
+  uint32_t a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  switch (f) {
+    case PlatformPixelFormat::A8R8G8B8: return c;
+    case PlatformPixelFormat::X8R8G8B8: return c | 0xFF000000u;
+    case PlatformPixelFormat::R5G6B5: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    case PlatformPixelFormat::X1R5G5B5: return 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case PlatformPixelFormat::A1R5G5B5: return (a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case PlatformPixelFormat::A4R4G4B4: return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+    case PlatformPixelFormat::X4R4G4B4: return 0xF000 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+    default: return 0;
+  }
+}
+
+static uint32_t Expand(uint32_t v, int bits) {
+  uint32_t max = (1u << bits) - 1;
+  return (v * 255 + max / 2) / max;
+}
+
+uint32_t UnpackColour(PlatformPixelFormat f, uint32_t p) {
+  switch (f) {
+    case PlatformPixelFormat::A8R8G8B8: return p;
+    case PlatformPixelFormat::X8R8G8B8: return p | 0xFF000000u;
+    case PlatformPixelFormat::R5G6B5:
+      return 0xFF000000u | Expand(p >> 11, 5) << 16 | Expand((p >> 5) & 0x3F, 6) << 8 | Expand(p & 0x1F, 5);
+    case PlatformPixelFormat::X1R5G5B5:
+    case PlatformPixelFormat::A1R5G5B5: {
+      uint32_t a = (f == PlatformPixelFormat::X1R5G5B5 || (p & 0x8000)) ? 0xFF : 0;
+      return a << 24 | Expand((p >> 10) & 0x1F, 5) << 16 | Expand((p >> 5) & 0x1F, 5) << 8 | Expand(p & 0x1F, 5);
+    }
+    case PlatformPixelFormat::A4R4G4B4:
+    case PlatformPixelFormat::X4R4G4B4: {
+      uint32_t a = f == PlatformPixelFormat::X4R4G4B4 ? 0xFF : Expand(p >> 12, 4);
+      return a << 24 | Expand((p >> 8) & 0xF, 4) << 16 | Expand((p >> 4) & 0xF, 4) << 8 | Expand(p & 0xF, 4);
+    }
+    default: return 0;
+  }
+}
+
+void MemSurfaceFill(MemSurface* s, uint32_t argb) {
+  uint32_t b = PlatformPixelFormatBytes(s->Format());
+  if (b != 2 && b != 4) return;
+  uint32_t v = PackColour(s->Format(), argb);
+  for (uint32_t y = 0; y < s->Height(); ++y) {
+    uint8_t* row = s->Row(y);
+    for (uint32_t x = 0; x < s->Width(); ++x) memcpy(row + x * b, &v, b);
+  }
+}
+
+DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, const DevPoint* at) {
+  if (!src || !dst || src->Format() != dst->Format()) return DEV_INVALID_CALL;
+  DevRect r = srcRect ? *srcRect : DevRect{0, 0, (int32_t)src->Width(), (int32_t)src->Height()};
+  DevPoint p = at ? *at : DevPoint{r.left, r.top};
+  // Clip against the source and the destination; a copy outside either is refused as the device would.
+  if (r.left < 0 || r.top < 0 || r.right > (int32_t)src->Width() || r.bottom > (int32_t)src->Height() ||
+      r.left > r.right || r.top > r.bottom)
+    return DEV_INVALID_ARG;
+  int32_t w = r.right - r.left, h = r.bottom - r.top;
+  if (p.x < 0 || p.y < 0 || p.x + w > (int32_t)dst->Width() || p.y + h > (int32_t)dst->Height())
+    return DEV_INVALID_ARG;
+  uint32_t b = PlatformPixelFormatBytes(src->Format());
+  for (int32_t i = 0; i < h; ++i)
+    memmove(dst->Row(p.y + i) + (size_t)p.x * b, src->Row(r.top + i) + (size_t)r.left * b, (size_t)w * b);
+  return DEV_OK;
+}
+
+static PlatformDeviceBackend g_deviceBackend = PlatformDeviceBackend::Auto;
+void PlatformSelectDeviceBackend(PlatformDeviceBackend b) { g_deviceBackend = b; }
+PlatformDeviceBackend PlatformResolvedDeviceBackend() {
+  if (g_deviceBackend != PlatformDeviceBackend::Auto) return g_deviceBackend;
+  return PlatformIsHeadless() ? PlatformDeviceBackend::Recording : PlatformDeviceBackend::OpenGL;
+}
+
+bool PlatformGraphicsLoadLibrary() {
+  return PlatformResolvedDeviceBackend() == PlatformDeviceBackend::Recording ? RecordingLoadLibrary() : GlLoadLibrary();
+}
+bool PlatformGraphicsFindEntry() {
+  return PlatformResolvedDeviceBackend() == PlatformDeviceBackend::Recording ? RecordingFindEntry() : GlFindEntry();
+}
+PlatformGraphics* PlatformGraphicsCreate() {
+  return PlatformResolvedDeviceBackend() == PlatformDeviceBackend::Recording ? RecordingGraphicsCreate()
+                                                                             : GlGraphicsCreate();
+}
+void PlatformGraphicsUnloadLibrary() {
+  if (PlatformResolvedDeviceBackend() == PlatformDeviceBackend::OpenGL) GlUnloadLibrary();
+}
+int PlatformRecordingLiveObjects() { return g_deviceLiveObjects; }

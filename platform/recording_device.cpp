@@ -1,0 +1,336 @@
+// The recording device: draws nothing, keeps every surface in memory and writes down each call,
+// answering its questions from a fixture that tests can change (and that can inject failures).
+#include <algorithm>
+
+#include "platform/device_internal.h"
+
+RecordingFixture::RecordingFixture() {
+  modes = {{640, 480, 60, PlatformPixelFormat::R5G6B5}, {640, 480, 60, PlatformPixelFormat::X8R8G8B8}};
+  textureFormats = {PlatformPixelFormat::A8R8G8B8, PlatformPixelFormat::A4R4G4B4, PlatformPixelFormat::A1R5G5B5,
+                    PlatformPixelFormat::X1R5G5B5, PlatformPixelFormat::R5G6B5, PlatformPixelFormat::X8R8G8B8};
+  caps = {};
+  caps.devCaps = DCAPS_HWRASTERIZATION | DCAPS_HWTRANSFORMANDLIGHT | DCAPS_PUREDEVICE;
+  caps.rasterCaps = DRCAPS_ANISOTROPY;
+  caps.primitiveMiscCaps = DPMCAPS_BLENDOP;
+  caps.textureCaps = DTCAPS_MIPMAP;
+  caps.maxTextureWidth = caps.maxTextureHeight = 2048;
+  caps.maxTextureBlendStages = 8;
+  caps.maxSimultaneousTextures = 4;
+  caps.maxPrimitiveCount = 0xFFFFF;
+  caps.maxVertexIndex = 0xFFFFF;
+  caps.maxPointSize = 64.0f;
+  caps.maxActiveLights = 8;
+  caps.pixelShaderVersion = 0x0104;
+  caps.vertexShaderVersion = 0x0101;
+  caps.maxVertexShaderConst = 96;
+  caps.maxVertexBlendMatrixIndex = 0;
+}
+
+namespace {
+
+RecordingFixture g_fixture;
+std::vector<RecordedCall> g_calls;
+
+void Record(RecCall call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0, const void* obj = nullptr) {
+  RecordedCall r;
+  r.call = call;
+  r.a = a;
+  r.b = b;
+  r.c = c;
+  r.d = d;
+  r.object = obj;
+  g_calls.push_back(std::move(r));
+}
+
+class RecTexture : public PlatformTexture {
+ public:
+  RecTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f, DevPool pool)
+      : levels_(levels), usage_(usage), pool_(pool), level_(new MemSurface(w, h, f)) {
+    level_->ownerTexture = this;
+    ++g_deviceLiveObjects;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    uint32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  uint32_t Width() const override { return level_->Width(); }
+  uint32_t Height() const override { return level_->Height(); }
+  PlatformPixelFormat Format() const override { return level_->Format(); }
+  uint32_t Levels() const override { return levels_; }
+  DevPool Pool() const override { return pool_; }
+  uint32_t Usage() const override { return usage_; }
+  DevResult GetSurfaceLevel(uint32_t level, PlatformSurface** out) override {
+    if (level != 0 || !out) return DEV_INVALID_CALL;
+    AddRef();
+    *out = level_;
+    return DEV_OK;
+  }
+  DevResult LockRect(uint32_t level, DevLockedRect* out, const DevRect* rect) override {
+    if (level != 0) return DEV_INVALID_CALL;
+    return level_->LockRect(out, rect);
+  }
+  DevResult UnlockRect(uint32_t level) override { return level != 0 ? DEV_INVALID_CALL : level_->UnlockRect(); }
+  MemSurface* Level() { return level_; }
+
+ private:
+  ~RecTexture() override {
+    level_->Destroy();
+    --g_deviceLiveObjects;
+  }
+  uint32_t refs_ = 1;
+  uint32_t levels_, usage_;
+  DevPool pool_;
+  MemSurface* level_;
+};
+
+MemSurface* AsMem(PlatformSurface* s) { return static_cast<MemSurface*>(s); }
+
+class RecDevice : public PlatformDevice {
+ public:
+  explicit RecDevice(const DevPresentParams& p) { Build(p); ++g_deviceLiveObjects; }
+  uint32_t Release() override {
+    uint32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  DevResult TestCooperativeLevel() override {
+    Record(RecCall::TestCooperativeLevel);
+    return lost_ ? DEV_DEVICE_NOT_RESET : DEV_OK;
+  }
+  DevResult Reset(const DevPresentParams& p) override {
+    Record(RecCall::Reset, p.backBufferWidth, p.backBufferHeight, (uint32_t)p.backBufferFormat, p.windowed);
+    if (g_fixture.resetFailures > 0) {
+      --g_fixture.resetFailures;
+      return DEV_DEVICE_LOST;
+    }
+    lost_ = false;
+    Build(p);
+    return DEV_OK;
+  }
+  DevResult Present(const DevRect* source, const DevRect* destination) override {
+    RecordedCall r;
+    r.call = RecCall::Present;
+    if (source) r.rect1 = *source, r.hasRect1 = true;
+    if (destination) r.rect2 = *destination, r.hasRect2 = true;
+    g_calls.push_back(r);
+    if (lost_) return DEV_DEVICE_LOST;
+    if (g_fixture.loseOnPresent > 0) {
+      --g_fixture.loseOnPresent;
+      lost_ = true;
+      return DEV_DEVICE_LOST;
+    }
+    return DEV_OK;
+  }
+  uint32_t GetAvailableTextureMem() override { return g_fixture.availableTextureMem; }
+  DevResult GetCaps(DevCaps* out) override {
+    if (g_fixture.deviceCapsFail) return DEV_INVALID_CALL;
+    *out = g_fixture.caps;
+    return DEV_OK;
+  }
+  DevResult DiscardManagedResources() override {
+    Record(RecCall::DiscardManaged);
+    return DEV_OK;
+  }
+  DevResult BeginScene() override {
+    Record(RecCall::BeginScene);
+    if (inScene_) return DEV_INVALID_CALL;
+    inScene_ = true;
+    return DEV_OK;
+  }
+  DevResult EndScene() override {
+    Record(RecCall::EndScene);
+    if (!inScene_) return DEV_INVALID_CALL;
+    inScene_ = false;
+    return DEV_OK;
+  }
+  DevResult Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
+    uint32_t zbits;
+    memcpy(&zbits, &z, 4);
+    Record(RecCall::Clear, flags, colour, zbits, stencil);
+    if ((flags & DCLEAR_TARGET) && target_) MemSurfaceFill(AsMem(target_), colour);
+    return DEV_OK;
+  }
+  DevResult SetViewport(const DevViewport& vp) override {
+    Record(RecCall::SetViewport, vp.x, vp.y, vp.width, vp.height);
+    return DEV_OK;
+  }
+  DevResult SetRenderState(DevRenderState s, uint32_t v) override {
+    Record(RecCall::SetRenderState, s, v);
+    return s < 256 ? DEV_OK : DEV_INVALID_CALL;
+  }
+  DevResult SetTextureStageState(uint32_t stage, DevTextureStageState t, uint32_t v) override {
+    Record(RecCall::SetTextureStageState, stage, t, v);
+    return stage < 8 ? DEV_OK : DEV_INVALID_CALL;
+  }
+  DevResult SetTexture(uint32_t stage, PlatformTexture* t) override {
+    Record(RecCall::SetTexture, stage, 0, 0, 0, t);
+    return DEV_OK;
+  }
+  DevResult SetTransform(DevTransform w, const float* m) override {
+    RecordedCall r;
+    r.call = RecCall::SetTransform;
+    r.a = w;
+    r.bytes.assign((const uint8_t*)m, (const uint8_t*)m + 64);
+    g_calls.push_back(std::move(r));
+    return DEV_OK;
+  }
+  DevResult SetVertexFormat(uint32_t fvf) override {
+    Record(RecCall::SetVertexFormat, fvf);
+    fvf_ = fvf;
+    return DEV_OK;
+  }
+  DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v, uint32_t stride) override {
+    RecordedCall r;
+    r.call = RecCall::Draw;
+    r.a = type;
+    r.b = n;
+    r.c = stride;
+    r.d = fvf_;
+    size_t bytes = (size_t)PlatformPrimitiveVertexCount(type, n) * stride;
+    if (v) r.bytes.assign((const uint8_t*)v, (const uint8_t*)v + bytes);
+    g_calls.push_back(std::move(r));
+    return v ? DEV_OK : DEV_INVALID_CALL;
+  }
+  DevResult CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
+                          DevPool pool, PlatformTexture** out) override {
+    Record(RecCall::CreateTexture, w, h, (uint32_t)f, pool);
+    if (!out || w == 0 || h == 0 || PlatformPixelFormatBytes(f) == 0) return DEV_INVALID_CALL;
+    *out = new RecTexture(w, h, levels, usage, f, pool);
+    return DEV_OK;
+  }
+  DevResult UpdateTexture(PlatformTexture* s, PlatformTexture* d) override {
+    Record(RecCall::UpdateTexture, 0, 0, 0, 0, d);
+    if (!s || !d || s->Width() != d->Width() || s->Height() != d->Height() || s->Format() != d->Format())
+      return DEV_INVALID_CALL;
+    static_cast<RecTexture*>(d)->Level()->Pixels() = static_cast<RecTexture*>(s)->Level()->Pixels();
+    return DEV_OK;
+  }
+  DevResult CreateImageSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) override {
+    Record(RecCall::CreateImageSurface, w, h, (uint32_t)f);
+    return MakeSurface(w, h, f, out);
+  }
+  DevResult CreateDepthStencilSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) override {
+    Record(RecCall::CreateDepthStencil, w, h, (uint32_t)f);
+    return MakeSurface(w, h, f, out);
+  }
+  DevResult CreateRenderTarget(uint32_t w, uint32_t h, PlatformPixelFormat f, bool, PlatformSurface** out) override {
+    Record(RecCall::CreateRenderTarget, w, h, (uint32_t)f);
+    return MakeSurface(w, h, f, out);
+  }
+  DevResult GetBackBuffer(PlatformSurface** out) override {
+    backBuffer_->AddRef();
+    *out = backBuffer_;
+    return DEV_OK;
+  }
+  DevResult GetRenderTarget(PlatformSurface** out) override {
+    target_->AddRef();
+    *out = target_;
+    return DEV_OK;
+  }
+  DevResult SetRenderTarget(PlatformSurface* colour, PlatformSurface* depth) override {
+    Record(RecCall::SetRenderTarget, 0, 0, 0, 0, colour);
+    g_calls.back().bytes.resize(sizeof depth);
+    memcpy(g_calls.back().bytes.data(), &depth, sizeof depth);
+    if (colour) Hold(&target_, colour);
+    Hold(&depth_, depth);
+    return DEV_OK;
+  }
+  DevResult CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) override {
+    Record(RecCall::CopyRects, 0, 0, 0, 0, d);
+    return MemCopyRect(AsMem(s), r, AsMem(d), p);
+  }
+
+ private:
+  ~RecDevice() override {
+    Hold(&target_, nullptr);
+    Hold(&depth_, nullptr);
+    Hold(&backBuffer_, nullptr);
+    --g_deviceLiveObjects;
+  }
+  static void Hold(PlatformSurface** slot, PlatformSurface* s) {
+    if (s) s->AddRef();
+    if (*slot) (*slot)->Release();
+    *slot = s;
+  }
+  DevResult MakeSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) {
+    if (!out || w == 0 || h == 0 || PlatformPixelFormatBytes(f) == 0) return DEV_INVALID_CALL;
+    *out = new MemSurface(w, h, f);
+    return DEV_OK;
+  }
+  void Build(const DevPresentParams& p) {
+    PlatformPixelFormat f = p.backBufferFormat;
+    if (PlatformPixelFormatBytes(f) != 2 && PlatformPixelFormatBytes(f) != 4) f = PlatformPixelFormat::X8R8G8B8;
+    MemSurface* bb = new MemSurface(p.backBufferWidth ? p.backBufferWidth : 640,
+                                    p.backBufferHeight ? p.backBufferHeight : 480, f);
+    Hold(&target_, bb);
+    Hold(&depth_, nullptr);
+    Hold(&backBuffer_, bb);
+    bb->Release();
+  }
+  uint32_t refs_ = 1;
+  bool lost_ = false, inScene_ = false;
+  uint32_t fvf_ = 0;
+  PlatformSurface* backBuffer_ = nullptr;
+  PlatformSurface* target_ = nullptr;
+  PlatformSurface* depth_ = nullptr;
+};
+
+class RecGraphics : public PlatformGraphics {
+ public:
+  RecGraphics() { ++g_deviceLiveObjects; }
+  uint32_t Release() override {
+    uint32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  DevResult GetAdapterInfo(DevAdapterInfo* out) override {
+    *out = g_fixture.adapter;
+    return DEV_OK;
+  }
+  uint32_t GetModeCount() override { return (uint32_t)g_fixture.modes.size(); }
+  DevResult GetMode(uint32_t i, DevMode* out) override {
+    if (i >= g_fixture.modes.size()) return DEV_INVALID_CALL;
+    *out = g_fixture.modes[i];
+    return DEV_OK;
+  }
+  DevResult GetDisplayMode(DevMode* out) override {
+    if (g_fixture.displayModeFails) return DEV_INVALID_CALL;
+    *out = g_fixture.displayMode;
+    return DEV_OK;
+  }
+  DevResult CheckTextureFormat(PlatformPixelFormat, PlatformPixelFormat f) override {
+    const auto& v = g_fixture.textureFormats;
+    return std::find(v.begin(), v.end(), f) != v.end() ? DEV_OK : DEV_NOT_AVAILABLE;
+  }
+  DevResult GetCaps(DevCaps* out) override {
+    if (g_fixture.capsFail) return DEV_INVALID_DEVICE;
+    *out = g_fixture.caps;
+    return DEV_OK;
+  }
+  DevResult CreateDevice(DevKind kind, bool multithreaded, DevPresentParams* p, PlatformDevice** out) override {
+    Record(RecCall::CreateDevice, kind, multithreaded ? 1 : 0, p ? p->windowed : 0);
+    if (!p || !out) return DEV_INVALID_CALL;
+    if (g_fixture.failCreateKinds > 0) {
+      --g_fixture.failCreateKinds;
+      return g_fixture.createFailResult;
+    }
+    *out = new RecDevice(*p);
+    return DEV_OK;
+  }
+
+ private:
+  ~RecGraphics() override { --g_deviceLiveObjects; }
+  uint32_t refs_ = 1;
+};
+
+}  // namespace
+
+RecordingFixture& PlatformRecordingFixture() { return g_fixture; }
+void PlatformRecordingResetFixture() { g_fixture = RecordingFixture(); }
+std::vector<RecordedCall>& PlatformRecordingCalls() { return g_calls; }
+
+bool RecordingLoadLibrary() { return !g_fixture.failLibrary; }
+bool RecordingFindEntry() { return !g_fixture.failEntry; }
+PlatformGraphics* RecordingGraphicsCreate() { return g_fixture.failCreate ? nullptr : new RecGraphics(); }

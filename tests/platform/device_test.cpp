@@ -1,0 +1,237 @@
+// The device layer itself: memory surfaces, texture levels and copies on the recording backend,
+// and on OpenGL the render targets, depth surfaces, alpha test and the presented picture.
+#include "platform/device.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/sdl_window.h"
+#include "platform/window.h"
+
+namespace {
+
+DevPresentParams Params(PlatformPixelFormat f = PlatformPixelFormat::X8R8G8B8) {
+  DevPresentParams p = {};
+  p.backBufferWidth = 640;
+  p.backBufferHeight = 480;
+  p.backBufferFormat = f;
+  p.backBufferCount = 1;
+  p.windowed = 1;
+  p.lockableBackBuffer = 1;
+  p.copySwap = 1;
+  return p;
+}
+
+uint32_t PixelAt(PlatformSurface* s, int x, int y) {
+  DevLockedRect r;
+  EXPECT_EQ(s->LockRect(&r, nullptr), DEV_OK);
+  uint32_t v = ((const uint32_t*)((const uint8_t*)r.bits + (size_t)y * r.pitch))[x];
+  s->UnlockRect();
+  return v;
+}
+
+TEST(RecordingDevice, TextureLevelsCopiesAndFaults) {
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  int live = PlatformRecordingLiveObjects();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  ASSERT_NE(g, nullptr);
+  PlatformRecordingFixture().failCreateKinds = 1;
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  EXPECT_EQ(g->CreateDevice(DKIND_PURE, false, &p, &d), DEV_NOT_AVAILABLE);
+  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+
+  // A system-memory copy updates a default-pool texture; the level holds a texture reference.
+  PlatformTexture *sys = nullptr, *tex = nullptr;
+  ASSERT_EQ(d->CreateTexture(8, 4, 1, 0, PlatformPixelFormat::R5G6B5, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+  ASSERT_EQ(d->CreateTexture(8, 4, 1, 0, PlatformPixelFormat::R5G6B5, DPOOL_DEFAULT, &tex), DEV_OK);
+  DevLockedRect lr;
+  DevRect part = {2, 1, 4, 3};
+  ASSERT_EQ(sys->LockRect(0, &lr, &part), DEV_OK);
+  EXPECT_EQ(lr.pitch, 16);
+  ((uint16_t*)lr.bits)[0] = 0xF800;
+  EXPECT_EQ(sys->LockRect(0, &lr, nullptr), DEV_INVALID_CALL);  // already locked
+  sys->UnlockRect(0);
+  ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+  PlatformSurface* level = nullptr;
+  ASSERT_EQ(tex->GetSurfaceLevel(0, &level), DEV_OK);
+  tex->Release();  // the level's reference keeps the texture
+  ASSERT_EQ(level->LockRect(&lr, nullptr), DEV_OK);
+  EXPECT_EQ(((uint16_t*)((uint8_t*)lr.bits + 16))[2], 0xF800);
+  level->UnlockRect();
+  DevRect outside = {0, 0, 9, 1};
+  EXPECT_EQ(level->LockRect(&lr, &outside), DEV_INVALID_ARG);
+  // A copy out of range is refused, not written past the surface.
+  PlatformSurface* small = nullptr;
+  ASSERT_EQ(d->CreateImageSurface(2, 2, PlatformPixelFormat::R5G6B5, &small), DEV_OK);
+  DevPoint at = {1, 1};
+  EXPECT_EQ(d->CopyRects(level, &part, small, &at), DEV_INVALID_ARG);
+  DevPoint origin = {0, 0};
+  EXPECT_EQ(d->CopyRects(level, &part, small, &origin), DEV_OK);
+  ASSERT_EQ(small->LockRect(&lr, nullptr), DEV_OK);
+  EXPECT_EQ(((uint16_t*)lr.bits)[0], 0xF800);
+  small->UnlockRect();
+  small->Release();
+  level->Release();
+  sys->Release();
+
+  // Clear fills the back buffer in its own format; a lost device is lost until reset.
+  d->Clear(DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d->GetBackBuffer(&back), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 639, 479), 0xFF123456u);
+  back->Release();
+  PlatformRecordingFixture().loseOnPresent = 1;
+  PlatformRecordingFixture().resetFailures = 1;
+  EXPECT_EQ(d->Present(nullptr, nullptr), DEV_DEVICE_LOST);
+  EXPECT_EQ(d->Present(nullptr, nullptr), DEV_DEVICE_LOST);
+  EXPECT_EQ(d->TestCooperativeLevel(), DEV_DEVICE_NOT_RESET);
+  EXPECT_EQ(d->Reset(p), DEV_DEVICE_LOST);
+  EXPECT_EQ(d->Reset(p), DEV_OK);
+  EXPECT_EQ(d->Present(nullptr, nullptr), DEV_OK);
+  d->Release();
+  g->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
+TEST(Layout, StridesAndVertexCounts) {
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE), 20u);
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1)), 28u);
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(1)), 24u);
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(4)), 52u);
+  EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLEFAN, 2), 4u);
+  EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_LINESTRIP, 64), 65u);
+  EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLESTRIP, 0), 0u);
+  EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_LINELIST, 3), 6u);
+}
+
+class GlLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    PlatformSelectBackend(PlatformBackend::Real);
+    PlatformSelectDeviceBackend(PlatformDeviceBackend::OpenGL);
+    ASSERT_TRUE(PlatformWindowCreate("gl", 640, 480, true));
+    ASSERT_TRUE(PlatformGraphicsLoadLibrary());
+    ASSERT_TRUE(PlatformGraphicsFindEntry());
+    g_ = PlatformGraphicsCreate();
+    ASSERT_NE(g_, nullptr);
+    DevPresentParams p = Params();
+    ASSERT_EQ(g_->CreateDevice(DKIND_PURE, false, &p, &d_), DEV_OK);
+    d_->SetRenderState(DRS_LIGHTING, 0);
+  }
+  void TearDown() override {
+    if (d_) d_->Release();
+    if (g_) g_->Release();
+    PlatformWindowDestroy();
+    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+  }
+  struct SV {
+    float x, y, z, rhw;
+    uint32_t c;
+  };
+  void Quad(float l, float t, float r, float b, float z, uint32_t c) {
+    const SV v[4] = {{l - 0.5f, t - 0.5f, z, 1, c}, {r - 0.5f, t - 0.5f, z, 1, c},
+                     {r - 0.5f, b - 0.5f, z, 1, c}, {l - 0.5f, b - 0.5f, z, 1, c}};
+    d_->SetVertexFormat(DFVF_XYZRHW | DFVF_DIFFUSE);
+    d_->DrawPrimitiveUP(DPT_TRIANGLEFAN, 2, v, sizeof(SV));
+  }
+  PlatformGraphics* g_ = nullptr;
+  PlatformDevice* d_ = nullptr;
+};
+
+TEST_F(GlLayer, RenderTargetTextureAndDepthSurface) {
+  PlatformTexture* rt = nullptr;
+  ASSERT_EQ(d_->CreateTexture(64, 32, 1, DUSAGE_RENDERTARGET, PlatformPixelFormat::X8R8G8B8, DPOOL_DEFAULT, &rt),
+            DEV_OK);
+  PlatformSurface *level = nullptr, *depth = nullptr, *back = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &level), DEV_OK);
+  ASSERT_EQ(d_->CreateDepthStencilSurface(1024, 1024, PlatformPixelFormat::D16, &depth), DEV_OK);
+  ASSERT_EQ(d_->SetRenderTarget(level, depth), DEV_OK);
+  d_->Clear(DCLEAR_TARGET | DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  d_->SetRenderState(DRS_ZENABLE, 1);
+  d_->SetRenderState(DRS_ZWRITEENABLE, 1);
+  d_->SetRenderState(DRS_ZFUNC, DCMP_LESSEQUAL);
+  Quad(0, 0, 32, 32, 0.25f, 0xFFFF0000);  // near
+  Quad(16, 0, 64, 32, 0.75f, 0xFF00FF00);  // far: hidden where the near one is
+  EXPECT_EQ(PixelAt(level, 20, 10) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(PixelAt(level, 40, 10) & 0xFFFFFF, 0x00FF00u);
+  // Back to the back buffer, with no depth; the texture keeps what was drawn into it.
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  ASSERT_EQ(d_->SetRenderTarget(back, nullptr), DEV_OK);
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  EXPECT_EQ(PixelAt(level, 5, 5) & 0xFFFFFF, 0xFF0000u);
+  // The back buffer copied into a plain render target of the same format.
+  PlatformSurface* copy = nullptr;
+  ASSERT_EQ(d_->CreateRenderTarget(640, 480, PlatformPixelFormat::X8R8G8B8, true, &copy), DEV_OK);
+  d_->SetRenderState(DRS_ZENABLE, 0);
+  Quad(100, 100, 110, 110, 0.0f, 0xFF0000FF);
+  DevRect r = {100, 100, 110, 110};
+  DevPoint at = {0, 0};
+  ASSERT_EQ(d_->CopyRects(back, &r, copy, &at), DEV_OK);
+  EXPECT_EQ(PixelAt(copy, 9, 9) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(PixelAt(copy, 10, 10) & 0xFFFFFF, 0u);
+  copy->Release();
+  back->Release();
+  depth->Release();
+  level->Release();
+  rt->Release();
+}
+
+TEST_F(GlLayer, AlphaTestAndBlend) {
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  // The engine's stage-0 alpha: the (unbound, white) texture times the vertex alpha.
+  d_->SetTextureStageState(0, DTSS_ALPHAOP, DTOP_MODULATE);
+  d_->SetRenderState(DRS_ALPHATESTENABLE, 1);
+  d_->SetRenderState(DRS_ALPHAREF, 0x80);
+  d_->SetRenderState(DRS_ALPHAFUNC, DCMP_GREATEREQUAL);
+  Quad(0, 0, 10, 10, 0, 0x7FFFFFFF);  // below the reference: discarded
+  Quad(20, 0, 30, 10, 0, 0x80FFFFFF);
+  d_->SetRenderState(DRS_ALPHATESTENABLE, 0);
+  d_->SetRenderState(DRS_ALPHABLENDENABLE, 1);
+  d_->SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+  d_->SetRenderState(DRS_DESTBLEND, DBLEND_INVSRCALPHA);
+  Quad(40, 0, 50, 10, 0, 0x80FF0000);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 5, 5) & 0xFFFFFF, 0u);
+  EXPECT_EQ(PixelAt(back, 25, 5) & 0xFFFFFF, 0xFFFFFFu);
+  uint32_t half = PixelAt(back, 45, 5);
+  EXPECT_NEAR((int)((half >> 16) & 0xFF), 0x80, 1);
+  EXPECT_EQ(half & 0xFFFF, 0u);
+  back->Release();
+}
+
+TEST_F(GlLayer, PresentShowsTheFrameInTheDestinationRectangle) {
+  d_->Clear(DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+  DevRect wide = {80, 0, 560, 480};
+  ASSERT_EQ(d_->Present(nullptr, &wide), DEV_OK);
+  // The window: black bars left and right of the picture.
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(PlatformSdlWindow(), &w, &h);
+  ASSERT_EQ(w, 640);
+  // Mesa's software renderer keeps the window's back buffer after the swap, so it shows what
+  // was presented.
+  glReadBuffer(GL_BACK);
+  std::vector<uint8_t> row(640 * 4);
+  glReadPixels(0, 240, 640, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+  EXPECT_EQ(row[4 * 40], 0);
+  EXPECT_EQ(row[4 * 79], 0);
+  EXPECT_EQ(row[4 * 80], 255);
+  EXPECT_EQ(row[4 * 559], 255);
+  EXPECT_EQ(row[4 * 560], 0);
+  // The frame survives the present.
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  back->Release();
+}
+
+}  // namespace
