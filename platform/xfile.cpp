@@ -860,7 +860,8 @@ bool XFileInflate(const uint8_t* body, size_t size, std::vector<uint8_t>* out, s
     int rc = inflate(&zs, Z_FINISH);
     size_t produced = plain - zs.avail_out;
     inflateEnd(&zs);
-    if ((rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) || produced != plain) {
+    // A block written without its final-block bit still counts once it gave all its bytes.
+    if ((rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) || produced != plain) {
       *error = "corrupt compressed block";
       out->clear();
       return false;
