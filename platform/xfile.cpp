@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -959,7 +960,12 @@ float XValueReader::Float() {
     ok = false;
     return 0.0f;
   }
-  if (v.type == XType::Float || v.type == XType::Double) return float(v.d);
+  if (v.type == XType::Float || v.type == XType::Double) {
+    // Beyond float range a value becomes infinite rather than an undefined conversion.
+    if (v.d > FLT_MAX) return INFINITY;
+    if (v.d < -FLT_MAX) return -INFINITY;
+    return float(v.d);
+  }
   return float(v.i);
 }
 

@@ -287,6 +287,19 @@ bool XMeshLoad(const XFileDocument& doc, uint32_t object, XMeshData* out, std::s
     range.vertexCount = hi - lo + 1;
   }
 
+  if (!out->bones.empty()) {
+    for (size_t t = 0; t + 2 < out->indices.size(); t += 3) {
+      uint16_t seen[3 * kXMeshMaxInfluences];
+      uint32_t count = 0;
+      for (int k = 0; k < 3; ++k) {
+        const XMeshVertex& v = out->vertices[out->indices[t + k]];
+        for (uint32_t j = 0; j < v.influenceCount; ++j)
+          if (std::find(seen, seen + count, v.bones[j]) == seen + count) seen[count++] = v.bones[j];
+      }
+      out->maxFaceInfluences = std::max(out->maxFaceInfluences, count);
+    }
+  }
+
   for (size_t i = 0; i < out->vertices.size(); ++i) {
     for (int a = 0; a < 3; ++a) {
       float p = out->vertices[i].position[a];

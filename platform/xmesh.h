@@ -65,6 +65,7 @@ struct XMeshData {
   std::vector<XBoneData> bones;
   XSkinHeader skinHeader;
   uint32_t maxInfluences = 0;            // most bones on one vertex (at most kXMeshMaxInfluences)
+  uint32_t maxFaceInfluences = 0;        // most distinct bones on the vertices of one triangle
   uint32_t fileVertexCount = 0;
   bool hasNormals = false, hasTexCoords = false, hasColors = false;
   float boxMin[3] = {}, boxMax[3] = {};

@@ -639,6 +639,7 @@ TEST(XScene, SkinnedMeshBonesAndBlendGroups) {
   EXPECT_EQ(XSceneFindFrame(scene, m.bones[1].name), 1);
   EXPECT_EQ(XSceneFindFrame(scene, m.bones[2].name), -1);  // a bone whose frame is missing
   EXPECT_EQ(m.maxInfluences, 2u);
+  EXPECT_EQ(m.maxFaceInfluences, 2u);
   // Influences strongest first.
   struct Expect {
     uint32_t count;
