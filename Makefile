@@ -7,11 +7,12 @@ deps:
 
 build: deps
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@cmake --build build/release -j $(JOBS) --target tesk
+	@cmake --build build/release -j $(JOBS) --target tesk make_data
 	@mkdir -p play
 	@install -m 755 build/release/tesk play/tesk
 
 run: build
+	@bash tools/ensure-data.sh
 	@cd play && ./tesk
 
 test: deps

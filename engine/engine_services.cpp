@@ -4,6 +4,7 @@
 #include "engine/font.h"
 #include "engine/font_sprite.h"
 #include "engine/graphics.h"
+#include "engine/input_device.h"
 #include "engine/mci.h"
 #include "engine/present.h"
 #include "engine/render_state.h"
@@ -11,6 +12,7 @@
 #include "engine/texture.h"
 #include "engine/media_file.h"
 #include "engine/random.h"
+#include "engine/scrambled.h"
 #include "engine/services.h"
 #include "engine/text_input.h"
 #include "engine/thread_table.h"
@@ -20,16 +22,7 @@ namespace {
 
 void Nothing() {}
 u32 Started() { return 1; }
-u32 NoInput(InstanceHandle) { return 1; }
-void NoWheel(i32) {}
-void NoClick(u32) {}
 
-void MemoryStatus(u32* totalBytes, u32* freeBytes) {
-  uint64_t total = 0, avail = 0;
-  PlatformMemoryStatus(&total, &avail);
-  if (totalBytes) *totalBytes = total > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)total;
-  if (freeBytes) *freeBytes = avail > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)avail;
-}
 
 // The object lists of the graphics service, set up in the frame's order; the device-loss walk
 // learns each list's walkers here.
@@ -68,8 +61,8 @@ const EngineFrameHookTable kServices = {
     DestroyGraphics,     // graphicsRelease
     ObjectListsInit,     // objectListsInit
     ObjectListsRelease,  // objectListsRelease
-    NoInput,       // directInputInit
-    Nothing,       // directInputExit
+    InitDirectInput,   // directInputInit
+    DestroyDirectInput,      // directInputExit
     [] { InitializeDirectSound(); },  // directSoundInit
     DestroyDirectSound,      // directSoundExit
     [] { InitializeDirectMusic(); },  // directMusicInit
@@ -87,11 +80,11 @@ const EngineFrameHookTable kServices = {
     DestroyThreadTable,     // threadTableDestroy
     SuspendAllThreads,      // suspendThreads
     ResumeAllThreads,       // resumeThreads
-    NoWheel,       // mouseWheel
-    NoClick,       // mouseDoubleClick
+    InputAddWheelDelta,      // mouseWheel
+    InputSetDoubleClick,     // mouseDoubleClick
     HandleMciNotify,         // mciNotify
     HandleDirectShowEvents,  // audioServiceEvent
-    MemoryStatus,  // memoryStatus
+    GetMemoryStatus,  // memoryStatus
 };
 
 }  // namespace
