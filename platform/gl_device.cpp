@@ -402,6 +402,41 @@ class GlDevice : public PlatformDevice {
     return DEV_OK;
   }
   DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v, uint32_t stride) override;
+  DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
+                               PlatformBuffer** out) override {
+    if (!out || length == 0) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, fvf, pool);
+    return DEV_OK;
+  }
+  DevResult CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t bits, DevPool pool,
+                              PlatformBuffer** out) override {
+    if (!out || length == 0 || (bits != 16 && bits != 32)) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, bits, pool);
+    return DEV_OK;
+  }
+  DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
+    if (stream != 0) return DEV_INVALID_CALL;
+    HoldBuffer(&stream_, vb);
+    stride_ = stride;
+    return DEV_OK;
+  }
+  DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
+    HoldBuffer(&indices_, ib);
+    baseVertex_ = baseVertex;
+    return DEV_OK;
+  }
+  // Buffers live in memory here: a buffer draw gathers its vertices and draws them from memory.
+  DevResult DrawPrimitive(DevPrimitive type, uint32_t start, uint32_t n) override {
+    if (!GatherVertices(static_cast<MemBuffer*>(stream_), stride_, nullptr, 0, type, start, n, &gathered_))
+      return DEV_INVALID_CALL;
+    return DrawPrimitiveUP(type, n, gathered_.data(), stride_);
+  }
+  DevResult DrawIndexedPrimitive(DevPrimitive type, uint32_t, uint32_t, uint32_t startIndex, uint32_t n) override {
+    if (!indices_ || !GatherVertices(static_cast<MemBuffer*>(stream_), stride_, static_cast<MemBuffer*>(indices_),
+                                     baseVertex_, type, startIndex, n, &gathered_))
+      return DEV_INVALID_CALL;
+    return DrawPrimitiveUP(type, n, gathered_.data(), stride_);
+  }
   DevResult CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
                           DevPool pool, PlatformTexture** out) override {
     if (!out || w == 0 || h == 0 || !Holdable(f)) return DEV_INVALID_CALL;
@@ -473,6 +508,8 @@ class GlDevice : public PlatformDevice {
  private:
   ~GlDevice() override {
     MakeCurrent();
+    HoldBuffer(&stream_, nullptr);
+    HoldBuffer(&indices_, nullptr);
     Hold(&target_, nullptr);
     Hold(&depth_, nullptr);
     Hold(&back_, nullptr);
@@ -486,6 +523,11 @@ class GlDevice : public PlatformDevice {
     if (s) s->AddRef();
     if (*slot) (*slot)->Release();
     *slot = s;
+  }
+  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
+    if (b) b->AddRef();
+    if (*slot) (*slot)->Release();
+    *slot = b;
   }
   void BuildFrame(const DevPresentParams& p) {
     MakeCurrent();
@@ -517,6 +559,10 @@ class GlDevice : public PlatformDevice {
                               {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
                               {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   std::vector<GlVertex> scratch_;
+  std::vector<uint8_t> gathered_;
+  PlatformBuffer* stream_ = nullptr;
+  PlatformBuffer* indices_ = nullptr;
+  uint32_t stride_ = 0, baseVertex_ = 0;
 };
 
 GlColourSurface::GlColourSurface(GlDevice* dev, uint32_t w, uint32_t h, PlatformPixelFormat f,
