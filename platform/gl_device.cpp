@@ -237,7 +237,7 @@ class GlTexture : public PlatformTexture {
   GLuint tex_ = 0;
 };
 
-// D3D-style default values of every state, which a fresh or reset device starts with.
+// The values every state has on a fresh or reset device, as the engine expects of its device.
 void DefaultStates(uint32_t rs[256], uint32_t tss[4][256]) {
   std::fill(rs, rs + 256, 0u);
   rs[DRS_ZENABLE] = 0;
