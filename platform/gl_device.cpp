@@ -355,7 +355,7 @@ class GlDevice : public PlatformDevice {
   DevResult Reset(const DevPresentParams& p) override {
     BuildFrame(p);
     DefaultStates(rs_, tss_);
-    for (auto& t : textures_) t = nullptr;
+    for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
     return DEV_OK;
   }
   DevResult Present(const DevRect* source, const DevRect* destination) override;
@@ -389,6 +389,10 @@ class GlDevice : public PlatformDevice {
   }
   DevResult SetTexture(uint32_t stage, PlatformTexture* t) override {
     if (stage >= 4) return DEV_INVALID_CALL;
+    // A bound texture is held, so releasing it while bound cannot leave the stage pointing at
+    // freed memory.
+    if (t) t->AddRef();
+    if (textures_[stage]) textures_[stage]->Release();
     textures_[stage] = static_cast<GlTexture*>(t);
     return DEV_OK;
   }
@@ -510,6 +514,7 @@ class GlDevice : public PlatformDevice {
     MakeCurrent();
     HoldBuffer(&stream_, nullptr);
     HoldBuffer(&indices_, nullptr);
+    for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
     Hold(&target_, nullptr);
     Hold(&depth_, nullptr);
     Hold(&back_, nullptr);

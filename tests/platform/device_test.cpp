@@ -269,6 +269,18 @@ TEST_F(GlLayer, IndexedBufferDraw) {
   ib->Release();
 }
 
+TEST_F(GlLayer, ABoundTextureOutlivesItsLastRelease) {
+  PlatformTexture* tex = nullptr;
+  ASSERT_EQ(d_->CreateTexture(2, 2, 1, 0, PlatformPixelFormat::A8R8G8B8, DPOOL_DEFAULT, &tex), DEV_OK);
+  int live = PlatformRecordingLiveObjects();
+  d_->SetTexture(0, tex);
+  tex->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);  // still held by stage 0
+  Quad(0, 0, 4, 4, 0, 0xFFFFFFFF);                 // draws with it without touching freed memory
+  d_->SetTexture(0, nullptr);
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live - 2);  // the texture and its memory level
+}
+
 TEST_F(GlLayer, AlphaTestAndBlend) {
   d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   // The engine's stage-0 alpha: the (unbound, white) texture times the vertex alpha.
