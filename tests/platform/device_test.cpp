@@ -281,6 +281,51 @@ TEST_F(GlLayer, ABoundTextureOutlivesItsLastRelease) {
   EXPECT_EQ(PlatformRecordingLiveObjects(), live - 2);  // the texture and its memory level
 }
 
+TEST_F(GlLayer, FogByDepth) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (DevTransform t : {DTS_WORLD, DTS_VIEW, DTS_PROJECTION}) d_->SetTransform(t, identity);
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  d_->SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  d_->SetRenderState(DRS_FOGENABLE, 1);
+  d_->SetRenderState(DRS_FOGTABLEMODE, DFOG_LINEAR);
+  d_->SetRenderState(DRS_FOGCOLOR, 0x0000FF);
+  d_->SetRenderState(DRS_FOGSTART, 0x00000000);  // 0.0
+  d_->SetRenderState(DRS_FOGEND, 0x3F800000);    // 1.0
+  struct WV {
+    float x, y, z;
+    uint32_t c;
+  };
+  // Half way through the fog range: half the vertex colour, half the fog colour.
+  const WV tri[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000}};
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE);
+  d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(WV));
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  uint32_t p = PixelAt(back, 10, 10);
+  EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 3);
+  EXPECT_NEAR((int)(p & 0xFF), 128, 3);
+  back->Release();
+}
+
+TEST_F(GlLayer, SixteenBitBackBufferLocksInItsFormat) {
+  DevPresentParams p = Params(PlatformPixelFormat::R5G6B5);
+  ASSERT_EQ(d_->Reset(p), DEV_OK);
+  d_->Clear(DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  EXPECT_EQ(back->Format(), PlatformPixelFormat::R5G6B5);
+  DevLockedRect r;
+  ASSERT_EQ(back->LockRect(&r, nullptr), DEV_OK);
+  EXPECT_EQ(r.pitch, 1280);
+  EXPECT_EQ(((uint16_t*)r.bits)[0], 0xF800);
+  ((uint16_t*)r.bits)[1] = 0x001F;  // written back at unlock
+  back->UnlockRect();
+  ASSERT_EQ(back->LockRect(&r, nullptr), DEV_OK);
+  EXPECT_EQ(((uint16_t*)r.bits)[1], 0x001F);
+  back->UnlockRect();
+  back->Release();
+}
+
 TEST_F(GlLayer, AlphaTestAndBlend) {
   d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   // The engine's stage-0 alpha: the (unbound, white) texture times the vertex alpha.
