@@ -5,6 +5,32 @@
 
 int g_deviceLiveObjects = 0;
 
+bool GatherVertices(const MemBuffer* vb, uint32_t stride, const MemBuffer* ib, uint32_t baseVertex, DevPrimitive type,
+                    uint32_t start, uint32_t primitives, std::vector<uint8_t>* out) {
+  if (!vb || stride == 0) return false;
+  const uint64_t count = PlatformPrimitiveVertexCount(type, primitives);
+  const uint64_t vertexCount = vb->Bytes().size() / stride;
+  out->clear();
+  out->reserve((size_t)(count * stride));
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t v;
+    if (ib) {
+      const uint32_t size = ib->Format() == 32 ? 4 : 2;
+      const uint64_t at = (start + i) * size;
+      if (at + size > ib->Bytes().size()) return false;
+      uint32_t index = 0;
+      memcpy(&index, ib->Bytes().data() + at, size);
+      v = (uint64_t)index + baseVertex;
+    } else {
+      v = start + i;
+    }
+    if (v >= vertexCount) return false;
+    const uint8_t* p = vb->Bytes().data() + v * stride;
+    out->insert(out->end(), p, p + stride);
+  }
+  return true;
+}
+
 uint32_t PlatformPixelFormatBytes(PlatformPixelFormat f) {
   switch (f) {
     case PlatformPixelFormat::R8G8B8: return 3;

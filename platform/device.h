@@ -224,7 +224,14 @@ uint32_t PlatformPrimitiveVertexCount(DevPrimitive type, uint32_t primitives);
 
 enum DevClearFlags : uint32_t { DCLEAR_TARGET = 1, DCLEAR_ZBUFFER = 2, DCLEAR_STENCIL = 4 };
 enum DevPool : uint32_t { DPOOL_DEFAULT = 0, DPOOL_MANAGED = 1, DPOOL_SYSTEMMEM = 2 };
-enum DevUsage : uint32_t { DUSAGE_RENDERTARGET = 1, DUSAGE_DEPTHSTENCIL = 2 };
+enum DevUsage : uint32_t {
+  DUSAGE_RENDERTARGET = 1,
+  DUSAGE_DEPTHSTENCIL = 2,
+  DUSAGE_WRITEONLY = 4,
+  DUSAGE_DYNAMIC = 8,
+  DUSAGE_SOFTWAREPROCESSING = 16,
+};
+enum DevLockFlags : uint32_t { DLOCK_DISCARD = 1, DLOCK_NOOVERWRITE = 2, DLOCK_READONLY = 4 };
 
 // Device kinds, strongest first; creation falls back through them.
 enum DevKind : uint32_t {
@@ -334,6 +341,24 @@ class PlatformTexture {
   virtual ~PlatformTexture() = default;
 };
 
+// Vertex and index data held by the device (drawn with DrawPrimitive / DrawIndexedPrimitive).
+class PlatformBuffer {
+ public:
+  virtual uint32_t AddRef() = 0;
+  virtual uint32_t Release() = 0;
+  virtual uint32_t Length() const = 0;
+  virtual uint32_t Usage() const = 0;
+  virtual DevPool Pool() const = 0;
+  // Vertex buffers: the vertex layout; index buffers: 16 or 32 (bits per index).
+  virtual uint32_t Format() const = 0;
+  // size 0 locks from offset to the end.
+  virtual DevResult Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) = 0;
+  virtual DevResult Unlock() = 0;
+
+ protected:
+  virtual ~PlatformBuffer() = default;
+};
+
 class PlatformDevice {
  public:
   virtual uint32_t Release() = 0;
@@ -357,6 +382,17 @@ class PlatformDevice {
   virtual DevResult SetVertexFormat(uint32_t fvf) = 0;
   virtual DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t primitives, const void* vertices,
                                     uint32_t stride) = 0;
+
+  virtual DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
+                                       PlatformBuffer** out) = 0;
+  virtual DevResult CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t bitsPerIndex, DevPool pool,
+                                      PlatformBuffer** out) = 0;
+  // Stream 0 only.
+  virtual DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vertices, uint32_t stride) = 0;
+  virtual DevResult SetIndices(PlatformBuffer* indices, uint32_t baseVertex) = 0;
+  virtual DevResult DrawPrimitive(DevPrimitive type, uint32_t startVertex, uint32_t primitives) = 0;
+  virtual DevResult DrawIndexedPrimitive(DevPrimitive type, uint32_t minIndex, uint32_t vertexCount,
+                                         uint32_t startIndex, uint32_t primitives) = 0;
 
   virtual DevResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   PlatformPixelFormat format, DevPool pool, PlatformTexture** out) = 0;
@@ -436,14 +472,16 @@ void PlatformRecordingResetFixture();
 // One call that reached the recording device.
 enum class RecCall {
   CreateDevice, Reset, Present, TestCooperativeLevel, DiscardManaged, BeginScene, EndScene, Clear, SetViewport,
-  SetRenderState, SetTextureStageState, SetTexture, SetTransform, SetVertexFormat, Draw, CreateTexture,
-  UpdateTexture, CreateImageSurface, CreateDepthStencil, CreateRenderTarget, SetRenderTarget, CopyRects,
+  SetRenderState, SetTextureStageState, SetTexture, SetTransform, SetVertexFormat, Draw, DrawPrimitive, DrawIndexedPrimitive, CreateTexture,
+  CreateVertexBuffer, CreateIndexBuffer, SetStreamSource, SetIndices, UpdateTexture, CreateImageSurface, CreateDepthStencil, CreateRenderTarget, SetRenderTarget, CopyRects,
 };
 struct RecordedCall {
   RecCall call;
   uint32_t a = 0, b = 0, c = 0, d = 0;  // the call's values (state and value, stage, type, count ...)
   const void* object = nullptr;         // the texture or surface named, if any
-  std::vector<uint8_t> bytes;           // vertex bytes of a draw; matrix floats of a transform
+  // Vertex bytes of a draw (for buffer draws the vertices it reads, in index order for indexed
+  // draws); matrix floats of a transform.
+  std::vector<uint8_t> bytes;
   DevRect rect1 = {}, rect2 = {};       // present: source and destination
   bool hasRect1 = false, hasRect2 = false;
 };

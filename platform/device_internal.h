@@ -5,6 +5,9 @@
 
 #include "platform/device.h"
 
+// Live object count of the layer's device objects (both backends), for leak checks in tests.
+extern int g_deviceLiveObjects;
+
 // Pixels held in memory, rows top-down. The recording backend keeps every surface this way; the
 // OpenGL backend uses it for image surfaces, system-memory textures and lock copies.
 class MemSurface : public PlatformSurface {
@@ -40,6 +43,50 @@ class MemSurface : public PlatformSurface {
   std::vector<uint8_t> pixels_;
 };
 
+// Vertex or index bytes in memory (both backends draw buffers from memory).
+class MemBuffer : public PlatformBuffer {
+ public:
+  MemBuffer(uint32_t length, uint32_t usage, uint32_t format, DevPool pool)
+      : usage_(usage), format_(format), pool_(pool), bytes_(length, 0) {
+    ++g_deviceLiveObjects;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    uint32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  uint32_t Length() const override { return (uint32_t)bytes_.size(); }
+  uint32_t Usage() const override { return usage_; }
+  DevPool Pool() const override { return pool_; }
+  uint32_t Format() const override { return format_; }
+  DevResult Lock(uint32_t offset, uint32_t size, void** out, uint32_t) override {
+    if (locked_ || !out || offset > bytes_.size() || size > bytes_.size() - offset) return DEV_INVALID_CALL;
+    locked_ = true;
+    *out = bytes_.data() + offset;
+    return DEV_OK;
+  }
+  DevResult Unlock() override {
+    if (!locked_) return DEV_INVALID_CALL;
+    locked_ = false;
+    return DEV_OK;
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  ~MemBuffer() override { --g_deviceLiveObjects; }
+  uint32_t refs_ = 1;
+  uint32_t usage_, format_;
+  DevPool pool_;
+  bool locked_ = false;
+  std::vector<uint8_t> bytes_;
+};
+
+// The vertices a buffer draw reads, gathered into one run (through the indices when given).
+// False when the draw would read outside the buffers.
+bool GatherVertices(const MemBuffer* vertices, uint32_t stride, const MemBuffer* indices, uint32_t baseVertex,
+                    DevPrimitive type, uint32_t start, uint32_t primitives, std::vector<uint8_t>* out);
+
 // Fills every pixel of a memory surface with an 0xAARRGGBB colour converted to its format.
 void MemSurfaceFill(MemSurface* s, uint32_t argb);
 // Converts an 0xAARRGGBB colour to a pixel value of the format (2 or 4 bytes).
@@ -49,8 +96,6 @@ uint32_t UnpackColour(PlatformPixelFormat f, uint32_t pixel);
 // Copies a rectangle between two memory surfaces of the same format, clipped to both.
 DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, const DevPoint* at);
 
-// Live object count of the layer's device objects (both backends), for leak checks in tests.
-extern int g_deviceLiveObjects;
 
 bool RecordingLoadLibrary();
 bool RecordingFindEntry();

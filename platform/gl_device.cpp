@@ -237,7 +237,7 @@ class GlTexture : public PlatformTexture {
   GLuint tex_ = 0;
 };
 
-// D3D-style default values of every state, which a fresh or reset device starts with.
+// The values every state has on a fresh or reset device, as the engine expects of its device.
 void DefaultStates(uint32_t rs[256], uint32_t tss[4][256]) {
   std::fill(rs, rs + 256, 0u);
   rs[DRS_ZENABLE] = 0;
@@ -355,7 +355,7 @@ class GlDevice : public PlatformDevice {
   DevResult Reset(const DevPresentParams& p) override {
     BuildFrame(p);
     DefaultStates(rs_, tss_);
-    for (auto& t : textures_) t = nullptr;
+    for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
     return DEV_OK;
   }
   DevResult Present(const DevRect* source, const DevRect* destination) override;
@@ -389,6 +389,10 @@ class GlDevice : public PlatformDevice {
   }
   DevResult SetTexture(uint32_t stage, PlatformTexture* t) override {
     if (stage >= 4) return DEV_INVALID_CALL;
+    // A bound texture is held, so releasing it while bound cannot leave the stage pointing at
+    // freed memory.
+    if (t) t->AddRef();
+    if (textures_[stage]) textures_[stage]->Release();
     textures_[stage] = static_cast<GlTexture*>(t);
     return DEV_OK;
   }
@@ -402,6 +406,41 @@ class GlDevice : public PlatformDevice {
     return DEV_OK;
   }
   DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v, uint32_t stride) override;
+  DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
+                               PlatformBuffer** out) override {
+    if (!out || length == 0) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, fvf, pool);
+    return DEV_OK;
+  }
+  DevResult CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t bits, DevPool pool,
+                              PlatformBuffer** out) override {
+    if (!out || length == 0 || (bits != 16 && bits != 32)) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, bits, pool);
+    return DEV_OK;
+  }
+  DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
+    if (stream != 0) return DEV_INVALID_CALL;
+    HoldBuffer(&stream_, vb);
+    stride_ = stride;
+    return DEV_OK;
+  }
+  DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
+    HoldBuffer(&indices_, ib);
+    baseVertex_ = baseVertex;
+    return DEV_OK;
+  }
+  // Buffers live in memory here: a buffer draw gathers its vertices and draws them from memory.
+  DevResult DrawPrimitive(DevPrimitive type, uint32_t start, uint32_t n) override {
+    if (!GatherVertices(static_cast<MemBuffer*>(stream_), stride_, nullptr, 0, type, start, n, &gathered_))
+      return DEV_INVALID_CALL;
+    return DrawPrimitiveUP(type, n, gathered_.data(), stride_);
+  }
+  DevResult DrawIndexedPrimitive(DevPrimitive type, uint32_t, uint32_t, uint32_t startIndex, uint32_t n) override {
+    if (!indices_ || !GatherVertices(static_cast<MemBuffer*>(stream_), stride_, static_cast<MemBuffer*>(indices_),
+                                     baseVertex_, type, startIndex, n, &gathered_))
+      return DEV_INVALID_CALL;
+    return DrawPrimitiveUP(type, n, gathered_.data(), stride_);
+  }
   DevResult CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
                           DevPool pool, PlatformTexture** out) override {
     if (!out || w == 0 || h == 0 || !Holdable(f)) return DEV_INVALID_CALL;
@@ -473,6 +512,9 @@ class GlDevice : public PlatformDevice {
  private:
   ~GlDevice() override {
     MakeCurrent();
+    HoldBuffer(&stream_, nullptr);
+    HoldBuffer(&indices_, nullptr);
+    for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
     Hold(&target_, nullptr);
     Hold(&depth_, nullptr);
     Hold(&back_, nullptr);
@@ -486,6 +528,11 @@ class GlDevice : public PlatformDevice {
     if (s) s->AddRef();
     if (*slot) (*slot)->Release();
     *slot = s;
+  }
+  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
+    if (b) b->AddRef();
+    if (*slot) (*slot)->Release();
+    *slot = b;
   }
   void BuildFrame(const DevPresentParams& p) {
     MakeCurrent();
@@ -517,6 +564,10 @@ class GlDevice : public PlatformDevice {
                               {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
                               {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   std::vector<GlVertex> scratch_;
+  std::vector<uint8_t> gathered_;
+  PlatformBuffer* stream_ = nullptr;
+  PlatformBuffer* indices_ = nullptr;
+  uint32_t stride_ = 0, baseVertex_ = 0;
 };
 
 GlColourSurface::GlColourSurface(GlDevice* dev, uint32_t w, uint32_t h, PlatformPixelFormat f,

@@ -193,6 +193,50 @@ class RecDevice : public PlatformDevice {
     g_calls.push_back(std::move(r));
     return v ? DEV_OK : DEV_INVALID_CALL;
   }
+  DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
+                               PlatformBuffer** out) override {
+    Record(RecCall::CreateVertexBuffer, length, usage, fvf, pool);
+    if (!out || length == 0) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, fvf, pool);
+    return DEV_OK;
+  }
+  DevResult CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t bits, DevPool pool,
+                              PlatformBuffer** out) override {
+    Record(RecCall::CreateIndexBuffer, length, usage, bits, pool);
+    if (!out || length == 0 || (bits != 16 && bits != 32)) return DEV_INVALID_CALL;
+    *out = new MemBuffer(length, usage, bits, pool);
+    return DEV_OK;
+  }
+  DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
+    Record(RecCall::SetStreamSource, stream, stride, 0, 0, vb);
+    if (stream != 0) return DEV_INVALID_CALL;
+    HoldBuffer(&stream_, vb);
+    stride_ = stride;
+    return DEV_OK;
+  }
+  DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
+    Record(RecCall::SetIndices, baseVertex, 0, 0, 0, ib);
+    HoldBuffer(&indices_, ib);
+    baseVertex_ = baseVertex;
+    return DEV_OK;
+  }
+  DevResult DrawPrimitive(DevPrimitive type, uint32_t start, uint32_t n) override {
+    RecordedCall r;
+    r.call = RecCall::DrawPrimitive;
+    r.a = type, r.b = n, r.c = stride_, r.d = fvf_;
+    bool ok = GatherVertices(static_cast<MemBuffer*>(stream_), stride_, nullptr, 0, type, start, n, &r.bytes);
+    g_calls.push_back(std::move(r));
+    return ok ? DEV_OK : DEV_INVALID_CALL;
+  }
+  DevResult DrawIndexedPrimitive(DevPrimitive type, uint32_t, uint32_t, uint32_t startIndex, uint32_t n) override {
+    RecordedCall r;
+    r.call = RecCall::DrawIndexedPrimitive;
+    r.a = type, r.b = n, r.c = stride_, r.d = fvf_;
+    bool ok = indices_ && GatherVertices(static_cast<MemBuffer*>(stream_), stride_, static_cast<MemBuffer*>(indices_),
+                                         baseVertex_, type, startIndex, n, &r.bytes);
+    g_calls.push_back(std::move(r));
+    return ok ? DEV_OK : DEV_INVALID_CALL;
+  }
   DevResult CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
                           DevPool pool, PlatformTexture** out) override {
     Record(RecCall::CreateTexture, w, h, (uint32_t)f, pool);
@@ -244,6 +288,8 @@ class RecDevice : public PlatformDevice {
 
  private:
   ~RecDevice() override {
+    HoldBuffer(&stream_, nullptr);
+    HoldBuffer(&indices_, nullptr);
     Hold(&target_, nullptr);
     Hold(&depth_, nullptr);
     Hold(&backBuffer_, nullptr);
@@ -253,6 +299,11 @@ class RecDevice : public PlatformDevice {
     if (s) s->AddRef();
     if (*slot) (*slot)->Release();
     *slot = s;
+  }
+  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
+    if (b) b->AddRef();
+    if (*slot) (*slot)->Release();
+    *slot = b;
   }
   DevResult MakeSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) {
     if (!out || w == 0 || h == 0 || PlatformPixelFormatBytes(f) == 0) return DEV_INVALID_CALL;
@@ -272,6 +323,9 @@ class RecDevice : public PlatformDevice {
   uint32_t refs_ = 1;
   bool lost_ = false, inScene_ = false;
   uint32_t fvf_ = 0;
+  PlatformBuffer* stream_ = nullptr;
+  PlatformBuffer* indices_ = nullptr;
+  uint32_t stride_ = 0, baseVertex_ = 0;
   PlatformSurface* backBuffer_ = nullptr;
   PlatformSurface* target_ = nullptr;
   PlatformSurface* depth_ = nullptr;

@@ -98,6 +98,13 @@ TEST_F(Presenting, ALostPresentWalksTheListsInOrderAndReplaysTheStates) {
   EXPECT_EQ(tss[2].c, (u32)DTOP_ADD);
   for (Texture* t : cache.textures) EXPECT_EQ(t, nullptr);
 
+  // A depth surface that goes away is not selected again by the next restore.
+  g_selected = nullptr;
+  ForgetDepthSurface(reinterpret_cast<Surface*>(depth));
+  EXPECT_EQ(GetCurrentDepthSurface(), nullptr);
+  RestoreDevice(1);
+  EXPECT_EQ(g_selected, nullptr);
+
   // The walk may run again (a second loss, or a forced restore) without harm.
   g_walks.clear();
   RestoreDevice(1);

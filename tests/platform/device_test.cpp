@@ -101,6 +101,68 @@ TEST(RecordingDevice, TextureLevelsCopiesAndFaults) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
+struct SV {
+  float x, y, z, rhw;
+  uint32_t c;
+};
+// A quad of four screen vertices and the six indices of its two triangles, in device buffers.
+void MakeQuadBuffers(PlatformDevice* d, float l, float t, float r, float b, uint32_t c, PlatformBuffer** vb,
+                     PlatformBuffer** ib) {
+  const SV v[4] = {{l - 0.5f, t - 0.5f, 0, 1, c}, {r - 0.5f, t - 0.5f, 0, 1, c},
+                   {r - 0.5f, b - 0.5f, 0, 1, c}, {l - 0.5f, b - 0.5f, 0, 1, c}};
+  const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(d->CreateVertexBuffer(sizeof v, DUSAGE_WRITEONLY | DUSAGE_DYNAMIC, DFVF_XYZRHW | DFVF_DIFFUSE,
+                                  DPOOL_DEFAULT, vb),
+            DEV_OK);
+  ASSERT_EQ(d->CreateIndexBuffer(sizeof idx, DUSAGE_WRITEONLY, 16, DPOOL_DEFAULT, ib), DEV_OK);
+  void* p = nullptr;
+  ASSERT_EQ((*vb)->Lock(0, 0, &p, DLOCK_DISCARD), DEV_OK);
+  memcpy(p, v, sizeof v);
+  (*vb)->Unlock();
+  ASSERT_EQ((*ib)->Lock(0, sizeof idx, &p, 0), DEV_OK);
+  memcpy(p, idx, sizeof idx);
+  (*ib)->Unlock();
+  d->SetVertexFormat(DFVF_XYZRHW | DFVF_DIFFUSE);
+  d->SetStreamSource(0, *vb, sizeof(SV));
+  d->SetIndices(*ib, 0);
+}
+
+TEST(RecordingDevice, BufferDrawsRecordTheVerticesTheyRead) {
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  int live = PlatformRecordingLiveObjects();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_PURE, false, &p, &d), DEV_OK);
+  PlatformBuffer *vb = nullptr, *ib = nullptr;
+  MakeQuadBuffers(d, 0, 0, 4, 4, 0xFF00FF00, &vb, &ib);
+  void* q = nullptr;
+  EXPECT_EQ(vb->Lock(70, 20, &q, 0), DEV_INVALID_CALL);  // past the end
+  PlatformRecordingCalls().clear();
+  EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+  EXPECT_EQ(d->DrawPrimitive(DPT_TRIANGLEFAN, 0, 2), DEV_OK);
+  EXPECT_EQ(d->DrawPrimitive(DPT_TRIANGLELIST, 2, 1), DEV_INVALID_CALL);  // reads past vertex 3
+  EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 3, 2), DEV_INVALID_CALL);
+  const auto& calls = PlatformRecordingCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].call, RecCall::DrawIndexedPrimitive);
+  ASSERT_EQ(calls[0].bytes.size(), 6 * sizeof(SV));
+  SV v[6];
+  memcpy(v, calls[0].bytes.data(), sizeof v);
+  EXPECT_EQ(v[2].x, 3.5f);  // index 2
+  EXPECT_EQ(v[5].y, 3.5f);  // index 3
+  EXPECT_EQ(v[5].x, -0.5f);
+  EXPECT_EQ(calls[1].bytes.size(), 4 * sizeof(SV));
+  vb->Release();  // the device still holds both buffers
+  ib->Release();
+  EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+  d->Release();
+  g->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
 TEST(Layout, StridesAndVertexCounts) {
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE), 20u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1)), 28u);
@@ -133,10 +195,6 @@ class GlLayer : public ::testing::Test {
     PlatformWindowDestroy();
     PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
   }
-  struct SV {
-    float x, y, z, rhw;
-    uint32_t c;
-  };
   void Quad(float l, float t, float r, float b, float z, uint32_t c) {
     const SV v[4] = {{l - 0.5f, t - 0.5f, z, 1, c}, {r - 0.5f, t - 0.5f, z, 1, c},
                      {r - 0.5f, b - 0.5f, z, 1, c}, {l - 0.5f, b - 0.5f, z, 1, c}};
@@ -183,6 +241,89 @@ TEST_F(GlLayer, RenderTargetTextureAndDepthSurface) {
   depth->Release();
   level->Release();
   rt->Release();
+}
+
+TEST_F(GlLayer, IndexedBufferDraw) {
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  PlatformBuffer *vb = nullptr, *ib = nullptr;
+  MakeQuadBuffers(d_, 10, 10, 20, 15, 0xFF00FF00, &vb, &ib);
+  ASSERT_EQ(d_->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  DevLockedRect r;
+  ASSERT_EQ(back->LockRect(&r, nullptr), DEV_OK);
+  int lit = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint32_t p = ((const uint32_t*)((const uint8_t*)r.bits + (size_t)y * r.pitch))[x] & 0xFFFFFF;
+      bool inside = x >= 10 && x < 20 && y >= 10 && y < 15;
+      if (p) ++lit;
+      if (inside) EXPECT_EQ(p, 0x00FF00u) << x << "," << y;
+    }
+  back->UnlockRect();
+  EXPECT_EQ(lit, 50);
+  back->Release();
+  d_->SetStreamSource(0, nullptr, 0);
+  d_->SetIndices(nullptr, 0);
+  vb->Release();
+  ib->Release();
+}
+
+TEST_F(GlLayer, ABoundTextureOutlivesItsLastRelease) {
+  PlatformTexture* tex = nullptr;
+  ASSERT_EQ(d_->CreateTexture(2, 2, 1, 0, PlatformPixelFormat::A8R8G8B8, DPOOL_DEFAULT, &tex), DEV_OK);
+  int live = PlatformRecordingLiveObjects();
+  d_->SetTexture(0, tex);
+  tex->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);  // still held by stage 0
+  Quad(0, 0, 4, 4, 0, 0xFFFFFFFF);                 // draws with it without touching freed memory
+  d_->SetTexture(0, nullptr);
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live - 2);  // the texture and its memory level
+}
+
+TEST_F(GlLayer, FogByDepth) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (DevTransform t : {DTS_WORLD, DTS_VIEW, DTS_PROJECTION}) d_->SetTransform(t, identity);
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  d_->SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  d_->SetRenderState(DRS_FOGENABLE, 1);
+  d_->SetRenderState(DRS_FOGTABLEMODE, DFOG_LINEAR);
+  d_->SetRenderState(DRS_FOGCOLOR, 0x0000FF);
+  d_->SetRenderState(DRS_FOGSTART, 0x00000000);  // 0.0
+  d_->SetRenderState(DRS_FOGEND, 0x3F800000);    // 1.0
+  struct WV {
+    float x, y, z;
+    uint32_t c;
+  };
+  // Half way through the fog range: half the vertex colour, half the fog colour.
+  const WV tri[3] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000}};
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE);
+  d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(WV));
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  uint32_t p = PixelAt(back, 10, 10);
+  EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 3);
+  EXPECT_NEAR((int)(p & 0xFF), 128, 3);
+  back->Release();
+}
+
+TEST_F(GlLayer, SixteenBitBackBufferLocksInItsFormat) {
+  DevPresentParams p = Params(PlatformPixelFormat::R5G6B5);
+  ASSERT_EQ(d_->Reset(p), DEV_OK);
+  d_->Clear(DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  EXPECT_EQ(back->Format(), PlatformPixelFormat::R5G6B5);
+  DevLockedRect r;
+  ASSERT_EQ(back->LockRect(&r, nullptr), DEV_OK);
+  EXPECT_EQ(r.pitch, 1280);
+  EXPECT_EQ(((uint16_t*)r.bits)[0], 0xF800);
+  ((uint16_t*)r.bits)[1] = 0x001F;  // written back at unlock
+  back->UnlockRect();
+  ASSERT_EQ(back->LockRect(&r, nullptr), DEV_OK);
+  EXPECT_EQ(((uint16_t*)r.bits)[1], 0x001F);
+  back->UnlockRect();
+  back->Release();
 }
 
 TEST_F(GlLayer, AlphaTestAndBlend) {
