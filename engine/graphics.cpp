@@ -513,8 +513,7 @@ void DestroyGraphics() {
   WriteLog("----------------------------------------\n");
 }
 
-// The texture module owns the texel inset; these stand in until it is linked, and its own
-// definitions take their place then.
-static f32 g_texelInsetFallback = 0.0f;
-__attribute__((weak)) void SetTexelInset(f32 inset) { g_texelInsetFallback = inset; }
-__attribute__((weak)) f32 GetTexelInset() { return g_texelInsetFallback; }
+// The texel inset that every textured screen draw reads; the default states set it to 0.5.
+static f32 g_texelInset = 0.0f;
+void SetTexelInset(f32 inset) { g_texelInset = inset; }
+f32 GetTexelInset() { return g_texelInset; }

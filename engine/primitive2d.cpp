@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/app_frame.h"
+#include "engine/random.h"
 #include "engine/render_state.h"
 
 namespace {
@@ -248,22 +249,3 @@ i32 ClipPolygonToRect(const ClipVertex* polygon, ClipVertex* triangles, const RE
   }
   return n - 2;
 }
-
-// Stand-ins for the angle table until its module is linked (its definitions replace these):
-// entry i = sin(i x the single-precision step 2 pi / 65536), cosine a quarter turn on.
-namespace {
-f32 g_sinTable[65536];
-bool g_sinTableBuilt = false;
-const f32* SinTable() {
-  if (!g_sinTableBuilt) {
-    u32 bits = 0x38C90FDB;
-    f32 step;
-    memcpy(&step, &bits, 4);
-    for (u32 i = 0; i < 65536; ++i) g_sinTable[i] = sinf((f32)i * step);
-    g_sinTableBuilt = true;
-  }
-  return g_sinTable;
-}
-}  // namespace
-__attribute__((weak)) f32 GetSin(u16 angle) { return SinTable()[angle]; }
-__attribute__((weak)) f32 GetCos(u32 angle) { return SinTable()[(angle + 16384) & 0xFFFF]; }

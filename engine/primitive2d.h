@@ -38,6 +38,3 @@ u32 StretchImage(const ImageView* destination, const ImageView* source, Platform
 i32 ClipPolygonToRect(const ClipVertex* polygon, ClipVertex* triangles, const RECT* clip, i32 count);
 ClipVertex LerpClipVertex(const ClipVertex& a, const ClipVertex& b, f32 t);
 
-// The engine's angle table (its own module owns it; these stand in until it is linked).
-f32 GetSin(u16 angle);
-f32 GetCos(u32 angle);
