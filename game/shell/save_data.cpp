@@ -57,6 +57,8 @@ void SavePath(char* out, const char* name) {
 // Save folder.
 
 void SaveFolderCreate(const char* name) {
+  // Without a save folder yet, a sub-folder would land at the root of the file system.
+  if (SaveFolder[0] == 0) return;
   char path[kSavePathSize + 64];
   snprintf(path, sizeof path, "%s\\%s", SaveFolder, name);
   PlatformCreateDirectory(path);
