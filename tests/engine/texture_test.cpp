@@ -56,6 +56,71 @@ TEST_F(TextureTest, PackTextureLogsItsCreationAndHoldsThePicture) {
   }
 }
 
+TEST_F(TextureTest, PackCreationStepsAndTheSystemMemoryBackup) {
+  PlatformRecordingFixture().textureFormats = {PF::A8R8G8B8};
+  Start();
+  Texture* t = CreateTextureFromPack(Pack("pic", 8, 4, Gradient).c_str(), "pic", 1, nullptr);
+  ASSERT_EQ(t->IsValid(), 1u);
+  // The drawable texture, the picture surface, the backup in system memory, the update.
+  std::vector<std::pair<RecCall, u32>> steps;
+  for (const auto& c : PlatformRecordingCalls())
+    steps.push_back({c.call, c.call == RecCall::CreateTexture ? c.d : 0u});
+  EXPECT_EQ(steps, (std::vector<std::pair<RecCall, u32>>{{RecCall::CreateTexture, DPOOL_DEFAULT},
+                                                         {RecCall::CreateImageSurface, 0},
+                                                         {RecCall::CreateTexture, DPOOL_SYSTEMMEM},
+                                                         {RecCall::UpdateTexture, 0}}));
+  EXPECT_EQ(t->backup->Pool(), DPOOL_SYSTEMMEM);
+  EXPECT_EQ(Bytes(t->backup), Bytes(t->GetD3DTexture()));
+  t->Release();
+}
+
+TEST_F(TextureTest, DeviceTexturesAreRoundedAsTheDeviceAccepts) {
+  struct Case {
+    u32 caps, maxSize, width, height, madeWidth, madeHeight;
+  } cases[] = {
+      {0, 2048, 640, 480, 640, 480},
+      {DTCAPS_POW2, 2048, 640, 480, 1024, 512},
+      {DTCAPS_POW2, 2048, 64, 64, 64, 64},
+      {DTCAPS_POW2 | DTCAPS_SQUAREONLY, 2048, 640, 480, 1024, 1024},
+      {DTCAPS_POW2, 256, 640, 100, 256, 128},
+  };
+  for (const Case& c : cases) {
+    PlatformRecordingFixture().caps.textureCaps = c.caps;
+    PlatformRecordingFixture().caps.maxTextureWidth = PlatformRecordingFixture().caps.maxTextureHeight = c.maxSize;
+    Restart();
+    PlatformTexture* made = nullptr;
+    ASSERT_EQ(CreateDeviceTexture(c.width, c.height, 0, (u32)PF::A8R8G8B8, DPOOL_DEFAULT, &made), DEV_OK);
+    EXPECT_EQ(made->Width(), c.madeWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(made->Height(), c.madeHeight) << c.width << "x" << c.height;
+    EXPECT_EQ(made->Levels(), 1u);
+    made->Release();
+  }
+  PlatformTexture* none = nullptr;
+  EXPECT_NE(CreateDeviceTexture(0, 8, 0, (u32)PF::A8R8G8B8, DPOOL_DEFAULT, &none), DEV_OK);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(TextureTest, ATextureTheResetCannotRemakeTurnsInert) {
+  PlatformRecordingFixture().textureFormats = {PF::A8R8G8B8};
+  Start();
+  Texture* t = CreateBlankTexture(8, 8, 1, nullptr);
+  ASSERT_EQ(t->IsValid(), 1u);
+  t->OnDeviceLost();
+  EXPECT_EQ(t->GetD3DTexture(), nullptr);
+  EXPECT_EQ(t->IsValid(), 1u) << "a lost texture keeps its state";
+  t->format = (u32)PF::DXT1;  // a format the device refuses now
+  log_.clear();
+  t->OnDeviceReset();
+  EXPECT_EQ(log_, std::string("テクスチャの復帰に失敗 [") + GetResultText(DEV_INVALID_CALL, nullptr) + "]\n");
+  EXPECT_EQ(t->IsValid(), 0u);
+  EXPECT_EQ(t->backup, nullptr);
+  PlatformRecordingCalls().clear();
+  RECT r = {0, 0, 8, 8};
+  t->Draw(&r, 0, &r, 0xFFFFFFFF, BLEND_NONE);
+  EXPECT_TRUE(PlatformRecordingCalls().empty());
+  t->Release();
+}
+
 TEST_F(TextureTest, FailedCreationsLogTheirReasonAndStayInert) {
   Start();
   std::string pack = Pack("pic", 8, 8, Gradient);
