@@ -391,6 +391,18 @@ TEST_F(TextureTest, RectangleCopiesClipToTheDestination) {
     }
     t->Release();
   }
+  // Onto the render target the destination is the target's size: a copy at x 600 keeps 40
+  // columns of the texture.
+  Texture* t = CreateScreenTexture(64, 8, nullptr);
+  t->CopyFromBackBuffer(0, 0, 0, 0, 64, 8);  // the texture's column x holds x
+  t->CopyToRenderTarget(600, 0, 0, 0, 64, 1);
+  ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
+  std::vector<u8> screen = Bytes(back);
+  back->Release();
+  EXPECT_EQ(Pixel32(screen, 640, 600, 0), 0xFF000000u | 0);
+  EXPECT_EQ(Pixel32(screen, 640, 639, 0), 0xFF000000u | 39);
+  EXPECT_EQ(Pixel32(screen, 640, 639, 1), 0xFF000000u | 639) << "only the one row";
+  t->Release();
 }
 
 TEST_F(TextureTest, CopyFromSurfaceStaysInsideBothPictures) {
