@@ -20,8 +20,6 @@
 
 namespace {
 
-void Nothing() {}
-u32 Started() { return 1; }
 
 
 // The object lists of the graphics service, set up in the frame's order; the device-loss walk

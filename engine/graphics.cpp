@@ -1,5 +1,7 @@
 #include "engine/graphics.h"
 
+#include "engine/texture.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -513,7 +515,4 @@ void DestroyGraphics() {
   WriteLog("----------------------------------------\n");
 }
 
-// The texel inset that every textured screen draw reads; the default states set it to 0.5.
-static f32 g_texelInset = 0.0f;
-void SetTexelInset(f32 inset) { g_texelInset = inset; }
-f32 GetTexelInset() { return g_texelInset; }
+

@@ -67,10 +67,5 @@ u32 GetBytesPerPixel(PlatformPixelFormat format);
 const char* GetFormatName(PlatformPixelFormat format, char* out);
 const char* GetResultText(i32 result, char* out);
 
-// The texel inset that the texture draws use (the texture module owns it; the default states set
-// it to 0.5). Declared here until that module exists.
-void SetTexelInset(f32 inset);
-f32 GetTexelInset();
-
 // Tests: back to the state before start-up (releases nothing).
 void ResetGraphicsStateForTest();

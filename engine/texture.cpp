@@ -198,7 +198,7 @@ void Texture::OnDeviceReset() {
   if (!valid && !texture && !backup) return;
   PlatformTexture* made = nullptr;
   PlatformDevice* d = GetDevice();
-  i32 r = d ? d->CreateTexture((u32)width, (u32)height, 1, isRenderTarget ? DUSAGE_RENDERTARGET : 0, Fmt(format),
+  i32 r = d ? d->CreateTexture((u32)width, (u32)height, 1, isRenderTarget ? (u32)DUSAGE_RENDERTARGET : 0u, Fmt(format),
                                DPOOL_DEFAULT, &made)
             : DEV_INVALID_CALL;
   if (r != DEV_OK) {
@@ -600,7 +600,7 @@ static Texture* CreateTargetTexture(u32 width, u32 height, u32 format, bool rend
   t->imageHeight = (i32)height;
   t->format = format;
   PlatformTexture* made = nullptr;
-  i32 r = CreateDeviceTexture(width, height, renderTarget ? DUSAGE_RENDERTARGET : 0, format, DPOOL_DEFAULT, &made);
+  i32 r = CreateDeviceTexture(width, height, renderTarget ? (u32)DUSAGE_RENDERTARGET : 0u, format, DPOOL_DEFAULT, &made);
   if (r != DEV_OK) {
     WriteLog("エラー : テクスチャ生成に失敗 [%s]\n", GetResultText(r, nullptr));
     return t;

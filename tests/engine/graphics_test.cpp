@@ -1,6 +1,7 @@
 // Graphics start-up and shutdown on the recording device: mode checks, texture formats, device
 // kinds and the creation fall-back, the default states and the log lines.
 #include "device_test_util.h"
+#include "engine/texture.h"
 
 namespace {
 using PF = PlatformPixelFormat;
