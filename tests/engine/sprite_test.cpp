@@ -221,6 +221,72 @@ TEST_F(SpriteBatch, RotatedCardAndQuadCorners) {
   s->Release();
 }
 
+namespace {
+
+// Float shapes read through their virtual operations.
+class Box : public Rect2DObject {
+ public:
+  Box(f32 l, f32 t, f32 r, f32 b) : l_(l), t_(t), r_(r), b_(b) {}
+  f32 Left() const override { return l_; }
+  f32 Top() const override { return t_; }
+  f32 Right() const override { return r_; }
+  f32 Bottom() const override { return b_; }
+  f32 Width() const override { return r_ - l_; }
+  f32 Height() const override { return b_ - t_; }
+
+ private:
+  f32 l_, t_, r_, b_;
+};
+class Pt : public Point2DObject {
+ public:
+  Pt(f32 x, f32 y) : x_(x), y_(y) {}
+  f32 X() const override { return x_; }
+  f32 Y() const override { return y_; }
+
+ private:
+  f32 x_, y_;
+};
+
+}  // namespace
+
+TEST_F(SpriteBatch, ObjectDrawsReadTheirShapes) {
+  StartLists();
+  Texture* t = CreateBlankTexture(32, 32, 1, nullptr);
+  Sprite* s = CreateSprite(8, 1, BLEND_NORMAL);
+  s->SetTexture(t, 0);
+  const Box dst(10.25f, 20.5f, 31.25f, 41.5f), src(2.5f, 4, 18, 30);
+  const Rect2DObject* sources[1] = {&src};
+  EXPECT_EQ(s->DrawRectObj(&dst, 3, sources, 0xFF0000FF, 1), 1u);
+  EXPECT_EQ(Queued(s, 0).x, 10.25f - 0.5f);
+  EXPECT_EQ(Queued(s, 2).y, 41.5f - 0.5f);
+  EXPECT_EQ(Queued(s, 0).uv[0][0], 3.0f * (1.0f / 32));
+  EXPECT_EQ(Queued(s, 2).uv[0][1], 29.5f * (1.0f / 32));
+  // The float card keeps its half sizes whole: a 21-wide card stays 21 wide.
+  s->Clear();
+  s->DrawRect3DObj(&dst, 0, sources, 0xFFFFFFFF, 0, 0, 0, 1);
+  EXPECT_FLOAT_EQ(Queued(s, 1).x - Queued(s, 0).x, 21.0f);
+  EXPECT_FLOAT_EQ(Queued(s, 0).rhw, 1.0f);
+  // Four points in order; with colours, corner A takes the first.
+  s->Clear();
+  const Pt p0(1, 2), p1(30, 3), p2(28, 25), p3(2, 27);
+  const Point2DObject* pts[4] = {&p0, &p1, &p2, &p3};
+  const u32 colours[4] = {5, 6, 7, 8};
+  s->DrawQuadObjColors(pts, 0, sources, colours, 1);
+  const int order[6] = {0, 1, 2, 2, 3, 0};
+  for (u32 i = 0; i < 6; ++i) {
+    EXPECT_EQ(Queued(s, i).x, pts[order[i]]->X() - 0.5f) << i;
+    EXPECT_EQ(Queued(s, i).y, pts[order[i]]->Y() - 0.5f) << i;
+    EXPECT_EQ(Queued(s, i).colour, colours[order[i]]) << i;
+  }
+  // Rotated about a float pivot from the left-top corner: angle 0 leaves it as it is.
+  s->Clear();
+  s->DrawRectObjRotated(&dst, 0, sources, 0xFFFFFFFF, 0, 2.5f, 2.5f, 1);
+  EXPECT_EQ(Queued(s, 0).x, 10.25f - 0.5f);
+  EXPECT_EQ(Queued(s, 2).x, 31.25f - 0.5f);
+  s->Release();
+  t->Release();
+}
+
 TEST_F(SpriteBatch, StripsRunAlongTheirPoints) {
   StartLists();
   Texture* t = CreateBlankTexture(64, 64, 1, nullptr);
