@@ -1,5 +1,7 @@
 #include "engine/list_sprite.h"
 
+#include <algorithm>
+
 #include "engine/app_frame.h"
 #include "engine/graphics.h"
 #include "engine/primitive2d.h"
@@ -47,6 +49,9 @@ ListSprite::~ListSprite() {
 
 ListSprite* CreateListSprite(u32 maxStrips, u32 pointsPerStrip, u32 blendMode, ProgressCallback callback) {
   ListSprite* s = new ListSprite();
+  // Sizes are kept where every byte count still fits its u32.
+  pointsPerStrip = std::min(pointsPerStrip, kMaxBatchBytes / 56);
+  if (pointsPerStrip) maxStrips = std::min(maxStrips, kMaxBatchBytes / (56 * pointsPerStrip));
   s->maxStrips = maxStrips;
   s->pointsPerStrip = pointsPerStrip;
   s->verticesPerStrip = 2 * pointsPerStrip;

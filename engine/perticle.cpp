@@ -1,5 +1,6 @@
 #include "engine/perticle.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app_frame.h"
@@ -67,7 +68,8 @@ Perticle* CreatePerticle(u32 maxParticles, u32 blendMode, u32) {
   Perticle* p = new Perticle();
   p->blendMode = blendMode;
   p->polygonCount = 0;
-  p->maxPolygons = 2 * maxParticles;
+  // Sizes are kept where every byte count still fits its u32.
+  p->maxPolygons = 2 * std::min(maxParticles, kMaxBatchBytes / (6 * 24));
   p->vertexStride = 24;
   p->vertexFormat = DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(1);
   const u32 length = 24 * p->maxPolygons * 3;
@@ -110,6 +112,9 @@ void Perticle::FaceCamera(Vector3 corners[4], const Vector3* centre) {
   Vector3 eye;
   GetCameraEye(&eye);
   Vector3 d = *SubtractVector3(centre, &eye);
+  // A particle on the eye itself has no direction; it faces down the z axis instead of turning
+  // into nothing.
+  if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) d.z = 1.0f;
   NormalizeVector3(&d);
   Vector3 up = {0.0f, 1.0f, 0.0f};
   // Straight above or below the eye the usual up is parallel to the view.

@@ -191,9 +191,10 @@ Sprite::~Sprite() {
 Sprite* CreateSprite(u32 quads, u32 texCoordSets, u32 blendMode, ProgressCallback) {
   Sprite* s = new Sprite();
   s->blendMode = blendMode;
-  s->maxPolygons = 2 * quads;
   s->texCoordSets = std::min(texCoordSets, 4u);
   s->vertexStride = 20 + 8 * s->texCoordSets;
+  // Sizes are kept where every byte count still fits its u32.
+  s->maxPolygons = 2 * std::min(quads, kMaxBatchBytes / (6 * s->vertexStride));
   s->vertexFormat = DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(s->texCoordSets);
   const u32 length = s->maxPolygons * 3 * s->vertexStride;
   CreateDynamicVertexBuffer(&s->vertexBuffer, length);

@@ -151,3 +151,5 @@ Sprite* CreateSprite(u32 quads, u32 texCoordSets, u32 blendMode, ProgressCallbac
 
 // Whole 4,096-byte pages for a batch's own storage.
 u32 PageBytes(u32 bytes);
+// The most bytes one batch keeps of its vertices; larger batches are cut down to it.
+constexpr u32 kMaxBatchBytes = 1u << 30;

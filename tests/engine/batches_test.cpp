@@ -213,6 +213,12 @@ TEST_F(Batches, ParticlesFaceTheCamera) {
     EXPECT_NEAR(std::fabs(v[1].x - v[0].x), 10, 1e-5);
     EXPECT_NEAR(std::fabs(v[2].z - v[0].z), 6, 1e-5);
   }
+  // On the eye itself there is no direction: the quad faces down z rather than turning into NaN.
+  p->Clear();
+  p->AddParticle(0, 0, 0, 10, 6, &texels, 0xFFFFFFFF);
+  EXPECT_NEAR(v[0].x, -5, 1e-5);
+  EXPECT_NEAR(v[0].y, 3, 1e-5);
+  EXPECT_NEAR(v[0].z, 0, 1e-5);
   p->Release();
   t->Release();
   camera->Release();

@@ -10,6 +10,7 @@
 #include "device_test_util.h"
 #include "engine/app_frame.h"
 #include "engine/present.h"
+#include "engine/surface.h"
 #include "engine/texture.h"
 #include "platform/glyph_font.h"
 
@@ -217,6 +218,27 @@ TEST_F(FontOnDevice, DrawCharPlacesTheBoxBelowTheAscentAndClips) {
   EXPECT_EQ(Pixels(tex), px);
   EXPECT_EQ(tex->lockSucceeded, 0u);  // every draw gave its lock back
   f->EndDC();
+
+  // A surface is locked through its own Lock; a 32-bit one takes gray glyphs too.
+  Surface* surface = CreateRenderTarget(32, 24, nullptr);
+  ASSERT_EQ(surface->IsValid(), 1u);
+  f->SetTarget(FONT_TARGET_SURFACE, surface);
+  EXPECT_EQ(surface->refCount, 2u);
+  EXPECT_EQ(f->targetFormat, (u32)PlatformPixelFormat::X8R8G8B8);
+  EXPECT_EQ(f->grayCapable, 1u);
+  f->BeginDC();
+  ASSERT_EQ(f->DrawCharGray(-3, 2, 0xFFFFFF, 0x8ABF), 1u);
+  f->EndDC();
+  void* bits = nullptr;
+  i32 pitch = 0;
+  ASSERT_EQ(surface->Lock(&bits, &pitch), 1u);
+  for (i32 r = 0; r < 14; ++r)
+    for (i32 c = 0; c < 11; ++c)
+      ASSERT_EQ(((const u32*)((const u8*)bits + (3 + r) * pitch))[c], px[(3 + r) * 32 + c]) << c << "," << r;
+  surface->Unlock();
+  f->SetTarget(FONT_TARGET_TEXTURE, tex);
+  EXPECT_EQ(surface->refCount, 1u);
+  surface->Release();
 
   // A texture that never came to be cannot be locked: nothing is drawn and 0 is returned.
   Texture* invalid = new Texture();
