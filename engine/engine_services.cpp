@@ -5,7 +5,9 @@
 #include "engine/font_sprite.h"
 #include "engine/graphics.h"
 #include "engine/input_device.h"
+#include "engine/list_sprite.h"
 #include "engine/mci.h"
+#include "engine/perticle.h"
 #include "engine/present.h"
 #include "engine/render_state.h"
 #include "engine/surface.h"
@@ -14,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/scrambled.h"
 #include "engine/services.h"
+#include "engine/sprite.h"
 #include "engine/text_input.h"
 #include "engine/thread_table.h"
 #include "platform/window.h"
@@ -27,13 +30,19 @@ namespace {
 void ObjectListsInit() {
   InitializeCamera();
   InitializeTexture();
+  InitializeSprite();
   InitializeSurface();
+  InitializeListSprite();
   InitializeFont();
   InitializeFontSprite();
   InitializeFontFx();
   InitializeSheet();
+  InitializePerticle();
   RegisterDeviceLossWalker(LOSS_SURFACES, OnDeviceLostSurfaces, OnDeviceResetSurfaces);
   RegisterDeviceLossWalker(LOSS_TEXTURES, OnDeviceLostTextures, OnDeviceResetTextures);
+  RegisterDeviceLossWalker(LOSS_SPRITES, OnDeviceLostSprites, OnDeviceResetSprites);
+  RegisterDeviceLossWalker(LOSS_LIST_SPRITES, OnDeviceLostListSprites, OnDeviceResetListSprites);
+  RegisterDeviceLossWalker(LOSS_PERTICLES, OnDeviceLostPerticles, OnDeviceResetPerticles);
   RegisterDeviceLossWalker(LOSS_CAMERA, nullptr, ReapplyCamera);
   SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
   SetDepthSurfaceSelector([](Surface* s) { return s->SetAsDepthBuffer(); });
@@ -41,10 +50,13 @@ void ObjectListsInit() {
 
 // Released in the frame's shutdown order, which is not the mirror of the set-up.
 void ObjectListsRelease() {
+  DestroyPerticle();
   DestroySheet();
   DestroyFontFx();
   DestroyFontSprite();
   DestroyFont();
+  DestroyListSprite();
+  DestroySprite();
   DestroySurface();
   DestroyTexture();
   DestroyCamera();

@@ -5,127 +5,77 @@
 #include <cstdio>
 
 #include "engine/app_frame.h"
+#include "engine/present.h"
+#include "engine/render_state.h"
+#include "engine/surface.h"
+#include "engine/texture.h"
 
-// ---- the object stand-ins ----
+namespace {
 
-FontObject::FontObject(FontObjectList* owner) : list(owner) {
-  if (list) list->push_back(this);
-}
+bool IsObjectKind(u32 kind) { return kind == FONT_TARGET_TEXTURE || kind == FONT_TARGET_SURFACE; }
 
-FontObject::~FontObject() {
-  if (list) {
-    auto it = std::find(list->begin(), list->end(), this);
-    if (it != list->end()) list->erase(it);
+// The target's format and size: the texture's, the surface's, or the display's for the back buffer.
+void DescribeTarget(u32 kind, EngineObject* target, u32* format, i32* width, i32* height) {
+  if (kind == FONT_TARGET_TEXTURE) {
+    Texture* t = dynamic_cast<Texture*>(target);
+    *format = t ? t->GetFormat() : 0;
+    *width = t ? t->GetWidth() : 0;
+    *height = t ? t->GetHeight() : 0;
+    return;
   }
-}
-
-i32 FontObject::Release() {
-  i32 left = (i32)--refCount;
-  if (left == 0) delete this;
-  return left;
-}
-
-void FontObject::AddRef() { ++refCount; }
-
-void ReleaseFontObjectList(FontObjectList* list) {
-  FontObjectList objects;
-  objects.swap(*list);
-  for (FontObject* o : objects) o->list = nullptr;
-  for (FontObject* o : objects) o->Release();
-}
-
-static u32 ObjectId(const void* p) { return (u32)(uintptr_t)p; }
-
-// ---- targets ----
-
-FontPixelTarget::FontPixelTarget(i32 w, i32 h, u32 f) : FontObject(nullptr), width(w), height(h), format(f) {
-  if (width < 0) width = 0;
-  if (height < 0) height = 0;
-  pitch = width * (i32)BytesPerPixel();
-  pixels.assign((size_t)pitch * height, 0);
-}
-
-FontPixelTarget::~FontPixelTarget() = default;
-
-u32 FontPixelTarget::BytesPerPixel() const {
-  switch (format) {
-    case GLYPH_FORMAT_A8R8G8B8:
-    case GLYPH_FORMAT_X8R8G8B8:
-      return 4;
-    default:
-      return 2;
+  if (kind == FONT_TARGET_SURFACE) {
+    Surface* t = dynamic_cast<Surface*>(target);
+    *format = t ? t->GetFormat() : 0;
+    *width = t ? t->GetWidth() : 0;
+    *height = t ? t->GetHeight() : 0;
+    return;
   }
-}
-
-static void DescribePixelTarget(FontObject* target, u32* format, i32* width, i32* height) {
-  auto* t = dynamic_cast<FontPixelTarget*>(target);
-  *format = t ? t->format : 0;
-  *width = t ? t->width : 0;
-  *height = t ? t->height : 0;
-}
-
-static u32 LockPixelTarget(FontObject* target, GlyphTargetLock* pixels) {
-  auto* t = dynamic_cast<FontPixelTarget*>(target);
-  if (!t || !t->valid || t->pixels.empty()) return 0;
-  t->locked = 1;
-  *pixels = GlyphTargetLock{t->pixels.data(), t->pitch, t->width, t->height, t->format};
-  return 1;
-}
-
-static void UnlockPixelTarget(FontObject* target) {
-  if (auto* t = dynamic_cast<FontPixelTarget*>(target)) t->locked = 0;
-}
-
-// The back buffer belongs to the device; until it can be locked, drawing there does nothing.
-static void DescribeBackBuffer(FontObject*, u32* format, i32* width, i32* height) {
   u32 w = 0, h = 0;
   GetScreenSize(&w, &h);
-  *format = 0;
+  *format = (u32)GetBackBufferFormat();
   *width = (i32)w;
   *height = (i32)h;
 }
-static u32 LockNothing(FontObject*, GlyphTargetLock*) { return 0; }
-static void UnlockNothing(FontObject*) {}
 
-static const FontTargetOps kBackBufferOps = {DescribeBackBuffer, LockNothing, UnlockNothing};
-static const FontTargetOps kPixelTargetOps = {DescribePixelTarget, LockPixelTarget, UnlockPixelTarget};
-static const FontTargetOps* g_targetOps[3] = {&kBackBufferOps, &kPixelTargetOps, &kPixelTargetOps};
-
-void SetFontTargetOps(u32 kind, const FontTargetOps* ops) {
-  if (kind > 2) return;
-  const FontTargetOps* defaults[3] = {&kBackBufferOps, &kPixelTargetOps, &kPixelTargetOps};
-  g_targetOps[kind] = ops ? ops : defaults[kind];
+bool IsGrayFormat(u32 format) {
+  switch ((PlatformPixelFormat)format) {
+    case PlatformPixelFormat::A8R8G8B8:
+    case PlatformPixelFormat::X8R8G8B8:
+    case PlatformPixelFormat::A4R4G4B4:
+    case PlatformPixelFormat::X4R4G4B4:
+      return true;
+    default:
+      return false;
+  }
 }
 
-// Any kind outside 0..2 is the back buffer, as SetTarget treats it.
-static const FontTargetOps* OpsFor(u32 kind) { return g_targetOps[kind <= 2 ? kind : 0]; }
+}  // namespace
 
 // ---- module ----
 
 // Also filled before the module starts, so a glyph drawn early is not invisible.
 u8 GrayLevels[17] = {0, 15, 31, 47, 63, 79, 95, 111, 127, 143, 159, 175, 191, 207, 223, 239, 255};
-static FontObjectList g_fontList;
-
-FontObjectList& FontList() { return g_fontList; }
+ObjectList& FontList() { return g_fontList; }
 
 u32 InitializeFont() {
-  g_fontList.clear();
+  g_fontList.Clear();
   for (int i = 0; i < 17; ++i) GrayLevels[i] = (u8)(i * 15.9375);
   return 1;
 }
 
 void DestroyFont() {
   WriteLog("\n============================================== Destroy Font\n");
-  ReleaseFontObjectList(&g_fontList);
+  g_fontList.ReleaseAll();
 }
 
-Font::Font() : FontObject(&g_fontList) {
-  WriteLog("○ CreateFont    / ID [0x%08X] / ", ObjectId(this));
+Font::Font() {
+  WriteLog("○ CreateFont    / ID [0x%08X] / ", ObjectLogId(this));
   SetTarget(FONT_TARGET_BACKBUFFER, nullptr);
+  g_fontList.PushBack(this);
 }
 
 Font::~Font() {
-  WriteLog("● ReleaseFont  / ID [0x%08X]\n", ObjectId(this));
+  WriteLog("● ReleaseFont  / ID [0x%08X]\n", ObjectLogId(this));
   PlatformGlyphFontClose(font);
   if (target) target->Release();
 }
@@ -173,46 +123,51 @@ u32 Font::GetCharWidth(u16 code, CharWidths* widths) {
 
 // ---- targets ----
 
-void Font::SetTarget(u32 kind, FontObject* newTarget) {
-  bool object = kind == FONT_TARGET_TEXTURE || kind == FONT_TARGET_SURFACE;
+void Font::SetTarget(u32 kind, EngineObject* newTarget) {
+  bool object = IsObjectKind(kind);
   // The new reference is taken first: setting the target again must not destroy it on the way.
   if (object && newTarget) newTarget->AddRef();
   if (target) target->Release();
   target = object ? newTarget : nullptr;
   targetKind = kind;
   grayCapable = 0;
-  if (object) {
-    OpsFor(kind)->describe(target, &targetFormat, &targetWidth, &targetHeight);
-    switch (targetFormat) {
-      case GLYPH_FORMAT_A8R8G8B8:
-      case GLYPH_FORMAT_X8R8G8B8:
-      case GLYPH_FORMAT_A4R4G4B4:
-      case GLYPH_FORMAT_X4R4G4B4:
-        grayCapable = 1;
-        break;
-      default:
-        break;
-    }
-  } else {
-    OpsFor(kind)->describe(nullptr, &targetFormat, &targetWidth, &targetHeight);
-  }
+  DescribeTarget(object ? kind : FONT_TARGET_BACKBUFFER, target, &targetFormat, &targetWidth, &targetHeight);
+  if (object && IsGrayFormat(targetFormat)) grayCapable = 1;
 }
 
 // Locks the target; the clipping limits stay targetWidth and targetHeight (for the back buffer
 // the screen size, read again here), never more than the locked pixels hold.
 u32 Font::LockPixels(GlyphTargetLock* pixels) {
-  const FontTargetOps* ops = OpsFor(targetKind);
-  bool object = targetKind == FONT_TARGET_TEXTURE || targetKind == FONT_TARGET_SURFACE;
-  if (!object) {
+  void* bits = nullptr;
+  i32 pitch = 0;
+  i32 width = 0, height = 0;
+  if (targetKind == FONT_TARGET_TEXTURE) {
+    Texture* t = dynamic_cast<Texture*>(target);
+    if (!t || !t->Lock(&bits, &pitch)) return 0;
+    width = t->GetWidth();
+    height = t->GetHeight();
+  } else if (targetKind == FONT_TARGET_SURFACE) {
+    Surface* t = dynamic_cast<Surface*>(target);
+    if (!t || !t->Lock(&bits, &pitch)) return 0;
+    width = t->GetWidth();
+    height = t->GetHeight();
+  } else {
     u32 format = 0;
-    ops->describe(nullptr, &format, &targetWidth, &targetHeight);
-  } else if (!target) {
+    DescribeTarget(FONT_TARGET_BACKBUFFER, nullptr, &format, &targetWidth, &targetHeight);
+    PlatformSurface* back = nullptr;
+    if (!GetBackBuffer(&back)) return 0;
+    width = (i32)back->Width();
+    height = (i32)back->Height();
+    back->Release();
+    // Someone else's lock hands out no pixels, and is not ours to end.
+    if (Graphics().backBufferLocked || !LockBackBuffer(&bits, &pitch)) return 0;
+  }
+  if (!bits) {
+    UnlockTarget();
     return 0;
   }
-  GlyphTargetLock locked{nullptr, 0, 0, 0, 0};
-  if (!ops->lock(object ? target : nullptr, &locked)) return 0;
-  *pixels = GlyphTargetLock{locked.bits, locked.pitch, std::min(targetWidth, locked.width),
-                            std::min(targetHeight, locked.height), targetFormat};
+  *pixels = GlyphTargetLock{bits, pitch, std::min(targetWidth, width), std::min(targetHeight, height),
+                            (PlatformPixelFormat)targetFormat};
   return 1;
 }
 
@@ -225,9 +180,14 @@ u32 Font::LockTarget(void** bits, i32* pitch) {
 }
 
 void Font::UnlockTarget() {
-  bool object = targetKind == FONT_TARGET_TEXTURE || targetKind == FONT_TARGET_SURFACE;
-  if (object && !target) return;
-  OpsFor(targetKind)->unlock(object ? target : nullptr);
+  if (targetKind == FONT_TARGET_TEXTURE) {
+    // The drawable texture is not updated here: the caller does it once all glyphs are in.
+    if (Texture* t = dynamic_cast<Texture*>(target)) t->Unlock();
+  } else if (targetKind == FONT_TARGET_SURFACE) {
+    if (Surface* t = dynamic_cast<Surface*>(target)) t->Unlock();
+  } else {
+    UnlockBackBuffer();
+  }
 }
 
 // ---- the pixel packings ----
@@ -330,12 +290,12 @@ u32 Font::DrawCharInto(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u1
   if (!ClipGlyph(&t, &g, lock.width, lock.height)) return 1;
   if (useGray) {
     switch (lock.format) {
-      case GLYPH_FORMAT_A8R8G8B8:
-      case GLYPH_FORMAT_X8R8G8B8:
+      case PlatformPixelFormat::A8R8G8B8:
+      case PlatformPixelFormat::X8R8G8B8:
         PutGray8888(colour, &t, &g);
         break;
-      case GLYPH_FORMAT_A4R4G4B4:
-      case GLYPH_FORMAT_X4R4G4B4:
+      case PlatformPixelFormat::A4R4G4B4:
+      case PlatformPixelFormat::X4R4G4B4:
         PutGray4444(colour, &t, &g);
         break;
       default:
@@ -344,19 +304,19 @@ u32 Font::DrawCharInto(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u1
     return 1;
   }
   switch (lock.format) {
-    case GLYPH_FORMAT_A8R8G8B8:
-    case GLYPH_FORMAT_X8R8G8B8:
+    case PlatformPixelFormat::A8R8G8B8:
+    case PlatformPixelFormat::X8R8G8B8:
       PutMono8888(colour, &t, &g);
       break;
-    case GLYPH_FORMAT_R5G6B5:
+    case PlatformPixelFormat::R5G6B5:
       PutMono565(colour, &t, &g);
       break;
-    case GLYPH_FORMAT_X1R5G5B5:
-    case GLYPH_FORMAT_A1R5G5B5:
+    case PlatformPixelFormat::X1R5G5B5:
+    case PlatformPixelFormat::A1R5G5B5:
       PutMono555(colour, &t, &g);
       break;
-    case GLYPH_FORMAT_A4R4G4B4:
-    case GLYPH_FORMAT_X4R4G4B4:
+    case PlatformPixelFormat::A4R4G4B4:
+    case PlatformPixelFormat::X4R4G4B4:
       PutMono4444(colour, &t, &g);
       break;
     default:
@@ -464,26 +424,23 @@ i32 Font::DrawTextGrayTight(i32 x, i32 y, u32 colour, const char* format, ...) {
 
 // ---- FontFx and Sheet ----
 
-static FontObjectList g_fontFxList;
-static FontObjectList g_sheetList;
-
 u32 InitializeFontFx() {
   WriteLog("\n============================================== Initialize FontFx\n");
-  g_fontFxList.clear();
+  g_effectFontList.Clear();
   return 1;
 }
 
 void DestroyFontFx() {
   WriteLog("\n============================================== Destroy FontFx\n");
-  ReleaseFontObjectList(&g_fontFxList);
+  g_effectFontList.ReleaseAll();
 }
 
 u32 InitializeSheet() {
-  g_sheetList.clear();
+  g_sheetList.Clear();
   return 1;
 }
 
 void DestroySheet() {
   WriteLog("\n============================================== Destroy Sheet\n");
-  ReleaseFontObjectList(&g_sheetList);
+  g_sheetList.ReleaseAll();
 }

@@ -5,22 +5,19 @@
 #include <cstring>
 
 #include "engine/app_frame.h"
+#include "engine/render_state.h"
 
-static u32 ObjectId(const void* p) { return (u32)(uintptr_t)p; }
-
-static FontObjectList g_fontSpriteList;
-
-FontObjectList& FontSpriteList() { return g_fontSpriteList; }
+ObjectList& FontSpriteList() { return g_mediaList; }
 
 u32 InitializeFontSprite() {
   WriteLog("\n============================================== Initialize FontSprite\n");
-  g_fontSpriteList.clear();
+  g_mediaList.Clear();
   return 1;
 }
 
 void DestroyFontSprite() {
   WriteLog("\n============================================== Destroy FontSprite\n");
-  ReleaseFontObjectList(&g_fontSpriteList);
+  g_mediaList.ReleaseAll();
 }
 
 // Reads one character of a zero-terminated string: 1 or 2 bytes, or 0 at the end of the string
@@ -83,11 +80,12 @@ CharacterSetTableRecord CharacterSetTable;
 
 // ---- FontBuffer ----
 
-FontBuffer::FontBuffer() : FontObject(&g_fontSpriteList) {
-  WriteLog("○ CreateFontBuffer  / ID [0x%08X] / ", ObjectId(this));
+FontBuffer::FontBuffer() {
+  WriteLog("○ CreateFontBuffer  / ID [0x%08X] / ", ObjectLogId(this));
+  g_mediaList.PushBack(this);
 }
 
-FontBuffer::~FontBuffer() { WriteLog("● ReleaseFontBuffer  / ID [0x%08X]\n", ObjectId(this)); }
+FontBuffer::~FontBuffer() { WriteLog("● ReleaseFontBuffer  / ID [0x%08X]\n", ObjectLogId(this)); }
 
 FontBuffer* CreateFontBuffer(const char* text, u32) {
   FontBuffer* b = new FontBuffer();
@@ -174,110 +172,30 @@ void FontBuffer::MakeCharacterSet() {
   length = out;
 }
 
-// ---- the device stand-ins ----
+// ---- the sheets ----
 
-FontQuadBatch::FontQuadBatch(u32 quads) : FontObject(nullptr), maxQuads(quads) {}
-
-FontQuadBatch::~FontQuadBatch() {
-  for (FontPixelTarget*& t : textures)
-    if (t) t->Release();
+// A blank sheet, cleared: creation draws only the glyph pixels, so the rest must be transparent.
+static Texture* CreateSheetTexture(i32 width, i32 height, u32 alpha) {
+  Texture* t = CreateBlankTexture((u32)width, (u32)height, alpha, nullptr);
+  void* bits = nullptr;
+  i32 pitch = 0;
+  if (t->Lock(&bits, &pitch)) {
+    std::memset(bits, 0, (size_t)pitch * (size_t)t->GetHeight());
+    t->Unlock();
+  }
+  return t;
 }
-
-void FontQuadBatch::SetTexture(FontPixelTarget* texture, u32 stage) {
-  if (stage > 1) return;
-  // Take the new reference first: the batch may hold the last one of the texture it is given.
-  if (texture && texture->valid) texture->AddRef();
-  if (textures[stage]) textures[stage]->Release();
-  textures[stage] = texture && texture->valid ? texture : nullptr;
-}
-
-u32 FontQuadBatch::Queue(const FontQuad& quad) {
-  if (quad.z < 0.0f || quad.z > 65535.0f) return 0;
-  if (quads.size() < maxQuads) quads.push_back(quad);
-  return 1;
-}
-
-u32 FontQuadBatch::DrawRect(const FontRect* dst, f32 z, const FontRect* src, u32 colour, i32 stageCount) {
-  FontQuad q{};
-  q.kind = FONT_QUAD_RECT;
-  q.dst = *dst;
-  q.z = z;
-  for (i32 s = 0; s < stageCount && s < 2; ++s) q.src[s] = src[s];
-  q.colour = colour;
-  q.stageCount = stageCount;
-  return Queue(q);
-}
-
-u32 FontQuadBatch::DrawRectRotated(const FontRect* dst, f32 z, const FontRect* src, u32 colour, i32 angle,
-                                   i32 pivotX, i32 pivotY, i32 stageCount) {
-  FontQuad q{};
-  q.kind = FONT_QUAD_RECT_ROTATED;
-  q.dst = *dst;
-  q.z = z;
-  for (i32 s = 0; s < stageCount && s < 2; ++s) q.src[s] = src[s];
-  q.colour = colour;
-  q.angle = angle;
-  q.pivotX = pivotX;
-  q.pivotY = pivotY;
-  q.stageCount = stageCount;
-  return Queue(q);
-}
-
-u32 FontQuadBatch::DrawQuad(const i32 corners[8], f32 z, const FontRect* src, u32 colour, i32 stageCount) {
-  FontQuad q{};
-  q.kind = FONT_QUAD_CORNERS;
-  std::memcpy(q.corners, corners, sizeof q.corners);
-  q.z = z;
-  for (i32 s = 0; s < stageCount && s < 2; ++s) q.src[s] = src[s];
-  q.colour = colour;
-  q.stageCount = stageCount;
-  return Queue(q);
-}
-
-void FontQuadBatch::Flush() {
-  if (!quads.empty()) ++flushCount;
-}
-
-void FontQuadBatch::Clear() { quads.clear(); }
-
-void FontQuadBatch::SetClipRect(const FontRect* rect) {
-  clipOn = rect ? 1 : 0;
-  clipRect = rect ? *rect : FontRect{0, 0, 0, 0};
-}
-
-static i32 g_maxTextureWidth = 4096, g_maxTextureHeight = 4096;
-
-void SetFontSheetMaxTextureSize(i32 width, i32 height) {
-  g_maxTextureWidth = width;
-  g_maxTextureHeight = height;
-}
-
-// CreateBlankTexture (width, height, alpha): the alpha format, or the plain one.
-static FontPixelTarget* CreateSheetTexture(i32 width, i32 height, u32 alpha) {
-  return new FontPixelTarget(width, height, alpha ? GLYPH_FORMAT_A8R8G8B8 : GLYPH_FORMAT_A1R5G5B5);
-}
-
-// Texture::Update: the glyphs were drawn into the backup; the stand-in has nothing to copy.
-static void UpdateSheetTexture(FontPixelTarget*) {}
-
-// Texture::GetByteSize: texture and backup together.
-static u32 SheetByteSize(const FontPixelTarget* t) {
-  u32 perPixel = t->format == GLYPH_FORMAT_A8R8G8B8 || t->format == GLYPH_FORMAT_X8R8G8B8 ? 8 : 4;
-  return (u32)t->width * (u32)t->height * perPixel;
-}
-
-// CreateSprite (quads, 2 coordinate sets, Normal blend).
-static FontQuadBatch* CreateSheetBatch(u32 quads) { return new FontQuadBatch(quads); }
 
 // ---- FontSprite ----
 
-FontSprite::FontSprite() : FontObject(&g_fontSpriteList) {
-  WriteLog("○ CreateFontSprite  / ID [0x%08X] / ", ObjectId(this));
+FontSprite::FontSprite() {
+  WriteLog("○ CreateFontSprite  / ID [0x%08X] / ", ObjectLogId(this));
   for (GlyphRecord& g : glyphs) g = GlyphRecord{-1, 0, 0, 0, 0, 0, 0, 0};
+  g_mediaList.PushBack(this);
 }
 
 FontSprite::~FontSprite() {
-  WriteLog("● ReleaseFontSprite  / ID [0x%08X]\n", ObjectId(this));
+  WriteLog("● ReleaseFontSprite  / ID [0x%08X]\n", ObjectLogId(this));
   for (u32 s = 0; s < kFontSpriteMaxSheets; ++s) {
     if (sheets[s]) sheets[s]->Release();
     if (sprites[s]) sprites[s]->Release();
@@ -315,9 +233,9 @@ const GlyphRecord* FontSprite::Lookup(const u8* ch, u32* bytes, u32* indexed) {
   return g.sheet >= 0 && g.sheet < sheetCount && sprites[g.sheet] ? &g : nullptr;
 }
 
-void FontSprite::FillSources(const GlyphRecord& g, FontRect src[2], i32* stageCount) const {
-  src[0] = FontRect{g.left, g.top, g.right, g.bottom};
-  src[1] = FontRect{0, 0, patternWidth, patternHeight};
+void FontSprite::FillSources(const GlyphRecord& g, RECT src[2], i32* stageCount) const {
+  src[0] = RECT{g.left, g.top, g.right, g.bottom};
+  src[1] = RECT{0, 0, patternWidth, patternHeight};
   *stageCount = pattern ? 2 : 1;
 }
 
@@ -339,15 +257,16 @@ i32 FontSprite::GetFontSize(i32* size) {
   return fontSize;
 }
 
-void FontSprite::SetPattern(FontPixelTarget* texture) {
+void FontSprite::SetPattern(Texture* texture) {
+  // The new reference first: the pattern given may be the one held, by its last reference.
+  Texture* taken = texture && texture->IsValid() ? texture : nullptr;
+  if (taken) taken->AddRef();
   if (pattern) pattern->Release();
-  pattern = nullptr;
+  pattern = taken;
   patternWidth = patternHeight = 0;
-  if (!texture || !texture->valid) return;
-  texture->AddRef();
-  pattern = texture;
-  patternWidth = texture->width;
-  patternHeight = texture->height;
+  if (!pattern) return;
+  patternWidth = pattern->GetWidth();
+  patternHeight = pattern->GetHeight();
   for (i32 s = 0; s < sheetCount; ++s)
     if (sprites[s]) sprites[s]->SetTexture(pattern, 1);
 }
@@ -382,8 +301,8 @@ void FontSprite::DrawLine(const char* text, i32 x, i32 y, f32 z, u32 colour, boo
           break;
         }
         i32 left = proportional ? penX : penX + g->abcA;
-        FontRect dst{left, penY, left + (g->right - g->left), penY + (g->bottom - g->top)};
-        FontRect src[2];
+        RECT dst{left, penY, left + (g->right - g->left), penY + (g->bottom - g->top)};
+        RECT src[2];
         i32 stages;
         FillSources(*g, src, &stages);
         sprites[g->sheet]->DrawRect(&dst, z, src, colour, stages);
@@ -401,12 +320,12 @@ void FontSprite::DrawTextProportional(const char* text, i32 x, i32 y, f32 z, u32
   DrawLine(text, x, y, z, colour, true);
 }
 
-u32 FontSprite::DrawChar(const u8* ch, const FontRect* destination, f32 z, u32 colour) {
+u32 FontSprite::DrawChar(const u8* ch, const RECT* destination, f32 z, u32 colour) {
   u32 bytes, indexed;
   const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
   if (!indexed) return 0;
   if (g) {
-    FontRect src[2];
+    RECT src[2];
     i32 stages;
     FillSources(*g, src, &stages);
     sprites[g->sheet]->DrawRect(destination, z, src, colour, stages);
@@ -414,13 +333,13 @@ u32 FontSprite::DrawChar(const u8* ch, const FontRect* destination, f32 z, u32 c
   return bytes;
 }
 
-u32 FontSprite::DrawCharRotate(const u8* ch, const FontRect* destination, f32 z, u32 colour, i32 angle, i32 pivotX,
+u32 FontSprite::DrawCharRotate(const u8* ch, const RECT* destination, f32 z, u32 colour, i32 angle, i32 pivotX,
                                i32 pivotY) {
   u32 bytes, indexed;
   const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
   if (!indexed) return 0;
   if (g) {
-    FontRect src[2];
+    RECT src[2];
     i32 stages;
     FillSources(*g, src, &stages);
     sprites[g->sheet]->DrawRectRotated(destination, z, src, colour, angle, pivotX, pivotY, stages);
@@ -433,7 +352,7 @@ u32 FontSprite::DrawCharQuad(const u8* ch, const i32 corners[8], f32 z, u32 colo
   const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
   if (!indexed) return 0;
   if (g) {
-    FontRect src[2];
+    RECT src[2];
     i32 stages;
     FillSources(*g, src, &stages);
     sprites[g->sheet]->DrawQuad(corners, z, src, colour, stages);
@@ -451,7 +370,7 @@ void FontSprite::Clear() {
     if (sprites[s]) sprites[s]->Clear();
 }
 
-void FontSprite::SetClipRect(const FontRect* rect) {
+void FontSprite::SetClipRect(const RECT* rect) {
   for (i32 s = 0; s < sheetCount; ++s)
     if (sprites[s]) sprites[s]->SetClipRect(rect);
 }
@@ -522,8 +441,8 @@ FontSprite* CreateFontSprite(FontBuffer* text, u32 quadsPerSheet, u32 alpha, con
   const i32 cell = size + 2;
   i64 needed = ((i64)std::sqrt((double)(text->GetLength() / 2)) + 1) * cell;
   i32 side = PowerOfTwoAtLeast((i32)std::min<i64>(needed, 1 << 30));
-  fs->sheetWidth = std::min({side, g_maxTextureWidth, 1024});
-  fs->sheetHeight = std::min({side, g_maxTextureHeight, 1024});
+  fs->sheetWidth = (i32)std::min({(i64)side, (i64)GetMaxTextureWidth(), (i64)1024});
+  fs->sheetHeight = (i32)std::min({(i64)side, (i64)GetMaxTextureHeight(), (i64)1024});
   WriteLog("シートサイズ [%dx%d] / ", fs->sheetWidth, fs->sheetHeight);
   fs->rowsPerSheet = cell > 0 ? fs->sheetHeight / cell : 0;
   fs->fontSize = size;
@@ -578,14 +497,14 @@ FontSprite* CreateFontSprite(FontBuffer* text, u32 quadsPerSheet, u32 alpha, con
   }
 
   for (i32 s = 0; s < fs->sheetCount; ++s) {
-    UpdateSheetTexture(fs->sheets[s]);
-    fs->sprites[s] = CreateSheetBatch(quadsPerSheet);
+    fs->sheets[s]->Update();  // the glyphs were drawn into the backup
+    fs->sprites[s] = CreateSprite(quadsPerSheet, 2, BLEND_NORMAL);
     fs->sprites[s]->SetTexture(fs->sheets[s], 0);
   }
   font->Release();
   u32 bytes = 0;
   for (i32 s = 0; s < fs->sheetCount; ++s) {
-    bytes += SheetByteSize(fs->sheets[s]);
+    bytes += fs->sheets[s]->GetByteSize();
     fs->sheets[s]->Release();
     fs->sheets[s] = nullptr;
     fs->rowFill[s].clear();

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/font.h"
+#include "engine/object.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
 #include "engine/types.h"
 
 // ---- FontBuffer ----
 
-class FontBuffer : public FontObject {
+class FontBuffer : public EngineObject {
  public:
   FontBuffer();
   ~FontBuffer() override;
@@ -45,57 +48,6 @@ struct CharacterSetTableRecord {
 };
 extern CharacterSetTableRecord CharacterSetTable;
 
-// ---- the device side, until Texture and Sprite land ----
-//
-// A glyph sheet is a FontPixelTarget (later a Texture made by CreateBlankTexture, with its
-// backup) and each sheet's batch is a FontQuadBatch (later a Sprite made by CreateSprite with
-// two coordinate sets and the Normal blend). The batch records what would be queued on the
-// sprite, so the layout can be checked quad by quad.
-
-struct FontRect {
-  i32 left, top, right, bottom;
-};
-
-enum FontQuadKind : u32 { FONT_QUAD_RECT = 0, FONT_QUAD_RECT_ROTATED = 1, FONT_QUAD_CORNERS = 2 };
-
-struct FontQuad {
-  u32 kind;
-  FontRect dst;       // FONT_QUAD_RECT, FONT_QUAD_RECT_ROTATED
-  i32 corners[8];     // FONT_QUAD_CORNERS
-  f32 z;
-  FontRect src[2];    // per texture stage, in texels
-  u32 colour;
-  i32 angle, pivotX, pivotY;  // FONT_QUAD_RECT_ROTATED
-  i32 stageCount;
-};
-
-class FontQuadBatch : public FontObject {
- public:
-  FontQuadBatch(u32 quads);
-  ~FontQuadBatch() override;
-  void SetTexture(FontPixelTarget* texture, u32 stage);
-  u32 DrawRect(const FontRect* dst, f32 z, const FontRect* src, u32 colour, i32 stageCount);
-  u32 DrawRectRotated(const FontRect* dst, f32 z, const FontRect* src, u32 colour, i32 angle, i32 pivotX,
-                      i32 pivotY, i32 stageCount);
-  u32 DrawQuad(const i32 corners[8], f32 z, const FontRect* src, u32 colour, i32 stageCount);
-  void Flush();
-  void Clear();
-  void SetClipRect(const FontRect* rect);
-
-  u32 maxQuads;
-  std::vector<FontQuad> quads;
-  FontPixelTarget* textures[2] = {nullptr, nullptr};
-  u32 clipOn = 0;
-  FontRect clipRect{0, 0, 0, 0};
-  u32 flushCount = 0;
-
- private:
-  u32 Queue(const FontQuad& quad);
-};
-
-// The largest texture the device makes (stand-in: what the device will report).
-void SetFontSheetMaxTextureSize(i32 width, i32 height);
-
 // ---- FontSprite ----
 
 struct GlyphRecord {
@@ -108,31 +60,31 @@ struct GlyphRecord {
 
 enum : u32 { kFontSpriteMaxSheets = 256, kFontSpriteGlyphCount = 15310 };
 
-class FontSprite : public FontObject {
+class FontSprite : public EngineObject {
  public:
   FontSprite();
   ~FontSprite() override;
 
   u32 GetGlyphIndex(u16 code);
-  void SetPattern(FontPixelTarget* texture);
+  void SetPattern(Texture* texture);
   u32 GetGlyphInfo(const u8* ch, i32* abcA, u32* abcB, i32* abcC);
   i32 GetFontSize(i32* size);
   void DrawText(const char* text, i32 x, i32 y, f32 z, u32 colour);
   void DrawTextProportional(const char* text, i32 x, i32 y, f32 z, u32 colour);
-  u32 DrawChar(const u8* ch, const FontRect* destination, f32 z, u32 colour);
-  u32 DrawCharRotate(const u8* ch, const FontRect* destination, f32 z, u32 colour, i32 angle, i32 pivotX,
+  u32 DrawChar(const u8* ch, const RECT* destination, f32 z, u32 colour);
+  u32 DrawCharRotate(const u8* ch, const RECT* destination, f32 z, u32 colour, i32 angle, i32 pivotX,
                      i32 pivotY);
   u32 DrawCharQuad(const u8* ch, const i32 corners[8], f32 z, u32 colour);
   void Render();
   void Clear();
-  void SetClipRect(const FontRect* rect);
+  void SetClipRect(const RECT* rect);
   i32 GetTextWidth(const char* text);
   i32 GetTextWidthProportional(const char* text);
 
-  FontPixelTarget* sheets[kFontSpriteMaxSheets] = {};
-  FontQuadBatch* sprites[kFontSpriteMaxSheets] = {};
+  Texture* sheets[kFontSpriteMaxSheets] = {};
+  Sprite* sprites[kFontSpriteMaxSheets] = {};
   std::vector<i32> rowFill[kFontSpriteMaxSheets];
-  FontPixelTarget* pattern = nullptr;
+  Texture* pattern = nullptr;
   i32 sheetWidth = 0, sheetHeight = 0;
   i32 sheetCount = 0;
   i32 rowsPerSheet = 0;
@@ -143,7 +95,7 @@ class FontSprite : public FontObject {
  private:
   // The rendered record of the character at ch, or null; *bytes gets its length (0: none).
   const GlyphRecord* Lookup(const u8* ch, u32* bytes, u32* indexed);
-  void FillSources(const GlyphRecord& g, FontRect src[2], i32* stageCount) const;
+  void FillSources(const GlyphRecord& g, RECT src[2], i32* stageCount) const;
   void DrawLine(const char* text, i32 x, i32 y, f32 z, u32 colour, bool proportional);
   i32 MeasureText(const char* text, bool proportional);
 };
@@ -153,5 +105,5 @@ FontSprite* CreateFontSprite(FontBuffer* text, u32 quadsPerSheet, u32 alpha, con
 
 u32 InitializeFontSprite();
 void DestroyFontSprite();
-// The list that FontBuffers and FontSprites share.
-FontObjectList& FontSpriteList();
+// The list that FontBuffers and FontSprites share (g_mediaList).
+ObjectList& FontSpriteList();

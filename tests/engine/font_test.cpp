@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "device_test_util.h"
 #include "engine/app_frame.h"
+#include "engine/present.h"
+#include "engine/surface.h"
+#include "engine/texture.h"
 #include "platform/glyph_font.h"
 
 namespace {
@@ -40,6 +44,39 @@ struct Canvas {
     return FontTargetRect{x, y, x + w, y + h, (i32)(kW * sizeof(Pixel)), pixels.data()};
   }
   Pixel Get(i32 x, i32 y) const { return pixels[y * kW + x]; }
+};
+
+// Fonts drawing into textures and the back buffer of the recording device; the textures hold
+// 32-bit pixels unless a test asks otherwise.
+class FontOnDevice : public RecordingGraphics {
+ protected:
+  void StartWith(PlatformPixelFormat desktop, bool fullColour) {
+    PlatformRecordingFixture().displayMode.format = desktop;
+    if (fullColour) Enable32BitTexture();
+    Start();
+    InitializeFont();
+  }
+  // A blank texture, cleared to transparent black.
+  static Texture* Blank(u32 w, u32 h) {
+    Texture* t = CreateBlankTexture(w, h, 1, nullptr);
+    void* bits = nullptr;
+    i32 pitch = 0;
+    EXPECT_EQ(t->Lock(&bits, &pitch), 1u);
+    if (bits) memset(bits, 0, (size_t)pitch * t->GetHeight());
+    t->Unlock();
+    return t;
+  }
+  // The texture's backup (what the font draws into), as 32-bit pixels row by row.
+  static std::vector<u32> Pixels(Texture* t) {
+    void* bits = nullptr;
+    i32 pitch = 0;
+    std::vector<u32> out;
+    if (!t->Lock(&bits, &pitch)) return out;
+    for (i32 y = 0; y < t->GetHeight(); ++y)
+      for (i32 x = 0; x < t->GetWidth(); ++x) out.push_back(((const u32*)((const u8*)bits + y * pitch))[x]);
+    t->Unlock();
+    return out;
+  }
 };
 
 }  // namespace
@@ -137,12 +174,12 @@ TEST(Font, CreateAndReleaseLogAndJoinTheList) {
   std::string log;
   SetLogCapture(&log);
   Font* f = CreateFont(kGothic, 16, 0, 1);
-  EXPECT_EQ(FontList().size(), 1u);
+  EXPECT_EQ(FontList().GetCount(), 1u);
   Font* g = CreateFont(kGothic, 12, 0, 0);
   g->AddRef();
   DestroyFont();  // drops one reference of each
   SetLogCapture(nullptr);
-  EXPECT_TRUE(FontList().empty());
+  EXPECT_EQ(FontList().GetCount(), 0u);
   std::string bytes = std::to_string(sizeof(Font));
   EXPECT_EQ(MaskIds(log), "○ CreateFont    / ID [*] / " + bytes + " ByteUse / Complete!\n" +
                               "○ CreateFont    / ID [*] / " + bytes + " ByteUse / Complete!\n" +
@@ -152,61 +189,117 @@ TEST(Font, CreateAndReleaseLogAndJoinTheList) {
   (void)f;
 }
 
-TEST(Font, DrawCharPlacesTheBoxBelowTheAscentAndClips) {
+TEST_F(FontOnDevice, DrawCharPlacesTheBoxBelowTheAscentAndClips) {
   SyntheticGlyphs synthetic;
-  InitializeFont();
+  StartWith(PlatformPixelFormat::X8R8G8B8, true);
   Font* f = CreateFont(kGothic, 16, 0, 1);
-  auto* tex = new FontPixelTarget(32, 24, GLYPH_FORMAT_A8R8G8B8);
+  Texture* tex = Blank(32, 24);
+  ASSERT_EQ(tex->GetFormat(), (u32)PlatformPixelFormat::A8R8G8B8);
   f->SetTarget(FONT_TARGET_TEXTURE, tex);
   EXPECT_EQ(tex->refCount, 2u);
   EXPECT_EQ(f->grayCapable, 1u);
+  EXPECT_EQ(f->targetWidth, 32);
+  EXPECT_EQ(f->targetHeight, 24);
   f->SetTarget(FONT_TARGET_TEXTURE, tex);  // the same target again keeps one reference
   EXPECT_EQ(tex->refCount, 2u);
   f->BeginDC();
   // 漢: box 14 x 14 at origin (1, 11); ascent 12, so its top is y + 1. Drawn at x = -3.
   ASSERT_EQ(f->DrawCharGray(-3, 2, 0xFFFFFF, 0x8ABF), 1u);
-  auto px = [&](i32 x, i32 y) { return *(u32*)(tex->Row(y) + x * 4); };
+  std::vector<u32> px = Pixels(tex);
+  auto at = [&](i32 x, i32 y) { return px[y * 32 + x]; };
   for (i32 r = 0; r < 14; ++r) {
-    for (i32 c = 0; c < 11; ++c) EXPECT_EQ(px(c, 3 + r), (u32)GrayLevels[(c + 3 + r) % 17] << 24 | 0xFFFFFF);
-    EXPECT_EQ(px(11, 3 + r), 0u);
+    for (i32 c = 0; c < 11; ++c) EXPECT_EQ(at(c, 3 + r), (u32)GrayLevels[(c + 3 + r) % 17] << 24 | 0xFFFFFF);
+    EXPECT_EQ(at(11, 3 + r), 0u);
   }
-  EXPECT_EQ(px(0, 2), 0u);
-  EXPECT_EQ(px(0, 17), 0u);
+  EXPECT_EQ(at(0, 2), 0u);
+  EXPECT_EQ(at(0, 17), 0u);
   // Blanks draw nothing.
-  std::vector<u8> before = tex->pixels;
   for (u16 code : {10, 9, 8, 32, 0x8140}) EXPECT_EQ(f->DrawCharGray(16, 4, 0xFFFFFF, code), 1u);
-  EXPECT_EQ(tex->pixels, before);
+  EXPECT_EQ(Pixels(tex), px);
+  EXPECT_EQ(tex->lockSucceeded, 0u);  // every draw gave its lock back
   f->EndDC();
 
-  // A 16-bit target without alpha draws gray requests as 1-bit glyphs.
-  auto* surf = new FontPixelTarget(16, 16, GLYPH_FORMAT_R5G6B5);
-  f->SetTarget(FONT_TARGET_SURFACE, surf);
-  EXPECT_EQ(tex->refCount, 1u);
-  EXPECT_EQ(f->grayCapable, 0u);
+  // A surface is locked through its own Lock; a 32-bit one takes gray glyphs too.
+  Surface* surface = CreateRenderTarget(32, 24, nullptr);
+  ASSERT_EQ(surface->IsValid(), 1u);
+  f->SetTarget(FONT_TARGET_SURFACE, surface);
+  EXPECT_EQ(surface->refCount, 2u);
+  EXPECT_EQ(f->targetFormat, (u32)PlatformPixelFormat::X8R8G8B8);
+  EXPECT_EQ(f->grayCapable, 1u);
   f->BeginDC();
-  f->DrawCharGray(0, 0, 0x8040C0, 'A');  // box 6 x 14, its left edge at x, its top at y + 1
-  EXPECT_EQ(*(u16*)(surf->Row(0) + 0), 0);
-  EXPECT_EQ(*(u16*)(surf->Row(1) + 0), 0x8218);
-  EXPECT_EQ(*(u16*)(surf->Row(1) + 12), 0);
-  EXPECT_EQ(*(u16*)(surf->Row(14) + 10), 0x8218);
-  EXPECT_EQ(*(u16*)(surf->Row(15) + 10), 0);
+  ASSERT_EQ(f->DrawCharGray(-3, 2, 0xFFFFFF, 0x8ABF), 1u);
   f->EndDC();
+  void* bits = nullptr;
+  i32 pitch = 0;
+  ASSERT_EQ(surface->Lock(&bits, &pitch), 1u);
+  for (i32 r = 0; r < 14; ++r)
+    for (i32 c = 0; c < 11; ++c)
+      ASSERT_EQ(((const u32*)((const u8*)bits + (3 + r) * pitch))[c], px[(3 + r) * 32 + c]) << c << "," << r;
+  surface->Unlock();
+  f->SetTarget(FONT_TARGET_TEXTURE, tex);
+  EXPECT_EQ(surface->refCount, 1u);
+  surface->Release();
 
-  // The back buffer cannot be locked here: nothing is drawn and 0 is returned.
-  f->SetTarget(FONT_TARGET_BACKBUFFER, nullptr);
-  EXPECT_EQ(surf->refCount, 1u);
+  // A texture that never came to be cannot be locked: nothing is drawn and 0 is returned.
+  Texture* invalid = new Texture();
+  f->SetTarget(FONT_TARGET_TEXTURE, invalid);
+  EXPECT_EQ(tex->refCount, 1u);
   EXPECT_EQ(f->DrawCharMono(0, 0, 0xFFFFFF, 'A'), 0u);
   EXPECT_EQ(f->DrawTextMono(0, 0, 0xFFFFFF, "AB"), 0);
+  f->SetTarget(FONT_TARGET_BACKBUFFER, nullptr);
+  EXPECT_EQ(invalid->refCount, 1u);
   f->Release();
   tex->Release();
-  surf->Release();
+  invalid->Release();
 }
 
-TEST(Font, TextOperationsAdvanceTheirPen) {
+TEST_F(FontOnDevice, SixteenBitTargetsWithoutAlphaGetOneBitGlyphs) {
   SyntheticGlyphs synthetic;
-  InitializeFont();
+  // The back buffer of a 16-bit desktop: gray requests are drawn as 1-bit glyphs.
+  StartWith(PlatformPixelFormat::R5G6B5, false);
   Font* f = CreateFont(kGothic, 16, 0, 1);
-  auto* tex = new FontPixelTarget(256, 64, GLYPH_FORMAT_A8R8G8B8);
+  EXPECT_EQ(f->targetKind, (u32)FONT_TARGET_BACKBUFFER);
+  EXPECT_EQ(f->targetFormat, (u32)PlatformPixelFormat::R5G6B5);
+  EXPECT_EQ(f->targetWidth, 640);
+  EXPECT_EQ(f->grayCapable, 0u);
+  f->BeginDC();
+  ASSERT_EQ(f->DrawCharGray(0, 0, 0x8040C0, 'A'), 1u);  // box 6 x 14, its left edge at x, its top at y + 1
+  f->EndDC();
+  void* bits = nullptr;
+  i32 pitch = 0;
+  ASSERT_EQ(LockBackBuffer(&bits, &pitch), 1u);  // the font gave its lock back
+  auto px = [&](i32 x, i32 y) { return ((const u16*)((const u8*)bits + y * pitch))[x]; };
+  EXPECT_EQ(px(0, 0), 0);
+  EXPECT_EQ(px(0, 1), 0x8218);
+  EXPECT_EQ(px(6, 1), 0);
+  EXPECT_EQ(px(5, 14), 0x8218);
+  EXPECT_EQ(px(5, 15), 0);
+  // While someone else holds the back buffer the font leaves it alone.
+  f->BeginDC();
+  EXPECT_EQ(f->DrawCharMono(20, 0, 0xFFFFFF, 'A'), 0u);
+  f->EndDC();
+  EXPECT_EQ(px(20, 1), 0);
+  UnlockBackBuffer();
+
+  // A 16-bit texture with alpha (A4R4G4B4) takes gray glyphs; the plain one (A1R5G5B5) does not.
+  Texture* alpha = Blank(16, 16);
+  Texture* plain = CreateBlankTexture(16, 16, 0, nullptr);
+  ASSERT_EQ(alpha->GetFormat(), (u32)PlatformPixelFormat::A4R4G4B4);
+  ASSERT_EQ(plain->GetFormat(), (u32)PlatformPixelFormat::A1R5G5B5);
+  f->SetTarget(FONT_TARGET_TEXTURE, alpha);
+  EXPECT_EQ(f->grayCapable, 1u);
+  f->SetTarget(FONT_TARGET_TEXTURE, plain);
+  EXPECT_EQ(f->grayCapable, 0u);
+  f->Release();
+  alpha->Release();
+  plain->Release();
+}
+
+TEST_F(FontOnDevice, TextOperationsAdvanceTheirPen) {
+  SyntheticGlyphs synthetic;
+  StartWith(PlatformPixelFormat::X8R8G8B8, true);
+  Font* f = CreateFont(kGothic, 16, 0, 1);
+  Texture* tex = Blank(256, 64);
   f->SetTarget(FONT_TARGET_TEXTURE, tex);
   f->BeginDC();
   // Synthetic widths at height 16: 'A' 1/6/1, 漢 1/14/1, space 0/1/7.
@@ -219,13 +312,17 @@ TEST(Font, TextOperationsAdvanceTheirPen) {
   // A lead byte cut off by the end of the text is not read past.
   EXPECT_EQ(f->DrawTextMono(10, 0, 0xFFFFFF, "A\x8A"), 8);
   f->EndDC();
+  tex->Release();
 
   // Slot 19 puts the glyph after its A width: the box of "A" at pen 100 starts at column 101.
-  std::fill(tex->pixels.begin(), tex->pixels.end(), 0);
+  tex = Blank(256, 64);
+  f->SetTarget(FONT_TARGET_TEXTURE, tex);
+  tex->Release();  // the font's reference keeps it
   f->BeginDC();
   f->DrawTextGray(100, 30, 0xFFFFFF, "A");
   f->EndDC();
-  auto alpha = [&](i32 x, i32 y) { return *(u32*)(tex->Row(y) + x * 4) >> 24; };
+  std::vector<u32> px = Pixels(tex);
+  auto alpha = [&](i32 x, i32 y) { return px[y * 256 + x] >> 24; };
   // Its top is y + ascent - origin y = 30 + 12 - 11.
   EXPECT_EQ(alpha(100, 32), 0u);
   EXPECT_EQ(alpha(101, 30), 0u);
@@ -235,38 +332,38 @@ TEST(Font, TextOperationsAdvanceTheirPen) {
   EXPECT_EQ(alpha(106, 44), (u32)GrayLevels[(5 + 13) % 17]);
   EXPECT_EQ(alpha(107, 44), 0u);
   f->Release();
-  tex->Release();
 }
 
-TEST(Font, JapaneseFaceRendersKanaKanjiAndAsciiWithInk) {
-  InitializeFont();
+TEST_F(FontOnDevice, JapaneseFaceRendersKanaKanjiAndAsciiWithInk) {
+  StartWith(PlatformPixelFormat::X8R8G8B8, true);
   Font* f = CreateFont(kGothic, 16, 0, 1);
   ASSERT_NE(f->font, nullptr);
-  auto* tex = new FontPixelTarget(64, 32, GLYPH_FORMAT_A8R8G8B8);
-  f->SetTarget(FONT_TARGET_TEXTURE, tex);
   f->BeginDC();
   EXPECT_EQ(f->metrics.height, 16);
   EXPECT_LE(f->metrics.ascent, 16);
+  f->EndDC();
   for (u16 code : {(u16)0x82A0, (u16)0x8341, (u16)0x8ABF, (u16)0x41}) {
-    std::fill(tex->pixels.begin(), tex->pixels.end(), 0);
+    Texture* tex = Blank(64, 32);
+    f->SetTarget(FONT_TARGET_TEXTURE, tex);
+    tex->Release();
+    f->BeginDC();
     CharWidths w{};
     u32 box = f->GetCharWidth(code, &w);
     EXPECT_GE(w.abcB, box);
     ASSERT_EQ(f->DrawCharGray(4, 4, 0xFFFFFF, code), 1u);
+    f->EndDC();
+    std::vector<u32> px = Pixels(tex);
     u32 ink = 0;
-    for (i32 y = 0; y < tex->height; ++y)
-      for (i32 x = 0; x < tex->width; ++x) {
-        u32 a = *(u32*)(tex->Row(y) + x * 4) >> 24;
-        if (!a) continue;
+    for (i32 y = 0; y < 32; ++y)
+      for (i32 x = 0; x < 64; ++x) {
+        if (!(px[y * 64 + x] >> 24)) continue;
         ++ink;
         EXPECT_GE(y, 4);  // inside the cell of height 16 at y = 4
         EXPECT_LT(y, 4 + 16);
       }
     EXPECT_GT(ink, 10u) << std::hex << code;
   }
-  f->EndDC();
   f->Release();
-  tex->Release();
 }
 
 TEST(FontFx, ModulesLogTheirTitles) {
