@@ -1,4 +1,7 @@
 // The services the text panels draw and sound through, filled from the modules that own them.
+#include <cstring>
+
+#include "engine/font_sprite.h"
 #include "engine/primitive2d.h"
 #include "engine/texture.h"
 #include "game/shell/bgm.h"
@@ -10,6 +13,39 @@
 #include "platform/audio_out.h"
 
 namespace {
+
+// A text's glyphs: the buffer reduced to its characters, and the sheets rendered from it.
+struct TextFont {
+  FontBuffer* buffer;
+  FontSprite* sprite;
+};
+
+void* FontCreate(const char* sjisText, const char* face, i32 size, i32 bold) {
+  FontBuffer* buffer = CreateFontBuffer(sjisText, (u32)strlen(sjisText));
+  buffer->MakeCharacterSet();
+  FontSprite* sprite = CreateFontSprite(buffer, 1024, 1, face, size, bold, nullptr);
+  return new TextFont{buffer, sprite};
+}
+
+void FontRelease(void* font) {
+  TextFont* f = static_cast<TextFont*>(font);
+  if (!f) return;
+  if (f->sprite) f->sprite->Release();
+  if (f->buffer) f->buffer->Release();
+  delete f;
+}
+
+void FontClear(void* font) {
+  if (TextFont* f = static_cast<TextFont*>(font)) f->sprite->Clear();
+}
+
+void FontQueue(void* font, const char* sjisText, i32 x, i32 y, u32 colour, f32 depth) {
+  if (TextFont* f = static_cast<TextFont*>(font)) f->sprite->DrawText(sjisText, x, y, depth, colour);
+}
+
+void FontDraw(void* font) {
+  if (TextFont* f = static_cast<TextFont*>(font)) f->sprite->Render();
+}
 
 void GradientRect(f32 x0, f32 y0, f32 x1, f32 y1, u32 colour0, u32 colour1) {
   Begin2D(1);
@@ -50,11 +86,11 @@ bool SoundSounding(i32 id) {
 }
 
 const TextServiceHooks kHooks = {
-    nullptr,  // fontCreate: filled when the glyph sheets are drawn by the sprite batch
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    FontCreate,
+    FontRelease,
+    FontClear,
+    FontQueue,
+    FontDraw,
     GradientRect,
     TextureLoad,
     TextureRelease,
