@@ -246,3 +246,23 @@ TEST_F(LoadingMark, ClearsDrawsTheMarkAndPresents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadingMark, InitLoadsTheLoadingPictureAndExitReleasesIt) {
+  Start();
+  gFade.active = 1;
+  FadeInit();
+  EXPECT_EQ(gFade.active, 0);
+  ASSERT_NE(gFade.loadingPicture, nullptr);
+  EXPECT_EQ(log_.rfind("-------------------------->> Fade Init start <<--------------------------\n", 0), 0u);
+  EXPECT_TRUE(Contains(log_, "\"fde_loading\" (\"mdl\\menuMdl.dat\") / "));
+  EXPECT_TRUE(log_.ends_with("-------------------------->> Fade Init orver <<--------------------------\n"));
+  log_.clear();
+  FadeExit();
+  EXPECT_EQ(gFade.loadingPicture, nullptr);
+  EXPECT_EQ(log_.rfind("-------------------------->> Fade Exit start <<--------------------------\n", 0), 0u);
+  EXPECT_TRUE(log_.ends_with("-------------------------->> Fade Exit orver <<--------------------------\n"));
+}
+
+}  // namespace

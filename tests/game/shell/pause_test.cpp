@@ -307,3 +307,28 @@ TEST_F(PauseDrawing, ClosedMenuDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PauseDrawing, InitResetsTheRecordAndLoadsThePicture) {
+  gPause.picture->Release();
+  gPause = PauseState{1, 90, 7, 2, 0.5f, nullptr};
+  log_.clear();
+  PauseInit();
+  EXPECT_EQ(gPause.active, 0);
+  EXPECT_EQ(gPause.state, 0);
+  EXPECT_EQ(gPause.timer, 0);
+  EXPECT_EQ(gPause.cursor, -1);
+  EXPECT_EQ(gPause.alpha, 0.0f);
+  ASSERT_NE(gPause.picture, nullptr);
+  EXPECT_EQ(log_.rfind("-------------------------->> Pause Init start <<--------------------------\n", 0), 0u);
+  EXPECT_TRUE(Contains(log_, "\"pause\" (\"mdl\\menuMdl.dat\") / "));
+  EXPECT_TRUE(log_.ends_with("-------------------------->> Pause Init orver <<--------------------------\n"));
+  log_.clear();
+  PauseExit();
+  EXPECT_EQ(gPause.picture, nullptr);
+  EXPECT_EQ(log_.rfind("-------------------------->> Pause Exit start <<--------------------------\n", 0), 0u);
+  EXPECT_TRUE(log_.ends_with("-------------------------->> Pause Exit orver <<--------------------------\n"));
+}
+
+}  // namespace

@@ -257,6 +257,19 @@ TEST_F(HudGraphics, BannerInitLoadsOnlyInTheTutorial) {
             "-------------------------->> GComment Exit orver <<--------------------------\n");
 }
 
+TEST_F(HudGraphics, TutorialBannerPicturesComeFromTheCommentPack) {
+  gPlayState.stage = 0;
+  GCommentInit();
+  EXPECT_NE(gGComment.picture, nullptr);
+  EXPECT_NE(gGComment.glowPicture, nullptr);
+  EXPECT_TRUE(Contains(log_, "\"comment00\" (\"mdl\\comment.dat\") / "));
+  EXPECT_TRUE(Contains(log_, "\"comment00B\" (\"mdl\\comment.dat\") / "));
+  EXPECT_LT(log_.find("\"comment00\""), log_.find("\"comment00B\""));
+  GCommentExit();
+  EXPECT_EQ(gGComment.picture, nullptr);
+  EXPECT_EQ(gGComment.glowPicture, nullptr);
+}
+
 TEST_F(HudGraphics, ArenaOutlinePulsesAroundTheOrigin) {
   gPlayState.arenaRadius = 0.0f;
   GameDrawArenaEdge();
