@@ -143,7 +143,9 @@ TEST_F(Pause, MainChoosesByCursor) {
     EXPECT_EQ(gPlayState.endRequest, c.endRequest) << c.cursor;
     EXPECT_EQ(gPlayState.endReason, c.endReason) << c.cursor;
     EXPECT_EQ(gFade.active, c.fade ? 1 : 0) << c.cursor;
-    if (c.fade) EXPECT_EQ(gFade.kind, 1u);
+    if (c.fade) {
+      EXPECT_EQ(gFade.kind, 1u);
+    }
     EXPECT_EQ(PlayedSounds(), std::vector<i32>{c.sound}) << c.cursor;
     // Closing: twenty frames of fade-out, then the menu goes on the next frame.
     EXPECT_EQ(gPause.alpha, 0.95f);
