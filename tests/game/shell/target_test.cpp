@@ -55,6 +55,40 @@ TEST_F(Targets, EqualDistancesKeepTableOrder) {
   EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{304, 300, 301, 302, 303}));
 }
 
+TEST_F(Targets, ManyCandidatesStillComeNearestFirst) {
+  // More than 32 candidates take the other sort; distinct distances keep their order.
+  for (i32 i = 0; i < 40; ++i) EnemyTable.push_back(MakeEnemy(500 + i, 300.0f - 7.0f * (f32)i, 1.0f));
+  for (i32 i = 0; i < 40; ++i) ASSERT_TRUE(TargetAcquireNearest(0)) << i;
+  auto taken = Enemies(PlayerList[0].targets);
+  for (i32 i = 1; i < 40; ++i) {
+    const f32 a = std::fabs(300.0f - 7.0f * (f32)(taken[i - 1] - 500));
+    const f32 b = std::fabs(300.0f - 7.0f * (f32)(taken[i] - 500));
+    EXPECT_LT(a, b) << i;
+  }
+}
+
+TEST_F(Targets, EachPlayerKeepsItsOwnTargets) {
+  PlayerRecord other{};
+  other.id = 5;
+  other.x = 1000.0f;
+  PlayerList.push_back(other);
+  EnemyTable = {MakeEnemy(600, 10.0f, 0.0f), MakeEnemy(601, 20.0f, 0.0f)};
+  ASSERT_TRUE(TargetAcquireNearest(1));
+  EXPECT_EQ(Enemies(PlayerList[1].targets), std::vector<i32>{601});
+  ASSERT_TRUE(TargetAcquireNearest(0));
+  ASSERT_TRUE(TargetAcquireNearest(0));
+  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{600, 601}));
+  // A record lives while any player lists it. (A record dropped before it has grown any is gone
+  // in the frame its fade starts.)
+  TargetUpdate();
+  PlayerList[0].targets.clear();
+  TargetUpdate();
+  ASSERT_EQ(gPlayState.TargetTable.size(), 3u);
+  EXPECT_EQ(gPlayState.TargetTable[0].dying, 0);
+  EXPECT_EQ(gPlayState.TargetTable[1].dying, 1);
+  EXPECT_EQ(gPlayState.TargetTable[2].dying, 1);
+}
+
 TEST_F(Targets, CandidatesNeedBothFlagsAndTheViewWithMargin) {
   // The view with margin 50 at zoom 1 is -370 < x < 370, -290 < y < 290, bounds outside.
   EnemyTable = {MakeEnemy(1, 10.0f, 0.0f, 0, 1), MakeEnemy(2, 10.0f, 0.0f, 1, 0), MakeEnemy(3, 370.0f, 0.0f),
