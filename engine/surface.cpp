@@ -1,5 +1,7 @@
 #include "engine/surface.h"
 
+#include "engine/texture.h"
+
 #include "engine/app_frame.h"
 #include "engine/graphics.h"
 #include "engine/image_file.h"
@@ -27,28 +29,6 @@ i32 MakeDeviceSurface(Surface* s) {
   return d->CreateRenderTarget((u32)s->width, (u32)s->height, Fmt(s->format), true, &s->surface);
 }
 
-// Clips a rectangle copy against the destination as the texture copies do.
-void ClipCopy(i32* dx, i32* dy, i32* left, i32* top, i32* right, i32* bottom, i32 destW, i32 destH) {
-  i32 rightEdge = *dx - *left + *right;
-  i32 bottomEdge = *dy - *top + *bottom;
-  if (*dx < 0) {
-    *left -= *dx;
-    *dx = 0;
-  }
-  if (*dy < 0) {
-    *top -= *dy;
-    *dy = 0;
-  }
-  if (rightEdge > destW) *right -= rightEdge - destW;
-  if (bottomEdge > destH) *bottom -= bottomEdge - destH;
-}
-
-void CopyBetween(PlatformSurface* from, PlatformSurface* to, i32 dx, i32 dy, i32 l, i32 t, i32 r, i32 b) {
-  if (!from || !to || r <= l || b <= t) return;
-  DevRect src = {l, t, r, b};
-  DevPoint at = {dx, dy};
-  GetDevice()->CopyRects(from, &src, to, &at);
-}
 
 }  // namespace
 
@@ -124,26 +104,26 @@ void Surface::CopyToRenderTarget(i32 dx, i32 dy, i32 left, i32 top, i32 right, i
   if (!valid || !surface) return;
   PlatformSurface* target = nullptr;
   if (GetDevice()->GetRenderTarget(&target) != DEV_OK) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, (i32)target->Width(), (i32)target->Height());
-  CopyBetween(surface, target, dx, dy, left, top, right, bottom);
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, (i32)target->Width(), (i32)target->Height());
+  CopySurfaceRect(surface, target, dx, dy, left, top, right, bottom);
   target->Release();
 }
 
 void Surface::CopyFromRenderTarget(i32 dx, i32 dy, i32 left, i32 top, i32 right, i32 bottom) {
   if (!valid || !surface) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
   PlatformSurface* from = nullptr;
   if (GetDevice()->GetRenderTarget(&from) != DEV_OK) return;
-  CopyBetween(from, surface, dx, dy, left, top, right, bottom);
+  CopySurfaceRect(from, surface, dx, dy, left, top, right, bottom);
   from->Release();
 }
 
 void Surface::CopyFromBackBuffer(i32 dx, i32 dy, i32 left, i32 top, i32 right, i32 bottom) {
   if (!valid || !surface) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
   PlatformSurface* from = nullptr;
   if (GetDevice()->GetBackBuffer(&from) != DEV_OK) return;
-  CopyBetween(from, surface, dx, dy, left, top, right, bottom);
+  CopySurfaceRect(from, surface, dx, dy, left, top, right, bottom);
   from->Release();
 }
 

@@ -103,21 +103,6 @@ void FillFromPicture(Texture* t, PlatformSurface* picture) {
   CompleteCreation(t);
 }
 
-// Clips a rectangle copy as every copy of the texture and the surface does.
-void ClipCopy(i32* dx, i32* dy, i32* left, i32* top, i32* right, i32* bottom, i32 destW, i32 destH) {
-  i32 rightEdge = *dx - *left + *right;
-  i32 bottomEdge = *dy - *top + *bottom;
-  if (*dx < 0) {
-    *left -= *dx;
-    *dx = 0;
-  }
-  if (*dy < 0) {
-    *top -= *dy;
-    *dy = 0;
-  }
-  if (rightEdge > destW) *right -= rightEdge - destW;
-  if (bottomEdge > destH) *bottom -= bottomEdge - destH;
-}
 
 void DrawQuadVertices(Texture* t, TexturedScreenVertex v[4], u32 blend) {
   PlatformDevice* d = GetDevice();
@@ -295,7 +280,23 @@ void Texture::Update() {
   if (r != DEV_OK) WriteLog("テクスチャの更新に失敗 [%s]\n", GetResultText(r, nullptr));
 }
 
-static void CopyRectsBetween(PlatformSurface* from, PlatformSurface* to, i32 dx, i32 dy, i32 l, i32 t, i32 r, i32 b) {
+// Clips a rectangle copy as every copy of the texture and the surface does.
+void ClipRectangleCopy(i32* dx, i32* dy, i32* left, i32* top, i32* right, i32* bottom, i32 destW, i32 destH) {
+  i32 rightEdge = *dx - *left + *right;
+  i32 bottomEdge = *dy - *top + *bottom;
+  if (*dx < 0) {
+    *left -= *dx;
+    *dx = 0;
+  }
+  if (*dy < 0) {
+    *top -= *dy;
+    *dy = 0;
+  }
+  if (rightEdge > destW) *right -= rightEdge - destW;
+  if (bottomEdge > destH) *bottom -= bottomEdge - destH;
+}
+
+void CopySurfaceRect(PlatformSurface* from, PlatformSurface* to, i32 dx, i32 dy, i32 l, i32 t, i32 r, i32 b) {
   if (!from || !to || r <= l || b <= t) return;
   DevRect src = {l, t, r, b};
   DevPoint at = {dx, dy};
@@ -306,10 +307,10 @@ void Texture::CopyToRenderTarget(i32 dx, i32 dy, i32 left, i32 top, i32 right, i
   if (!valid || !texture) return;
   PlatformSurface* target = nullptr;
   if (GetDevice()->GetRenderTarget(&target) != DEV_OK) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, (i32)target->Width(), (i32)target->Height());
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, (i32)target->Width(), (i32)target->Height());
   PlatformSurface* level = nullptr;
   if (texture->GetSurfaceLevel(0, &level) == DEV_OK) {
-    CopyRectsBetween(level, target, dx, dy, left, top, right, bottom);
+    CopySurfaceRect(level, target, dx, dy, left, top, right, bottom);
     level->Release();
   }
   target->Release();
@@ -317,13 +318,13 @@ void Texture::CopyToRenderTarget(i32 dx, i32 dy, i32 left, i32 top, i32 right, i
 
 static void CopyIntoTexture(Texture* t, bool backBuffer, i32 dx, i32 dy, i32 left, i32 top, i32 right, i32 bottom) {
   if (!t->valid || !t->texture) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, t->width, t->height);
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, t->width, t->height);
   PlatformSurface* from = nullptr;
   i32 r = backBuffer ? GetDevice()->GetBackBuffer(&from) : GetDevice()->GetRenderTarget(&from);
   if (r != DEV_OK) return;
   PlatformSurface* level = nullptr;
   if (t->texture->GetSurfaceLevel(0, &level) == DEV_OK) {
-    CopyRectsBetween(from, level, dx, dy, left, top, right, bottom);
+    CopySurfaceRect(from, level, dx, dy, left, top, right, bottom);
     level->Release();
   }
   from->Release();
@@ -339,7 +340,7 @@ void Texture::CopyFromBackBuffer(i32 dx, i32 dy, i32 left, i32 top, i32 right, i
 
 void Texture::CopyFromSurface(i32 dx, i32 dy, i32 left, i32 top, i32 right, i32 bottom, Surface* source) {
   if (!valid || !source || !source->IsValid() || source->GetFormat() != format) return;
-  ClipCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
+  ClipRectangleCopy(&dx, &dy, &left, &top, &right, &bottom, width, height);
   void* dstBits = nullptr;
   void* srcBits = nullptr;
   i32 dstPitch = 0, srcPitch = 0;

@@ -82,6 +82,14 @@ Texture* CreateBlankTexture(u32 width, u32 height, u32 alpha, ProgressCallback c
 Texture* CreateScreenTexture(u32 width, u32 height, ProgressCallback cb);
 Texture* CreateRenderTexture(u32 width, u32 height, u32 alpha, ProgressCallback cb);
 
+// The one clipping rule of the rectangle copies of textures and surfaces: a negative destination
+// coordinate moves the source edge and becomes 0; the far edges are cut to the destination size.
+void ClipRectangleCopy(i32* destinationX, i32* destinationY, i32* left, i32* top, i32* right, i32* bottom,
+                       i32 destinationWidth, i32 destinationHeight);
+// The device copy of a rectangle between two surfaces (nothing for an empty rectangle).
+void CopySurfaceRect(PlatformSurface* from, PlatformSurface* to, i32 destinationX, i32 destinationY, i32 left,
+                     i32 top, i32 right, i32 bottom);
+
 u32 InitializeTexture();
 void DestroyTexture();
 void OnDeviceLostTextures();
