@@ -5,7 +5,9 @@
 #include "engine/font_sprite.h"
 #include "engine/graphics.h"
 #include "engine/mci.h"
+#include "engine/model.h"
 #include "engine/present.h"
+#include "engine/primitive3d.h"
 #include "engine/render_state.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
@@ -14,6 +16,7 @@
 #include "engine/services.h"
 #include "engine/text_input.h"
 #include "engine/thread_table.h"
+#include "engine/vertex_shader.h"
 #include "platform/window.h"
 
 namespace {
@@ -35,14 +38,23 @@ void MemoryStatus(u32* totalBytes, u32* freeBytes) {
 // learns each list's walkers here.
 void ObjectListsInit() {
   InitializeCamera();
+  InitializeVertexShader();
   InitializeTexture();
+  InitializeScene();
+  InitializeModel();
   InitializeSurface();
   InitializeFont();
   InitializeFontSprite();
   InitializeFontFx();
   InitializeSheet();
+  InitializePrimitiveList2();
+  InitializePrimitive3D();
   RegisterDeviceLossWalker(LOSS_SURFACES, OnDeviceLostSurfaces, OnDeviceResetSurfaces);
   RegisterDeviceLossWalker(LOSS_TEXTURES, OnDeviceLostTextures, OnDeviceResetTextures);
+  RegisterDeviceLossWalker(LOSS_PRIMITIVES, OnDeviceLostPrimitiveList2, OnDeviceResetPrimitiveList2);
+  RegisterDeviceLossWalker(LOSS_PRIMITIVE3DS, OnDeviceLostPrimitive3Ds, OnDeviceResetPrimitive3Ds);
+  RegisterDeviceLossWalker(LOSS_MODELS, OnDeviceLostModels, OnDeviceResetModels);
+  RegisterDeviceLossWalker(LOSS_SCENES, OnDeviceLostScenes, OnDeviceResetScenes);
   RegisterDeviceLossWalker(LOSS_CAMERA, nullptr, ReapplyCamera);
   SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
   SetDepthSurfaceSelector([](Surface* s) { return s->SetAsDepthBuffer(); });
@@ -50,10 +62,15 @@ void ObjectListsInit() {
 
 // Released in the frame's shutdown order, which is not the mirror of the set-up.
 void ObjectListsRelease() {
+  DestroyPrimitive3D();
+  DestroyPrimitiveList2();
   DestroySheet();
   DestroyFontFx();
   DestroyFontSprite();
   DestroyFont();
+  DestroyScene();
+  DestroyModel();
+  DestroyVertexShader();
   DestroySurface();
   DestroyTexture();
   DestroyCamera();
