@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/app_frame.h"
+#include "engine/graphics.h"
+#include "engine/primitive2d.h"
+#include "engine/texture.h"
 #include "platform/audio_out.h"
 #include "platform/clock.h"
 #include "platform/movie_decoder.h"
@@ -11,7 +15,6 @@
 
 namespace {
 
-MediaFileList g_mediaFiles;
 // The module's DirectDraw object: 1 while its start-up has run.
 u32 g_directDraw = 0;
 
@@ -25,100 +28,23 @@ void Progress(ProgressCallback callback) {
   if (callback) callback(0);
 }
 
+// The decoder's picture is 32-bit; a 16-bit frame texture gets it in its own layout first, so
+// that the stretch copies whole pixels of the texture's size.
+u16 PackPixel16(u32 argb, PlatformPixelFormat format) {
+  u32 a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  switch (format) {
+    case PlatformPixelFormat::R5G6B5: return (u16)((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+    case PlatformPixelFormat::X1R5G5B5: return (u16)(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+    case PlatformPixelFormat::A1R5G5B5: return (u16)((a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+    case PlatformPixelFormat::A4R4G4B4: return (u16)((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+    case PlatformPixelFormat::X4R4G4B4: return (u16)(0xF000 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+    default: return 0;
+  }
+}
+
 }  // namespace
 
-u32 MediaStretchImage(const MediaImageView* destination, const MediaImageView* source, ProgressCallback callback) {
-  if (!destination || !source || !destination->bits || !source->bits) return 0;
-  if (destination->pitch == source->pitch && destination->width == source->width &&
-      destination->height == source->height) {
-    memcpy(destination->bits, source->bits, (size_t)source->height * (size_t)source->pitch);
-    return 1;
-  }
-  if (destination->width <= 0 || destination->height <= 0) return 1;
-  const i32 stepX = (i32)(((i64)source->width << 16) / destination->width);
-  const i32 stepY = (i32)(((i64)source->height << 16) / destination->height);
-  u32 counted = 0;
-  i32 sy = 0;
-  for (i32 y = 0; y < destination->height; ++y, sy += stepY) {
-    const u8* srcRow = static_cast<const u8*>(source->bits) + (size_t)(sy >> 16) * (size_t)source->pitch;
-    u8* dstRow = static_cast<u8*>(destination->bits) + (size_t)y * (size_t)destination->pitch;
-    i32 sx = 0;
-    for (i32 x = 0; x < destination->width; ++x, sx += stepX) {
-      memcpy(dstRow + (size_t)x * 4, srcRow + (size_t)(sx >> 16) * 4, 4);
-      if (++counted == 65536) {
-        counted = 0;
-        Progress(callback);
-      }
-    }
-  }
-  return 1;
-}
-
-MediaFrameTexture::MediaFrameTexture(u32 width, u32 height)
-    : width_(width), height_(height), pixels_((size_t)width * height, 0) {}
-
-i32 MediaFrameTexture::Release() {
-  u32 left = --refCount_;
-  if (left == 0) delete this;
-  return (i32)left;
-}
-
-void MediaFrameTexture::AddRef() { ++refCount_; }
-
-u32 MediaFrameTexture::Lock(MediaImageView* out) {
-  if (!out || locked_) return 0;
-  locked_ = true;
-  out->bits = pixels_.data();
-  out->pitch = (i32)(width_ * 4);
-  out->width = (i32)width_;
-  out->height = (i32)height_;
-  return 1;
-}
-
-void MediaFrameTexture::Unlock() { locked_ = false; }
-void MediaFrameTexture::Update() { ++updates_; }
-
-MediaFrameTexture* CreateMediaFrameTexture(u32 width, u32 height, ProgressCallback) {
-  return new MediaFrameTexture(width, height);
-}
-
-u32 MediaFileList::PushBack(MediaFile* obj) {
-  if (obj->owner) obj->owner->Remove(obj);
-  obj->owner = this;
-  obj->prev = tail;
-  obj->next = nullptr;
-  if (tail)
-    tail->next = obj;
-  else
-    head = obj;
-  tail = obj;
-  return ++count;
-}
-
-u32 MediaFileList::Remove(MediaFile* obj) {
-  obj->owner = nullptr;
-  if (obj->prev)
-    obj->prev->next = obj->next;
-  else
-    head = obj->next;
-  if (obj->next)
-    obj->next->prev = obj->prev;
-  else
-    tail = obj->prev;
-  return --count;
-}
-
-void MediaFileList::ReleaseAll() {
-  MediaFile* o = head;
-  while (o) {
-    MediaFile* next = o->next;
-    o->Release();
-    o = next;
-  }
-  Clear();
-}
-
-MediaFileList& MediaFileObjects() { return g_mediaFiles; }
+MediaFile::MediaFile() { g_mediaList.PushBack(this); }
 
 MediaFile::~MediaFile() {
   if (frameTexture) frameTexture->Release();
@@ -127,16 +53,7 @@ MediaFile::~MediaFile() {
   stream = nullptr;
   if (audioOutput) PlatformAudioClose();
   audioOutput = 0;
-  if (owner) owner->Remove(this);
 }
-
-i32 MediaFile::Release() {
-  u32 left = --refCount;
-  if (left == 0) delete this;
-  return (i32)left;
-}
-
-void MediaFile::AddRef() { ++refCount; }
 
 i64 MediaFile::GetStreamTime() const {
   int64_t frequency = 1;
@@ -153,17 +70,29 @@ void MediaFile::Rewind() {
 }
 
 void MediaFile::CopyFrameToTexture() {
+  // No texture, nothing to show: a file that failed before its texture draws nothing.
+  if (!frameTexture) return;
   int pitch = 0;
-  const u32* bits = stream ? PlatformMovieFramePixels(stream, &pitch) : nullptr;
-  if (bits && frameTexture) {
-    MediaImageView destination;
-    if (frameTexture->Lock(&destination)) {
-      MediaImageView source = {const_cast<u32*>(bits), pitch, width, height};
-      MediaStretchImage(&destination, &source, nullptr);
-      frameTexture->Unlock();
+  const u32* frame = stream ? PlatformMovieFramePixels(stream, &pitch) : nullptr;
+  void* bits = nullptr;
+  i32 texturePitch = 0;
+  if (frame && frameTexture->Lock(&bits, &texturePitch)) {
+    PlatformPixelFormat format = (PlatformPixelFormat)frameTexture->GetFormat();
+    ImageView destination = {bits, texturePitch, frameTexture->GetWidth(), frameTexture->GetHeight()};
+    ImageView source = {const_cast<u32*>(frame), pitch, width, height};
+    std::vector<u16> packed;
+    if (GetBytesPerPixel(format) == 2) {
+      packed.resize((size_t)width * (size_t)height);
+      for (i32 y = 0; y < height; ++y) {
+        const u32* row = (const u32*)((const u8*)frame + (size_t)y * (size_t)pitch);
+        for (i32 x = 0; x < width; ++x) packed[(size_t)y * width + x] = PackPixel16(row[x], format);
+      }
+      source = {packed.data(), width * 2, width, height};
     }
+    StretchImage(&destination, &source, format, nullptr);
+    frameTexture->Unlock();
   }
-  if (frameTexture) frameTexture->Update();
+  frameTexture->Update();
 }
 
 u32 MediaFile::Play(u32 loopFlag) {
@@ -203,8 +132,8 @@ u32 MediaFile::Update() {
   return 0;
 }
 
-u32 MediaFile::GetTexture(MediaFrameTexture** out) {
-  if (!frameTexture) return 0;
+u32 MediaFile::GetTexture(Texture** out) {
+  if (!frameTexture || !out) return 0;
   frameTexture->AddRef();
   *out = frameTexture;
   return 1;
@@ -220,7 +149,7 @@ u32 InitializeMediaStream() {
   WriteLog("  ■ DirectDrawオブジェクトを生成\n");
   WriteLog("  ■ DirectDrawオブジェクトを初期化\n");
   WriteLog("  ■ 協調レベルを設定\n");
-  g_mediaFiles.Clear();
+  g_mediaList.Clear();
   return 1;
 }
 
@@ -230,14 +159,13 @@ void DestroyMediaStream() {
     g_directDraw = 0;
     WriteLog("  ■ Release DirectDraw Object [参照カウント%u]\n", 0u);
   }
-  g_mediaFiles.ReleaseAll();
+  g_mediaList.ReleaseAll();
 }
 
 MediaFile* CreateMediaFile(const char* path, ProgressCallback callback) {
   if (!path) path = "";
   MediaFile* m = new MediaFile;
-  g_mediaFiles.PushBack(m);
-  WriteLog("○ CreateMediaFile / ID [0x%08X] / ", (u32)(uintptr_t)m);
+  WriteLog("○ CreateMediaFile / ID [0x%08X] / ", ObjectLogId(m));
   SetCurrentFolderToExecutable();
   // The file name is limited to what the system's wide path holds (260 with its end).
   std::string native = strlen(path) < 260 ? PlatformTranslatePath(path) : std::string();
@@ -271,7 +199,7 @@ MediaFile* CreateMediaFile(const char* path, ProgressCallback callback) {
   Progress(callback);
 
   WriteLog("{\n\t");
-  m->frameTexture = CreateMediaFrameTexture(textureWidth, textureHeight, callback);
+  m->frameTexture = CreateScreenTexture(textureWidth, textureHeight, callback);
   WriteLog("} %dx%d / Complete!\n", m->width, m->height);
   m->opened = 1;
   return m;

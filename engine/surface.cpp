@@ -72,6 +72,7 @@ void Surface::OnDeviceLost() {
 
 void Surface::OnDeviceReset() {
   if (!isRenderTarget && !isDepthBuffer) return;
+  ReleaseSurf(surface);
   if (MakeDeviceSurface(this) != DEV_OK) {
     ReleaseSurf(surface);
     if (valid) AddVideoMemory(-(i32)(GetBytesPerPixel(Fmt(format)) * (u32)width * (u32)height));

@@ -12,11 +12,11 @@
 #include "engine/render_state.h"
 #include "engine/surface.h"
 #include "platform/device.h"
-#include "platform/path.h"
 
 namespace {
 
 constexpr f32 kPixelOffset = -0.5f;
+f32 g_texelInset = 0.0f;
 char g_copyMessage[256];
 
 PlatformPixelFormat Fmt(u32 f) { return (PlatformPixelFormat)f; }
@@ -82,7 +82,8 @@ bool SizingLoop(Texture* t, ProgressCallback cb) {
 // The last step of every creator: mark valid, count the memory and log the result.
 void CompleteCreation(Texture* t) {
   t->valid = 1;
-  AddVideoMemory((i32)(GetBytesPerPixel(Fmt(t->format)) * (u32)t->width * (u32)t->height));
+  t->vramBytes = (i32)(GetBytesPerPixel(Fmt(t->format)) * (u32)t->width * (u32)t->height);
+  AddVideoMemory(t->vramBytes);
   WriteLog("[%s] / [%dx%d] / %u KByteUse / Complete! [VRAM %.3lfMB]\n", GetFormatName(Fmt(t->format), nullptr), t->width,
            t->height, (u32)((t->GetByteSize() + sizeof(Texture)) / 1024), TallyMB());
   t->invImageWidth = 1.0f / (f32)t->imageWidth;
@@ -140,6 +141,8 @@ void DrawQuadVertices(Texture* t, TexturedScreenVertex v[4], u32 blend) {
 }  // namespace
 
 f32 GetPixelOffset() { return kPixelOffset; }
+void SetTexelInset(f32 inset) { g_texelInset = inset; }
+f32 GetTexelInset() { return g_texelInset; }
 
 i32 CreateDeviceTexture(u32 width, u32 height, u32 usage, u32 format, u32 pool, PlatformTexture** out) {
   *out = nullptr;
@@ -173,7 +176,8 @@ Texture::Texture()
       imageWidth(0),
       imageHeight(0),
       invImageWidth(0.0f),
-      invImageHeight(0.0f) {
+      invImageHeight(0.0f),
+      vramBytes(0) {
   g_textureList.PushFront(this);
   WriteLog("○ CreateTexture / ID [0x%08X] / ", ObjectLogId(this));
 }
@@ -183,7 +187,8 @@ Texture::~Texture() {
   ReleaseTex(backup);
   // The state cache must not keep naming a texture that is gone.
   ForgetTexture(this);
-  AddVideoMemory(-(i32)(GetBytesPerPixel(Fmt(format)) * (u32)width * (u32)height));
+  // Only what the creation counted is taken off: a texture that never completed added nothing.
+  AddVideoMemory(-vramBytes);
   WriteLog("● ReleaseTexture / ID [0x%08X] / [VRAM %.3lfMB]\n", ObjectLogId(this), TallyMB());
 }
 
@@ -204,6 +209,7 @@ void Texture::OnDeviceReset() {
     WriteLog("テクスチャの復帰に失敗 [%s]\n", GetResultText(r, nullptr));
     return;
   }
+  ReleaseTex(texture);
   texture = made;
   if (!isRenderTarget) Update();
 }
@@ -440,55 +446,15 @@ u32 Texture::SaveBitmap(const char* path) {
   void* bits = nullptr;
   i32 pitch = 0;
   if (!valid || !Lock(&bits, &pitch)) return 0;
-  FILE* f = PlatformFileOpen(path, "wb");
-  u32 ok = 0;
-  if (f) {
-    // Rows are padded to four bytes, as every reader of the format expects.
-    u32 rowBytes = ((u32)width * 3 + 3) & ~3u;
-    u32 dataSize = rowBytes * (u32)height;
-    u8 header[54] = {'B', 'M'};
-    auto put32 = [&](int at, u32 v) {
-      for (int i = 0; i < 4; ++i) header[at + i] = (u8)(v >> (8 * i));
-    };
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, (u32)width);
-    put32(22, (u32)height);
-    header[26] = 1;
-    header[28] = 24;
-    ok = fwrite(header, 1, 54, f) == 54 ? 1 : 0;
-    std::vector<u8> row(rowBytes, 0);
-    for (i32 y = height - 1; y >= 0 && ok; --y) {
-      const u8* src = (const u8*)bits + (size_t)y * pitch;
-      for (i32 x = 0; x < width; ++x) {
-        u8* px = &row[(size_t)x * 3];
-        PlatformPixelFormat pf = Fmt(format);
-        if (IsFormat32(format)) {
-          px[0] = src[x * 4];
-          px[1] = src[x * 4 + 1];
-          px[2] = src[x * 4 + 2];
-        } else if (pf == PlatformPixelFormat::R5G6B5) {
-          u16 p = (u16)(src[x * 2] | (src[x * 2 + 1] << 8));
-          px[0] = (u8)((p & 31) * 255 / 31);
-          px[1] = (u8)(((p >> 5) & 63) * 255 / 63);
-          px[2] = (u8)(((p >> 11) & 31) * 255 / 31);
-        } else if (pf == PlatformPixelFormat::X1R5G5B5 || pf == PlatformPixelFormat::A1R5G5B5) {
-          u16 p = (u16)(src[x * 2] | (src[x * 2 + 1] << 8));
-          px[0] = (u8)((p & 31) * 255 / 31);
-          px[1] = (u8)(((p >> 5) & 31) * 255 / 31);
-          px[2] = (u8)(((p >> 10) & 31) * 255 / 31);
-        } else if (pf == PlatformPixelFormat::A4R4G4B4) {
-          u16 p = (u16)(src[x * 2] | (src[x * 2 + 1] << 8));
-          px[0] = (u8)((p & 15) * 255 / 15);
-          px[1] = (u8)(((p >> 4) & 15) * 255 / 15);
-          px[2] = (u8)(((p >> 8) & 15) * 255 / 15);
-        }
-      }
-      ok = fwrite(row.data(), 1, rowBytes, f) == rowBytes ? 1 : 0;
-    }
-    if (fclose(f) != 0) ok = 0;
-  }
+  // A file that cannot be opened or written is a failure, and the rows are padded to four
+  // bytes, as every reader of the format expects.
+  LockedRect rect;
+  rect.bits = bits;
+  rect.pitch = pitch;
+  rect.width = width;
+  rect.height = height;
+  rect.format = format;
+  u32 ok = SaveLockedRectBitmap(path, &rect);
   Unlock();
   return ok;
 }

@@ -72,6 +72,8 @@ class Texture : public EngineObject {
   u32 format;
   i32 imageWidth, imageHeight;
   f32 invImageWidth, invImageHeight;
+  // The bytes this texture added to the video-memory tally; its release takes off the same.
+  i32 vramBytes;
 };
 
 Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 alpha, ProgressCallback cb);
@@ -84,7 +86,10 @@ u32 InitializeTexture();
 void DestroyTexture();
 void OnDeviceLostTextures();
 void OnDeviceResetTextures();
-// The texel inset lives with the device's state set-up (SetTexelInset, GetTexelInset).
+// The half texel the draws move their texture coordinates inward by (0.0 until the device's
+// default states set 0.5), and the constant half pixel added to every screen position.
+void SetTexelInset(f32 inset);
+f32 GetTexelInset();
 f32 GetPixelOffset();
 
 // Makes a texture the way the utility library does: sizes rounded up to what the device

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "support/movie_fixture.h"
+#include "texture_device_util.h"
 
 using namespace movie_fixture;
 
@@ -22,29 +23,31 @@ void CountProgress(u32 value) {
   ++g_progressCalls;
 }
 
-std::string Id(const void* p) {
-  char b[16];
-  snprintf(b, sizeof b, "0x%08X", (u32)(uintptr_t)p);
-  return b;
-}
-
-class MediaFileTest : public ::testing::Test {
+// Media files on the recording device: their frame texture is a screen texture.
+class MediaFileTest : public TextureDevice {
  protected:
   void SetUp() override {
-    PlatformSelectBackend(PlatformBackend::Headless);
+    TextureDevice::SetUp();
+    Start();
     PlatformHeadlessSetMilliseconds(5000);
     g_progressCalls = 0;
-    SetLogCapture(&log_);
   }
   void TearDown() override {
-    SetLogCapture(nullptr);
-    MediaFileObjects().ReleaseAll();
+    g_mediaList.ReleaseAll();
     EXPECT_FALSE(PlatformAudioIsOpen()) << "every media file gives the audio output back";
+    TextureDevice::TearDown();
     PlatformSelectBackend(PlatformBackend::Real);
   }
-  // The texture's pixel (x, y).
+  // The pixel (x, y) of the texture the draws use.
   static u32 TexturePixel(MediaFile* m, u32 x, u32 y) {
-    return m->frameTexture->GetPixels()[y * m->frameTexture->GetWidth() + x];
+    return Pixel32(Bytes(m->frameTexture->GetD3DTexture()), (u32)m->frameTexture->GetWidth(), x, y);
+  }
+  // How often the frame texture was brought to the device.
+  static u32 Updates(MediaFile* m) {
+    u32 n = 0;
+    for (const auto& c : PlatformRecordingCalls())
+      if (c.call == RecCall::UpdateTexture && c.object == m->frameTexture->GetD3DTexture()) ++n;
+    return n;
   }
   static void ExpectColour(u32 p, int r, int g, int b, const std::string& what) {
     EXPECT_NEAR(Red(p), r, 16) << what;
@@ -59,7 +62,6 @@ class MediaFileTest : public ::testing::Test {
     ExpectColour(TexturePixel(m, 511, 255), r, g, b, what + " bottom right");
     ExpectColour(TexturePixel(m, 256, 128), r, g, b, what + " centre");
   }
-  std::string log_;
 };
 
 }  // namespace
@@ -68,7 +70,11 @@ TEST_F(MediaFileTest, CreationLogsAndMakesAPowerOfTwoFrameTexture) {
   std::string path = ColourMovie();
   ASSERT_FALSE(path.empty());
   MediaFile* m = CreateMediaFile(path.c_str(), CountProgress);
-  EXPECT_EQ(log_, "○ CreateMediaFile / ID [" + Id(m) + "] / " + path + " / {\n\t} 320x240 / Complete!\n");
+  ASSERT_NE(m->frameTexture, nullptr);
+  EXPECT_EQ(log_, "○ CreateMediaFile / ID [" + Id(m) + "] / " + path + " / {\n\t○ CreateTexture / ID [" +
+                      Id(m->frameTexture) + "] / [X8R8G8B8] / [512x256] / " +
+                      std::to_string((512 * 256 * 8 + sizeof(Texture)) / 1024) + " KByteUse / Complete! [VRAM " + Vram() +
+                      "MB]\n} 320x240 / Complete!\n");
   EXPECT_EQ(g_progressCalls, 10u);
   EXPECT_EQ(m->opened, 1u);
   EXPECT_EQ(m->playing, 0u);
@@ -76,23 +82,28 @@ TEST_F(MediaFileTest, CreationLogsAndMakesAPowerOfTwoFrameTexture) {
   EXPECT_EQ(m->GetHeight(), 240);
   EXPECT_GE(m->duration, 15000000);
   EXPECT_LE(m->duration, 17000000);
-  ASSERT_NE(m->frameTexture, nullptr);
-  EXPECT_EQ(m->frameTexture->GetWidth(), 512u);
-  EXPECT_EQ(m->frameTexture->GetHeight(), 256u);
-  EXPECT_EQ(MediaFileObjects().GetCount(), 1u);
-  EXPECT_EQ(MediaFileObjects().GetHead(), m);
+  EXPECT_EQ(m->frameTexture->IsValid(), 1u);
+  EXPECT_EQ(m->frameTexture->GetWidth(), 512);
+  EXPECT_EQ(m->frameTexture->GetHeight(), 256);
+  EXPECT_EQ(m->frameTexture->GetImageWidth(), 512) << "the texture's whole range shows the whole movie";
+  EXPECT_EQ(g_mediaList.GetCount(), 1u);
+  EXPECT_EQ(g_mediaList.GetHead(), m);
 
   // GetTexture hands out a reference each time.
-  MediaFrameTexture* t = nullptr;
+  Texture* t = nullptr;
   ASSERT_EQ(m->GetTexture(&t), 1u);
   EXPECT_EQ(t, m->frameTexture);
   ASSERT_EQ(m->GetTexture(&t), 1u);
-  EXPECT_EQ(t->GetRefCount(), 3u);
+  EXPECT_EQ(t->refCount, 3u);
   t->Release();
   t->Release();
 
+  // The holder may keep the texture past the file: the file gives back only its own reference.
+  t->AddRef();
   EXPECT_EQ(m->Release(), 0);
-  EXPECT_EQ(MediaFileObjects().GetCount(), 0u) << "the destructor leaves the list";
+  EXPECT_EQ(g_mediaList.GetCount(), 0u) << "the destructor leaves the list";
+  EXPECT_EQ(t->refCount, 1u);
+  EXPECT_EQ(t->Release(), 0);
 }
 
 TEST_F(MediaFileTest, TheNameIsAGamePath) {
@@ -110,7 +121,7 @@ TEST_F(MediaFileTest, PlaysTheFrameThatIsDueAndEndsOnce) {
   MediaFile* m = CreateMediaFile(ColourMovie().c_str(), nullptr);
   ASSERT_EQ(m->opened, 1u);
   EXPECT_EQ(m->Update(), 0u) << "not playing";
-  EXPECT_EQ(m->frameTexture->GetUpdateCount(), 0u);
+  EXPECT_EQ(Updates(m), 0u);
   ASSERT_EQ(m->Play(0), 1u);
   EXPECT_EQ(m->playing, 1u);
 
@@ -122,7 +133,7 @@ TEST_F(MediaFileTest, PlaysTheFrameThatIsDueAndEndsOnce) {
   for (const Step& s : steps) {
     PlatformHeadlessAdvanceMilliseconds(s.advanceMs);
     EXPECT_EQ(m->Update(), 0u);
-    EXPECT_EQ(m->frameTexture->GetUpdateCount(), ++updates);
+    EXPECT_EQ(Updates(m), ++updates);
     ExpectTexture(m, s.r, s.g, s.b, "after " + std::to_string(s.advanceMs));
   }
   // Past the duration: the end is reported once, then the file is no longer playing.
@@ -162,9 +173,9 @@ TEST_F(MediaFileTest, LoopingNeverEndsAndRestartsAtTheFirstFrame) {
   EXPECT_EQ(m->Stop(), 1u);
   EXPECT_EQ(m->playing, 0u);
   EXPECT_EQ(m->loop, 0u);
-  u32 updates = m->frameTexture->GetUpdateCount();
+  u32 updates = Updates(m);
   EXPECT_EQ(m->Update(), 0u);
-  EXPECT_EQ(m->frameTexture->GetUpdateCount(), updates);
+  EXPECT_EQ(Updates(m), updates);
   EXPECT_EQ(m->Stop(), 1u) << "a second stop changes nothing";
   m->Release();
 }
@@ -212,7 +223,8 @@ TEST_F(MediaFileTest, FilesThatCannotPlayTakeTheFailurePath) {
     EXPECT_EQ(m->playing, 0u);
     EXPECT_EQ(m->Update(), 0u);
     EXPECT_EQ(m->Stop(), 1u);
-    MediaFrameTexture* t = nullptr;
+    m->CopyFrameToTexture();  // no texture: nothing to copy into or update
+    Texture* t = nullptr;
     EXPECT_EQ(m->GetTexture(&t), 0u);
     EXPECT_EQ(t, nullptr);
     EXPECT_EQ(m->Release(), 0);
@@ -229,16 +241,19 @@ TEST_F(MediaFileTest, TheModuleStartsAndReleasesItsList) {
   MediaFile* a = CreateMediaFile(ColourMovie().c_str(), nullptr);
   MediaFile* b = CreateMediaFile("missing.wmv", nullptr);
   MediaFile* c = CreateMediaFile(ColourMovie().c_str(), nullptr);
-  EXPECT_EQ(MediaFileObjects().GetHead(), a);
+  EXPECT_EQ(g_mediaList.GetHead(), a);
   EXPECT_EQ(a->next, b);
   EXPECT_EQ(b->next, c) << "new files go to the back";
   c->AddRef();  // a second holder keeps c past the list's release
+  Texture* aTexture = a->frameTexture;
   log_.clear();
   DestroyMediaStream();
+  // The files released with the list give back their frame textures.
   EXPECT_EQ(log_,
             "\n============================================== Destroy MediaStream\n"
-            "  ■ Release DirectDraw Object [参照カウント0]\n");
-  EXPECT_EQ(MediaFileObjects().GetCount(), 0u);
+            "  ■ Release DirectDraw Object [参照カウント0]\n"
+            "● ReleaseTexture / ID [" + Id(aTexture) + "] / [VRAM " + Vram() + "MB]\n");
+  EXPECT_EQ(g_mediaList.GetCount(), 0u);
   EXPECT_EQ(c->refCount, 1u);
   EXPECT_EQ(c->Release(), 0);
   // Without the start-up there is no DirectDraw object to release.
@@ -247,26 +262,21 @@ TEST_F(MediaFileTest, TheModuleStartsAndReleasesItsList) {
   EXPECT_EQ(log_, "\n============================================== Destroy MediaStream\n");
 }
 
-TEST(MediaStretchImage, StretchesByNearestNeighbourOrCopiesWhole) {
-  // A 2x2 source over 4x2: each source column twice.
-  u32 src[4] = {1, 2, 3, 4};
-  u32 dst[8] = {};
-  MediaImageView s = {src, 8, 2, 2}, d = {dst, 16, 4, 2};
-  ASSERT_EQ(MediaStretchImage(&d, &s, nullptr), 1u);
-  const u32 wide[8] = {1, 1, 2, 2, 3, 3, 4, 4};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(dst[i], wide[i]) << i;
-  // Shrunk: 4x2 over 2x1 takes every other column of the first row.
-  u32 small[2] = {};
-  MediaImageView s2 = {dst, 16, 4, 2}, d2 = {small, 8, 2, 1};
-  MediaStretchImage(&d2, &s2, nullptr);
-  EXPECT_EQ(small[0], 1u);
-  EXPECT_EQ(small[1], 2u);
-  // Same size and pitch: one copy of the whole block, padding included.
-  u32 a[6] = {1, 2, 9, 3, 4, 9}, b[6] = {};
-  MediaImageView sa = {a, 12, 2, 2}, db = {b, 12, 2, 2};
-  MediaStretchImage(&db, &sa, nullptr);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(b[i], a[i]);
-  MediaImageView none = {nullptr, 8, 2, 2};
-  EXPECT_EQ(MediaStretchImage(&none, &s, nullptr), 0u);
-  EXPECT_EQ(MediaStretchImage(&d, nullptr, nullptr), 0u);
+TEST_F(MediaFileTest, ASixteenBitScreenGetsTheFrameInItsOwnPixels) {
+  PlatformRecordingFixture().displayMode.format = PlatformPixelFormat::R5G6B5;
+  Restart();
+  MediaFile* m = CreateMediaFile(ColourMovie().c_str(), nullptr);
+  ASSERT_EQ(m->opened, 1u);
+  ASSERT_EQ(m->frameTexture->GetFormat(), (u32)PlatformPixelFormat::R5G6B5);
+  ASSERT_EQ(m->Play(0), 1u);
+  PlatformHeadlessAdvanceMilliseconds(100);
+  m->Update();
+  std::vector<u8> bytes = Bytes(m->frameTexture->GetD3DTexture());
+  ASSERT_EQ(bytes.size(), 512u * 256u * 2u);
+  for (auto [x, y] : {std::pair<u32, u32>{0, 0}, {511, 0}, {0, 255}, {511, 255}, {256, 128}}) {
+    u32 p = bytes[(y * 512 + x) * 2] | bytes[(y * 512 + x) * 2 + 1] << 8;
+    ExpectColour(0xFF000000u | ((p >> 11) * 255 / 31) << 16 | (((p >> 5) & 63) * 255 / 63) << 8 | (p & 31) * 255 / 31,
+                 255, 0, 0, "red at " + std::to_string(x) + "," + std::to_string(y));
+  }
+  m->Release();
 }
