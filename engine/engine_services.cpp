@@ -38,6 +38,10 @@ void MemoryStatus(u32* totalBytes, u32* freeBytes) {
 // learns each list's walkers here.
 void ObjectListsInit() {
   InitializeCamera();
+  // The camera's view and projection reach the device (the models and batches draw with them).
+  CameraSetDeviceTransformHook([](u32 t, const Matrix* m) {
+    if (PlatformDevice* d = GetDevice()) d->SetTransform(t == CAMERA_TRANSFORM_VIEW ? DTS_VIEW : DTS_PROJECTION, m->m);
+  });
   InitializeVertexShader();
   InitializeTexture();
   InitializeScene();
