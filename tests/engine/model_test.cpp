@@ -653,3 +653,30 @@ TEST_F(ModelTest, SceneAndSecondPrimitiveListLogs) {
   SetModelTexturePack("mdl\\3dtex.dat");
   EXPECT_STREQ(ModelModule().texturePack, "mdl\\3dtex.dat");
 }
+
+TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
+  // A mirror quad in the plane z = 5, corners top-left, top-right, bottom-left, bottom-right.
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  Vector3 o = {0, 0, 0}, r;
+  TransformPointVector3(&r, &o, ModelModule().mirror);
+  ExpectVec(r, 0, 0, 10);
+  // Each clip plane passes through the eye-space origin.
+  for (const Plane& pl : ModelModule().clipPlanes) EXPECT_NEAR(pl.d, 0.0f, 1e-5f);
+
+  Model* m = CreatePlaneModel(1, 1, 2, 2, 1, nullptr);
+  m->UpdateTransform(0);
+  m->SetFrustumCull(0, -1);
+  PlatformRecordingCalls().clear();
+  m->DrawMirrored();
+  EXPECT_EQ(ModelModule().mirrorFlag, 0u);
+  const RecordedCall* world = nullptr;
+  for (const auto& c : PlatformRecordingCalls())
+    if (c.call == RecCall::SetTransform && c.a == DTS_WORLD) world = &c;
+  ASSERT_NE(world, nullptr);
+  f32 w[16];
+  std::memcpy(w, world->bytes.data(), 64);
+  EXPECT_NEAR(w[14], 10.0f, 1e-4);  // the mesh's matrix times the reflection
+  EXPECT_NEAR(w[10], -1.0f, 1e-5);
+  m->Release();
+}
