@@ -94,13 +94,18 @@ void Mesh::LoadMaterials(u32 count, const XMeshData* source, ProgressCallback cb
     size_t slash = file.rfind('\\');
     if (slash != std::string::npos) file = file.substr(slash + 1);
     WriteLog("    ");
-    Texture* t = CreateTextureFromFile(file.c_str(), 0, 0, cb);
-    if (!t->IsValid()) {
-      WriteLog("    ");
-      t->Release();
+    // The name comes from the model file: only a plain file name is looked for beside the
+    // program, never a path that climbs out of its folder or into another one.
+    const bool plainName = file.find('/') == std::string::npos && file != "." && file != "..";
+    Texture* t = plainName ? CreateTextureFromFile(file.c_str(), 0, 0, cb) : nullptr;
+    if (!t || !t->IsValid()) {
+      if (t) {
+        WriteLog("    ");
+        t->Release();
+      }
       size_t dot = file.rfind('.');
       if (dot != std::string::npos) file = file.substr(0, dot);
-      WriteLog("    ");
+      if (t) WriteLog("    ");
       t = CreateTextureFromPack(ModelModule().texturePack, file.c_str(), 1, cb);
     }
     if (t->IsValid()) {

@@ -205,9 +205,25 @@ bool KnownKind(u32 v) { return v == 1 || v == 2 || v == 4 || v == 8; }
 MeshShaderOptions g_pendingOptions;
 bool g_hasPending = false;
 
+// Entries of deleted shaders are reused, so rebuilding shaders every frame does not grow the
+// table; a deleted entry names no program until then.
+std::vector<u32> g_freePrograms;
+
 u32 NewProgram(const MeshShaderOptions& options) {
+  if (!g_freePrograms.empty()) {
+    u32 handle = g_freePrograms.back();
+    g_freePrograms.pop_back();
+    g_programs[handle - 1] = options;
+    return handle;
+  }
   g_programs.push_back(options);
   return (u32)g_programs.size();
+}
+
+void DeleteProgram(u32 handle) {
+  if (handle == kNoShader || handle == 0 || handle > g_programs.size()) return;
+  g_programs[handle - 1] = MeshShaderOptions{0, 0, 0, 0, 0};
+  g_freePrograms.push_back(handle);
 }
 
 }  // namespace
@@ -220,7 +236,7 @@ ShaderBase::~ShaderBase() {
 
 VertexShader::VertexShader() {}
 VertexShader::~VertexShader() {
-  // A deleted program's entry stays in the table; handles are never reused.
+  if (handle != kNoShader) DeleteProgram(handle);
   handle = kNoShader;
 }
 
@@ -243,6 +259,7 @@ bool VertexShader::CreateFromText(const char* text, const u32* declaration) {
   if (!text || !declaration || std::strncmp(text, "vs.1.1", 6) != 0) return false;
   delete code;
   code = new std::string(text);
+  if (handle != kNoShader) DeleteProgram(handle);
   MeshShaderOptions options = {VERTEX_KIND_TRANSFORM, LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, 0};
   if (g_hasPending) options = g_pendingOptions;
   options.key = options.vertexKind | options.lightingMode | options.textureMode | options.fogMode;
@@ -335,6 +352,7 @@ u32 InitializeScene() {
 
 void DestroyScene() {
   WriteLog("\n============================================== Destroy Scene\n");
+  if (g_sceneShader != kNoShader) DeleteProgram(g_sceneShader);
   g_sceneShader = kNoShader;
   g_sceneList.ReleaseAll();
 }

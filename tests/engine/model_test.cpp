@@ -680,3 +680,43 @@ TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
   EXPECT_NEAR(w[10], -1.0f, 1e-5);
   m->Release();
 }
+
+TEST_F(ModelTest, HemisphereDepthAndToonPrograms) {
+  Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+  m->UpdateTransform(0);
+  Vector3 d0 = {0, 0, 1};
+  SetLightDirection(0, &d0);
+  SetLightColor(0, 0.4f, 0.4f, 0.4f);
+  SetLightColor(1, 0.8f, 0.0f, 0.0f);
+  SetLightAmbient(0.25f);
+  struct Case {
+    u32 lighting, texture;
+    u32 colour;
+    f32 u0, u1;
+  } cases[] = {
+      // (1 + 0.25) x 0.4 x (lower + (upper - lower) x 0.5) for a normal across the up axis.
+      {LIGHTING_HEMISPHERE, TEXTURE_MODE_BASE, 0xFF4D1A1Au, 0.0f, 0.0f},
+      // Depth 10 between 1 and 1000: z / w = 1000 / 999 x 9 / 10.
+      {LIGHTING_DEPTH, TEXTURE_MODE_BASE, 0xFFE6E6E6u, 0.0f, 0.0f},
+      // Toon: (n . light + 1) / 2 with the light not negated: 0 here; the base in stage 1.
+      {LIGHTING_WHITE, TEXTURE_MODE_TOON0, 0xFFFFFFFFu, 0.0f, 0.0f},
+      {LIGHTING_WHITE, TEXTURE_MODE_TOON1, 0xFFFFFFFFu, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lighting | c.texture);
+    m->SetLightingMode(c.lighting, -1);
+    m->SetTextureMode(c.texture, -1);
+    m->RebuildShader(-1);
+    PlatformRecordingCalls().clear();
+    m->Draw();
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    auto v = DrawnVertices(draws[0]);
+    EXPECT_EQ(v[0].colour, c.colour) << std::hex << v[0].colour;
+    EXPECT_FLOAT_EQ(v[0].u0, c.u0);
+    EXPECT_FLOAT_EQ(v[0].u1, c.u1);  // vertex 2 of the plane has u 0
+  }
+  // Depth as grey draws without textures in stages 0 and 1.
+  EXPECT_EQ(GetRenderStateCache().textures[0], nullptr);
+  m->Release();
+}

@@ -138,6 +138,8 @@ TEST_F(XModelTest, FramesAnimationAndTexturedMesh) {
   Material* mat = static_cast<Material*>(m->MeshAt(0)->materials.GetAt(0));
   EXPECT_EQ(mat->GetTexture(0), nullptr);
   EXPECT_TRUE(Contains(log_, "\"tex/quad\" (\"")) << log_;
+  // A name with a path in it is never opened as a file beside the program.
+  EXPECT_FALSE(Contains(log_, " / tex/quad.png / ")) << log_;
   EXPECT_TRUE(Contains(log_, "} Frame 6 / Mesh 2 / ")) << log_;
 
   ASSERT_EQ(m->keySets.GetCount(), 2u);
