@@ -876,6 +876,8 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
     std::memcpy(&ob, &one, 4);
     d->SetRenderState(DRS_FOGSTART, zb);
     d->SetRenderState(DRS_FOGEND, ob);
+    // Draws that follow (batches, sprites) bring no fog factor of their own.
+    SetRenderState(DRS_FOGVERTEXMODE, DFOG_NONE);
   }
   return r == DEV_OK ? 1 : 0;
 }

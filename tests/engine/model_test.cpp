@@ -426,11 +426,13 @@ TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   EXPECT_FLOAT_EQ(v[0].v0, -0.5f);
   // Fog on, per vertex and linear over the game's range, for this draw only.
   bool fogStart = false;
+  std::vector<u32> vertexFog;  // the fog vertex modes set, in order
   for (const auto& c : PlatformRecordingCalls()) {
+    if (c.call == RecCall::SetRenderState && c.a == DRS_FOGVERTEXMODE) vertexFog.push_back(c.b);
     if (c.call == RecCall::SetRenderState && c.a == DRS_FOGSTART && c.b == 0x40A00000u) fogStart = true;
   }
   EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGENABLE], 1u);
-  EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGVERTEXMODE], (u32)DFOG_LINEAR);
+  EXPECT_EQ(vertexFog, (std::vector<u32>{DFOG_LINEAR, DFOG_NONE}));
   EXPECT_TRUE(fogStart);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[2], -1.0f / 20.0f);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[3], 25.0f / 20.0f);
@@ -719,4 +721,31 @@ TEST_F(ModelTest, HemisphereDepthAndToonPrograms) {
   // Depth as grey draws without textures in stages 0 and 1.
   EXPECT_EQ(GetRenderStateCache().textures[0], nullptr);
   m->Release();
+}
+
+TEST_F(ModelTest, EqualKeysShareOneShaderSettingPerScene) {
+  Model* a = CreatePlaneModel(1, 1, 2, 2, 1, nullptr);
+  Model* b = CreatePlaneModel(1, 1, 2, 2, 1, nullptr);
+  a->UpdateTransform(0);
+  b->UpdateTransform(0);
+  EXPECT_EQ(a->MeshAt(0)->options.key, b->MeshAt(0)->options.key);
+  // b's own shader is gone; after a it is not set again, so b still draws with a's.
+  VertexShader* own = b->MeshAt(0)->vertexShader;
+  u32 handle = own->handle;
+  own->handle = kNoShader;
+  BeginScene();
+  PlatformRecordingCalls().clear();
+  a->Draw();
+  b->Draw();
+  EXPECT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(Graphics().shaderMark, a->MeshAt(0)->options.key);
+  EndScene();
+  BeginScene();
+  PlatformRecordingCalls().clear();
+  b->Draw();  // first in the scene: its own (missing) shader is set and the draw fails
+  EXPECT_TRUE(Draws().empty());
+  EndScene();
+  own->handle = handle;
+  a->Release();
+  b->Release();
 }
