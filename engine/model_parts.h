@@ -1,4 +1,4 @@
-// The pieces a Model is made of: frames with their matrices, one frame's animation keys, the
+// What a Model is made of: frames with their matrices, one frame's animation keys, the
 // quadtree cull volumes of a height field, materials, meshes and skinned meshes.
 //
 // A mesh's "vertex buffer" and "index buffer" are the device-side copies in the device layout of
@@ -190,8 +190,8 @@ class Mesh : public EngineObject {
   u32 systemVertexBytes, systemIndexBytes;  // sizes of the two system allocations
 
  protected:
-  // Runs the current program over vertices [first, first + count) of the vertex buffer (read
-  // through the indices idx) and draws the result; the bone palette is in c26 upward.
+  // Runs the current program over the vertices of primitiveCount triangles from startIndex of
+  // the index buffer and draws them; the bone palette, if any, is in c26 upward. 1 when drawn.
   u32 DrawRange(u32 startIndex, u32 primitiveCount);
 };
 
