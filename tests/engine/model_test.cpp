@@ -317,6 +317,24 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
   EXPECT_EQ(Draws().size(), 4u);
   m->Release();
 
+  // A ramp rising along x: red 30 per pixel, height scale 255, 10 world units a pixel.
+  std::string ramp = dir.Write("ramp.dat", BuildLagPack({{"h", 9, 9, 1, [] {
+                                                           std::vector<u8> v;
+                                                           for (u32 y = 0; y < 9; ++y)
+                                                             for (u32 x = 0; x < 9; ++x) v.insert(v.end(), {0, 0, u8(30 * x), 255});
+                                                           return v;
+                                                         }()}}));
+  Surface* rs = CreateSurfaceFromPack(ramp.c_str(), "h", FORMAT_WIDEUSE, nullptr);
+  Model* r = CreateHightFieldModel(rs, 2, 80, 80, 255, 1, nullptr);
+  for (f32 x : {-37.5f, -12.0f, 3.0f, 21.0f, 38.0f}) {
+    for (f32 z : {-33.0f, 0.5f, 17.0f}) {
+      EXPECT_NEAR(r->GetHeightAt(x, z, &n), 3.0f * (x + 40.0f), 1e-3) << x << "," << z;
+      ExpectVec(n, -3.0f / std::sqrt(10.0f), 1.0f / std::sqrt(10.0f), 0, 1e-5f);
+    }
+  }
+  r->Release();
+  rs->Release();
+
   std::string bad = dir.Write("bad.dat", BuildLagPack({{"h", 10, 10, 1, std::vector<u8>(400, 0)}}));
   Surface* s10 = CreateSurfaceFromPack(bad.c_str(), "h", FORMAT_WIDEUSE, nullptr);
   log_.clear();
