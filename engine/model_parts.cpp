@@ -1,0 +1,1069 @@
+#include "engine/model_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/app_frame.h"
+#include "engine/camera.h"
+#include "engine/culling.h"
+#include "engine/graphics.h"
+#include "engine/model.h"
+#include "engine/present.h"
+#include "engine/render_state.h"
+#include "engine/texture.h"
+#include "platform/xmesh.h"
+
+namespace {
+
+constexpr f32 kPi = 3.141592654f;
+constexpr u32 kConstantCount = 256;
+f32 g_constants[kConstantCount][4];
+// The program the device would run: set by a mesh draw unless the shader mark says it is set.
+MeshShaderOptions g_currentProgram = {0, 0, 0, 0, 0};
+bool g_programValid = false;
+
+void SetConst(u32 reg, f32 x, f32 y, f32 z, f32 w) {
+  if (reg >= kConstantCount) return;
+  g_constants[reg][0] = x, g_constants[reg][1] = y, g_constants[reg][2] = z, g_constants[reg][3] = w;
+}
+// A transposed matrix into four (or three) registers: register k holds column k.
+void SetConstTransposed(u32 reg, const Matrix& m, u32 rows) {
+  for (u32 k = 0; k < rows; ++k) SetConst(reg + k, m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]);
+}
+
+// Whole 4,096-byte pages, zero-filled.
+void* PageAlloc(size_t bytes) {
+  size_t rounded = (bytes + 4095) & ~size_t(4095);
+  if (rounded == 0) rounded = 4096;
+  return std::calloc(1, rounded);
+}
+
+u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
+  auto byte = [](f32 v) -> u32 {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return (u32)(v * 255.0f + 0.5f);
+  };
+  return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+struct Vec4 {
+  f32 x, y, z, w;
+};
+f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
+f32 Dp4(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3]; }
+
+// The pre-lit vertex the device draws: position in model space (the device applies W, V, P),
+// the program's colour and both texture-coordinate outputs.
+struct PrelitVertex {
+  f32 x, y, z;
+  u32 colour;
+  f32 u0, v0, u1, v1;
+};
+static_assert(sizeof(PrelitVertex) == 32);
+constexpr u32 kPrelitFormat = DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(2);
+
+// One vertex as the declaration presents it to the program.
+struct ShaderInput {
+  Vec4 v0, v1, v2, v3, v4;
+  u8 bones[4];
+  u32 diffuse;
+  f32 u, v;
+};
+
+ShaderInput ReadInput(const u8* p, u32 format) {
+  ShaderInput in = {};
+  auto f3 = [&](Vec4* out) {
+    std::memcpy(out, p, 12);
+    out->w = 1.0f;
+    p += 12;
+  };
+  f3(&in.v0);
+  f3(&in.v1);
+  in.v1.w = 0.0f;
+  if (format == 1 || format == 3) {
+    f3(&in.v2);
+    f3(&in.v3);
+    in.v3.w = 0.0f;
+  } else {
+    in.v2 = in.v0;
+    in.v3 = in.v1;
+  }
+  if (format == 2 || format == 3) {
+    std::memcpy(&in.v4, p, 12);
+    p += 12;
+    std::memcpy(in.bones, p, 4);
+    p += 4;
+  }
+  std::memcpy(&in.diffuse, p, 4);
+  p += 4;
+  std::memcpy(&in.u, p, 4);
+  std::memcpy(&in.v, p + 4, 4);
+  return in;
+}
+
+Vec4 M4x3(const Vec4& a, u32 reg) {
+  const f32* c = g_constants[reg < kConstantCount - 3 ? reg : 0];
+  return {Dp4(a, c), Dp4(a, c + 4), Dp4(a, c + 8), 1.0f};
+}
+Vec4 M3x3(const Vec4& a, u32 reg) {
+  const f32* c = g_constants[reg < kConstantCount - 3 ? reg : 0];
+  return {Dp3(a, c), Dp3(a, c + 4), Dp3(a, c + 8), 0.0f};
+}
+
+void Skin(const ShaderInput& in, const Vec4& pos, const Vec4& nrm, Vec4* r0, Vec4* r2) {
+  // Index channels in the order z, y, x of the colour: bytes 0, 1, 2 in memory.
+  const f32 w[3] = {in.v4.x, in.v4.y, in.v4.z};
+  Vec4 p = {0, 0, 0, 1}, n = {0, 0, 0, 1};
+  for (int j = 0; j < 3; ++j) {
+    u32 reg = 26 + (u32)((f32)in.bones[j] / 255.0f * 765.01f);
+    Vec4 a = M4x3(pos, reg), b = M3x3(nrm, reg);
+    p.x += a.x * w[j], p.y += a.y * w[j], p.z += a.z * w[j];
+    n.x += b.x * w[j], n.y += b.y * w[j], n.z += b.z * w[j];
+  }
+  p.w = n.w = 1.0f;
+  *r0 = p;
+  *r2 = n;
+}
+
+void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2, const ShaderInput& in,
+                   f32* u, f32* v) {
+  const f32* c0 = g_constants[0];
+  switch (mode) {
+    case 0:  // base
+      *u = in.u + g_constants[1][0];
+      *v = in.v + g_constants[1][1];
+      return;
+    case 1: {  // toon
+      f32 t = (Dp3(r2, g_constants[3]) + 1.0f) * 0.5f;
+      *u = *v = t;
+      return;
+    }
+    case 2: {  // reflection
+      Vec4 p = {Dp4(r0, g_constants[16]), Dp4(r0, g_constants[17]), Dp4(r0, g_constants[18]), 1};
+      Vec4 n = {Dp3(r2, g_constants[16]), Dp3(r2, g_constants[17]), Dp3(r2, g_constants[18]), 0};
+      Vec4 e = {g_constants[2][0] - p.x, g_constants[2][1] - p.y, g_constants[2][2] - p.z, 0};
+      f32 len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+      if (len > 0) e.x /= len, e.y /= len, e.z /= len;
+      f32 d = 2.0f * (n.x * e.x + n.y * e.y + n.z * e.z);
+      f32 rx = d * n.x - e.x, ry = d * n.y - e.y;
+      *u = rx * c0[0] + 0.5f;
+      *v = ry * c0[1] + 0.5f;
+      return;
+    }
+    case 3: {  // stealth
+      f32 sx = r1.x / r1.w * c0[0] + 0.5f, sy = r1.y / r1.w * c0[1] + 0.5f;
+      f32 ox = Dp3(r2, g_constants[16]), oy = Dp3(r2, g_constants[17]);
+      *u = sx + ox * g_constants[12][0];
+      *v = sy + oy * g_constants[12][0];
+      return;
+    }
+    case 4: {  // shadow map
+      f32 qx = Dp4(r0, g_constants[16]), qy = Dp4(r0, g_constants[17]), qw = Dp4(r0, g_constants[19]);
+      *u = qx / qw * c0[0] + 0.5f;
+      *v = qy / qw * c0[1] + 0.5f;
+      return;
+    }
+  }
+  (void)stage;
+}
+
+// The effect of each texture mode in stages 0 and 1 (0 base, 1 toon, 2 reflection, 3 stealth,
+// 4 shadow map).
+void StageEffects(u32 mode, int* s0, int* s1) {
+  *s0 = 0, *s1 = 0;
+  switch (mode) {
+    case TEXTURE_MODE_TOON0: *s0 = 1; break;
+    case TEXTURE_MODE_TOON1: *s1 = 1; break;
+    case TEXTURE_MODE_REFLECT0: *s0 = 2; break;
+    case TEXTURE_MODE_REFLECT1: *s1 = 2; break;
+    case TEXTURE_MODE_STEALTH0: *s0 = 3; break;
+    case TEXTURE_MODE_STEALTH1: *s1 = 3; break;
+    case TEXTURE_MODE_SHADOW0: *s0 = 4; break;
+    case TEXTURE_MODE_SHADOW1: *s1 = 4; break;
+    case TEXTURE_MODE_TOON_REFLECT: *s0 = 1, *s1 = 2; break;
+    case TEXTURE_MODE_REFLECT_TOON: *s0 = 2, *s1 = 1; break;
+    default: break;
+  }
+}
+
+// The mesh program on one vertex.
+PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
+  const f32* c12 = g_constants[12];
+  Vec4 r0, r2;
+  switch (prog.vertexKind) {
+    case VERTEX_KIND_MORPH: {
+      f32 t = c12[2];
+      r0 = {in.v0.x + (in.v2.x - in.v0.x) * t, in.v0.y + (in.v2.y - in.v0.y) * t, in.v0.z + (in.v2.z - in.v0.z) * t, 1};
+      r2 = {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t, in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+      break;
+    }
+    case VERTEX_KIND_SKIN: Skin(in, in.v0, in.v1, &r0, &r2); break;
+    case VERTEX_KIND_MORPH_SKIN: {
+      f32 t = c12[2];
+      Vec4 r6 = {in.v0.x + (in.v2.x - in.v0.x) * t, in.v0.y + (in.v2.y - in.v0.y) * t,
+                 in.v0.z + (in.v2.z - in.v0.z) * t, 1};
+      Vec4 r7 = {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t,
+                 in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+      Skin(in, r6, r7, &r0, &r2);
+      break;
+    }
+    default:
+      r0 = in.v0;
+      r2 = in.v1;
+      break;
+  }
+  // Extrusion along the normal.
+  r0.x += r2.x * c12[1], r0.y += r2.y * c12[1], r0.z += r2.z * c12[1];
+  r0.w = 1.0f;
+  Vec4 r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
+
+  PrelitVertex out = {};
+  out.x = r0.x, out.y = r0.y, out.z = r0.z;
+  const f32* c11 = g_constants[11];
+  const f32 ambient = g_constants[2][3];
+  switch (prog.lightingMode) {
+    case LIGHTING_WHITE: out.colour = 0xFFFFFFFFu; break;
+    case LIGHTING_VERTEX_COLOR: out.colour = in.diffuse; break;
+    case LIGHTING_MATERIAL: out.colour = PackColour(c11[0], c11[1], c11[2], c11[3]); break;
+    case LIGHTING_DIRECTIONAL: {
+      // The ambient level is added to every light's term, and the terms are not cut at zero.
+      f32 r = 0, g = 0, b = 0;
+      for (u32 i = 0; i < 4; ++i) {
+        f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
+        r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
+      }
+      out.colour = PackColour(std::fmin(r * c11[0], 1.0f), std::fmin(g * c11[1], 1.0f), std::fmin(b * c11[2], 1.0f),
+                              std::fmin(1.0f * c11[3], 1.0f));
+      break;
+    }
+    case LIGHTING_HEMISPHERE: {
+      f32 a = Dp3(r2, g_constants[3]) + ambient;
+      f32 h = Dp3(r2, g_constants[4]) * 0.5f + 0.5f;
+      f32 col[3];
+      for (int k = 0; k < 3; ++k) {
+        f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
+        col[k] = std::fmin(a * g_constants[7][k] * bk, 1.0f);
+      }
+      out.colour = PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
+      break;
+    }
+    case LIGHTING_DEPTH: {
+      f32 grey = r1.z / r1.w;
+      out.colour = PackColour(grey, grey, grey, 1.0f);
+      break;
+    }
+    default: out.colour = 0; break;
+  }
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  TextureCoords(s0, 0, r0, r1, r2, in, &out.u0, &out.v0);
+  if (prog.textureMode == TEXTURE_MODE_BASE)
+    out.u1 = out.v1 = 0.0f;
+  else
+    TextureCoords(s1, 1, r0, r1, r2, in, &out.u1, &out.v1);
+  return out;
+}
+
+void CopyVec(f32* dst, const f32* src) { std::memcpy(dst, src, 12); }
+
+}  // namespace
+
+const f32* GetVertexShaderConstant(u32 reg) { return g_constants[reg < kConstantCount ? reg : 0]; }
+void SetVertexShaderConstant(u32 reg, const f32* v, u32 count) {
+  for (u32 k = 0; k < count && reg + k < kConstantCount; ++k) std::memcpy(g_constants[reg + k], v + 4 * k, 16);
+}
+
+void FillMeshVertices(MeshVertex* dst, const Vector3* positions, const Vector3* normals, const f32* uvPairs,
+                      i32 count) {
+  for (i32 i = 0; i < count; ++i) {
+    MeshVertex& m = dst[i];
+    CopyVec(m.position, &positions[i].x);
+    CopyVec(m.normal, &normals[i].x);
+    CopyVec(m.position2, m.position);
+    CopyVec(m.normal2, m.normal);
+    m.diffuse = 0xFFFFFFFFu;
+    m.u = uvPairs[2 * i];
+    m.v = uvPairs[2 * i + 1];
+  }
+}
+
+// ---- Frame ---------------------------------------------------------------------------------------
+
+Frame::Frame() : parent(nullptr), keySet(nullptr) {
+  std::memset(name, 0, sizeof name);
+  fileMatrix.SetIdentity();
+  combinedMatrix.SetIdentity();
+  localMatrix.SetIdentity();
+}
+Frame::~Frame() {}
+const char* Frame::GetName() { return name; }
+Matrix* Frame::GetMatrix() { return &combinedMatrix; }
+void Frame::SetName(const char* n) {
+  std::memset(name, 0, sizeof name);
+  if (n) std::strncpy(name, n, sizeof name - 1);
+}
+u32 Frame::IsNamed(const char* n) { return n && std::strcmp(name, n) == 0 ? 1 : 0; }
+void Frame::SetKeySet(AnimationKeySet* k) { keySet = k; }
+
+// ---- AnimationKeySet -----------------------------------------------------------------------------
+
+AnimationKeySet::AnimationKeySet()
+    : rotationKeyCount(0), scaleKeyCount(0), positionKeyCount(0), matrixKeyCount(0), rotationKeys(nullptr),
+      scaleKeys(nullptr), positionKeys(nullptr), matrixKeys(nullptr) {
+  std::memset(name, 0, sizeof name);
+}
+AnimationKeySet::~AnimationKeySet() {
+  delete[] rotationKeys;
+  delete[] scaleKeys;
+  delete[] positionKeys;
+  delete[] matrixKeys;
+}
+
+namespace {
+// Halving search over keys sorted by time (count at least 2): a key with key.time <= time <=
+// next.time. Callers only search strictly inside the first and last key times.
+template <typename K>
+K* FindKey(K* keys, i32 count, i32 time) {
+  while (count >= 2) {
+    i32 mid = count / 2;
+    if (keys[mid].time > time) {
+      count = mid;
+    } else if (mid + 1 >= count || keys[mid + 1].time >= time) {
+      return &keys[mid];
+    } else {
+      keys += mid + 1;
+      count -= mid + 1;
+    }
+  }
+  return keys;
+}
+
+template <typename K>
+i32 KeyIndex(K* keys, u32 count, f32 time, f32* fraction) {
+  // -1: before or at the first key; -2: at or after the last; else the key before time.
+  i32 T = (i32)time;
+  if (T <= keys[0].time) return -1;
+  if (T >= keys[count - 1].time) return -2;
+  return -3;
+}
+}  // namespace
+
+MatrixKey* AnimationKeySet::FindMatrixKey(MatrixKey* keys, i32 count, i32 time) { return FindKey(keys, count, time); }
+VectorKey* AnimationKeySet::FindPositionKey(VectorKey* keys, i32 count, i32 time) { return FindKey(keys, count, time); }
+RotationKey* AnimationKeySet::FindRotationKey(RotationKey* keys, i32 count, i32 time) {
+  return FindKey(keys, count, time);
+}
+VectorKey* AnimationKeySet::FindScaleKey(VectorKey* keys, i32 count, i32 time) { return FindKey(keys, count, time); }
+
+namespace {
+Vector3 InterpolateVector(AnimationKeySet* set, VectorKey* keys, u32 count, f32 t, bool position) {
+  i32 T = (i32)t;
+  if (T <= keys[0].time) return keys[0].value;
+  if (T >= keys[count - 1].time) return keys[count - 1].value;
+  VectorKey* k = position ? set->FindPositionKey(keys, (i32)count, T) : set->FindScaleKey(keys, (i32)count, T);
+  VectorKey* next = k + 1;
+  f32 f = (t - (f32)k->time) / (f32)(next->time - k->time);
+  return {k->value.x + (next->value.x - k->value.x) * f, k->value.y + (next->value.y - k->value.y) * f,
+          k->value.z + (next->value.z - k->value.z) * f};
+}
+}  // namespace
+
+Matrix* AnimationKeySet::EvaluateScaleKeys(f32 time) {
+  static Matrix result;
+  result.SetIdentity();
+  if (scaleKeyCount == 0) return &result;
+  Vector3 v = InterpolateVector(this, scaleKeys, scaleKeyCount, time, false);
+  result.SetScaling(v.x, v.y, v.z);
+  return &result;
+}
+
+Matrix* AnimationKeySet::EvaluatePositionKeys(f32 time) {
+  static Matrix result;
+  result.SetIdentity();
+  if (positionKeyCount == 0) return &result;
+  Vector3 v = InterpolateVector(this, positionKeys, positionKeyCount, time, true);
+  result.SetTranslation(v.x, v.y, v.z);
+  return &result;
+}
+
+Matrix* AnimationKeySet::EvaluateRotationKeys(f32 time) {
+  static Matrix result;
+  result.SetIdentity();
+  if (rotationKeyCount == 0) return &result;
+  auto conj = [](const RotationKey& k) { return Quaternion{-k.x, -k.y, -k.z, k.w}; };
+  Quaternion q;
+  i32 T = (i32)time;
+  if (T <= rotationKeys[0].time) {
+    q = conj(rotationKeys[0]);
+  } else if (T >= rotationKeys[rotationKeyCount - 1].time) {
+    q = conj(rotationKeys[rotationKeyCount - 1]);
+  } else {
+    RotationKey* k = FindRotationKey(rotationKeys, (i32)rotationKeyCount, T);
+    RotationKey* next = k + 1;
+    f32 f = (time - (f32)k->time) / (f32)(next->time - k->time);
+    Quaternion a = conj(*k), b = conj(*next);
+    QuaternionSlerp(&q, &a, &b, f);
+  }
+  MatrixRotationQuaternion(&result, &q);
+  return &result;
+}
+
+Matrix* AnimationKeySet::EvaluateMatrixKeys(f32 time) {
+  static Matrix result;
+  result.SetIdentity();
+  if (matrixKeyCount == 0) return &result;
+  i32 T = (i32)time;
+  if (T <= matrixKeys[0].time) {
+    result = matrixKeys[0].matrix;
+  } else if (T >= matrixKeys[matrixKeyCount - 1].time) {
+    result = matrixKeys[matrixKeyCount - 1].matrix;
+  } else {
+    result = FindMatrixKey(matrixKeys, (i32)matrixKeyCount, T)->matrix;
+  }
+  return &result;
+}
+
+// ---- CullVolume ----------------------------------------------------------------------------------
+
+CullVolume::CullVolume() : children{}, boxMin{}, boxMax{}, corners{}, planes{}, cellIndex(-1), leafMesh(nullptr) {}
+CullVolume::~CullVolume() {}
+
+void CullVolume::DrawVisible(u32* visibleCount, u32* visibleGrid) {
+  if (!IsBoxVisible(corners, planes)) return;
+  if (children[0]) {
+    for (CullVolume* c : children)
+      if (c) c->DrawVisible(visibleCount, visibleGrid);
+    return;
+  }
+  if (leafMesh) leafMesh->Draw();
+  if (visibleGrid && cellIndex >= 0) visibleGrid[cellIndex] = 1;
+  if (visibleCount) *visibleCount += 1;
+}
+
+// ---- Material ------------------------------------------------------------------------------------
+
+Material::Material() : textures{nullptr, nullptr}, startIndex(0), primitiveCount(0) {
+  for (u32& v : values) v = 0xFFFFFFFFu;
+  props.diffuse = {1, 1, 1, 1};
+  props.ambient = {1, 1, 1, 1};
+  props.specular = {0, 0, 0, 0};
+  props.emissive = {0, 0, 0, 0};
+  props.power = 0.0f;
+}
+Material::~Material() {
+  for (Texture*& t : textures) {
+    if (t) t->Release();
+    t = nullptr;
+  }
+}
+void Material::SetRange(u32 s, u32 p) { startIndex = s, primitiveCount = p; }
+void Material::SetMaterial(const MaterialProps* m) { props = *m; }
+MaterialProps* Material::GetMaterialPointer() { return &props; }
+void Material::GetMaterial(MaterialProps* out) { *out = props; }
+void Material::SetTexture(Texture* texture, u32 stage) {
+  if (stage > 1) return;
+  if (texture) texture->AddRef();
+  if (textures[stage]) textures[stage]->Release();
+  textures[stage] = texture;
+}
+Texture* Material::GetTexture(u32 stage) { return stage < 2 ? textures[stage] : nullptr; }
+u32 Material::GetStartIndex() { return startIndex; }
+u32 Material::GetPrimitiveCount() { return primitiveCount; }
+
+// ---- Mesh ----------------------------------------------------------------------------------------
+
+Mesh::Mesh()
+    : frame(nullptr), boxMin{}, boxMax{}, corners{}, planes{}, vertexBuffer(nullptr), indexBuffer(nullptr),
+      vertices(nullptr), indices(nullptr), visible(1), frustumCull(1), vertexFormat(kVertexFormatUnset),
+      vertexStride(0), vertexCount(0), indexCount(0), morphWeight(0), stealthScale(0), extrude(0),
+      textureOffsetU(0), textureOffsetV(0), vertexShader(nullptr), systemVertexBytes(0), systemIndexBytes(0) {
+  std::memset(name, 0, sizeof name);
+  options = {VERTEX_KIND_TRANSFORM, LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, 0};
+  std::memset(lightA, 0, sizeof lightA);
+  std::memset(lightB, 0, sizeof lightB);
+  world.SetIdentity();
+}
+
+Mesh::~Mesh() {
+  if (vertexShader) vertexShader->Release();
+  vertexShader = nullptr;
+  OnDeviceLost();
+  std::free(vertices);
+  std::free(indices);
+  vertices = nullptr;
+  indices = nullptr;
+  materials.ReleaseAll();
+}
+
+void Mesh::OnDeviceLost() {
+  delete vertexBuffer;
+  delete indexBuffer;
+  vertexBuffer = nullptr;
+  indexBuffer = nullptr;
+}
+
+void Mesh::OnDeviceReset() { CreateBuffers(nullptr); }
+
+u32 Mesh::GetMemoryUse() { return vertexCount * vertexStride + indexCount * 2 + (u32)sizeof(Mesh); }
+
+void Mesh::AllocateSystemArrays(u32 vCount, u32 iCount) {
+  std::free(vertices);
+  std::free(indices);
+  systemVertexBytes = vCount * (u32)sizeof(MeshVertex);
+  systemIndexBytes = iCount * 2;
+  vertices = (MeshVertex*)PageAlloc(systemVertexBytes);
+  indices = (u16*)PageAlloc(systemIndexBytes);
+}
+
+u32 Mesh::LoadFromD3DXMesh(const XMeshData* source, XMeshData* out, u32 flags) {
+  vertexFormat = 0;
+  if (!source) {
+    WriteLog("ERROR Failed GetOriginalMesh\n");
+    return 0;
+  }
+  *out = *source;
+  // The reader already sorted the triangles by material; its ranges are the attribute table.
+  for (const XAttributeRange& r : out->ranges) {
+    if (Material* m = static_cast<Material*>(materials.GetAt(r.attribId))) m->SetRange(r.faceStart * 3, r.faceCount);
+  }
+  for (EngineObject* o = materials.head; o;) {
+    EngineObject* following = o->next;
+    if (static_cast<Material*>(o)->primitiveCount == 0) o->Release();
+    o = following;
+  }
+  if (!(flags & 0x10)) XMeshComputeNormals(out);
+  return 1;
+}
+
+void Mesh::BindBones(ObjectList*) {}
+
+void Mesh::ComputeBoundingBox() {
+  if (!vertices || vertexCount == 0) {
+    boxMin = boxMax = {0, 0, 0};
+    return;
+  }
+  boxMin = {vertices[0].position[0], vertices[0].position[1], vertices[0].position[2]};
+  boxMax = boxMin;
+  for (u32 i = 0; i < vertexCount; ++i) {
+    for (const f32* p : {vertices[i].position, vertices[i].position2}) {
+      boxMin.x = std::fmin(boxMin.x, p[0]), boxMax.x = std::fmax(boxMax.x, p[0]);
+      boxMin.y = std::fmin(boxMin.y, p[1]), boxMax.y = std::fmax(boxMax.y, p[1]);
+      boxMin.z = std::fmin(boxMin.z, p[2]), boxMax.z = std::fmax(boxMax.z, p[2]);
+    }
+  }
+}
+
+void Mesh::ComputeNormals() {
+  // The height-field grid calls this while its index array holds 32-bit indices.
+  const u32* idx = reinterpret_cast<const u32*>(indices);
+  if (!vertices || !idx) return;
+  for (u32 i = 0; i < vertexCount; ++i) std::memset(vertices[i].normal, 0, 12);
+  auto sub = [](const f32* a, const f32* b, Vector3* o) { *o = {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  u32 available = systemIndexBytes / 4;
+  for (u32 t = 0; t + 2 < indexCount && t + 2 < available; t += 3) {
+    u32 i[3] = {idx[t], idx[t + 1], idx[t + 2]};
+    if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount) continue;
+    Vector3 e1, e2, n;
+    sub(vertices[i[2]].position, vertices[i[0]].position, &e1);
+    sub(vertices[i[1]].position, vertices[i[0]].position, &e2);
+    CrossVector3(&n, &e1, &e2);
+    f32 len = std::sqrt(DotVector3(&n, &n));
+    if (len > 0) n = {n.x / len, n.y / len, n.z / len};
+    for (int c = 0; c < 3; ++c) {
+      Vector3 a, b;
+      sub(vertices[i[(c + 1) % 3]].position, vertices[i[c]].position, &a);
+      sub(vertices[i[(c + 2) % 3]].position, vertices[i[c]].position, &b);
+      f32 la = std::sqrt(DotVector3(&a, &a)), lb = std::sqrt(DotVector3(&b, &b));
+      f32 d = (la > 0 && lb > 0) ? DotVector3(&a, &b) / (la * lb) : 1.0f;
+      d = std::fmax(-1.0f, std::fmin(1.0f, d));
+      f32 w = std::acos(d) / kPi;
+      f32* vn = vertices[i[c]].normal;
+      vn[0] -= n.x * w, vn[1] -= n.y * w, vn[2] -= n.z * w;
+    }
+  }
+  for (u32 k = 0; k < vertexCount; ++k) {
+    f32* vn = vertices[k].normal;
+    f32 len = std::sqrt(vn[0] * vn[0] + vn[1] * vn[1] + vn[2] * vn[2]);
+    if (len > 0) vn[0] /= len, vn[1] /= len, vn[2] /= len;
+  }
+}
+
+void Mesh::TransformBox(const Matrix* m) { BuildBoxCornersAndPlanes(&boxMin, &boxMax, corners, planes, m); }
+
+void Mesh::SetCommonConstants(const DrawMatrices*) {
+  f32 start = GetFogStart(), end = GetFogEnd();
+  SetConst(0, 0.5f, -0.5f, 1.0f, 765.01f);
+  SetConst(1, textureOffsetU, textureOffsetV, -1.0f / (end - start), end / (end - start));
+  Vector3 eye;
+  GetCameraEye(&eye);
+  SetConst(2, eye.x, eye.y, eye.z, LightTable.ambient);
+}
+
+void Mesh::SetTransformConstants(const DrawMatrices* m) {
+  SetConst(12, stealthScale, extrude, morphWeight, 0.0f);
+  SetConstTransposed(20, m->WVP, 4);
+}
+
+namespace {
+Vector3 LightInModelSpace(u32 i, const Matrix& winv) {
+  Vector3 d = LightTable.lights[i].direction, out;
+  TransformNormalVector3(&out, &d, &winv);
+  return out;
+}
+}  // namespace
+
+void Mesh::SetLightConstants(const DrawMatrices* m) {
+  if (options.lightingMode == LIGHTING_DIRECTIONAL) {
+    for (u32 i = 0; i < 4; ++i) {
+      Vector3 d = LightInModelSpace(i, m->Winv);
+      SetConst(3 + i, -d.x, -d.y, -d.z, 0.0f);
+      const ColorValue& c = LightTable.lights[i].diffuse;
+      g_constants[7 + i][0] = c.r, g_constants[7 + i][1] = c.g, g_constants[7 + i][2] = c.b;
+    }
+  } else if (options.lightingMode == LIGHTING_HEMISPHERE) {
+    Vector3 d = LightInModelSpace(0, m->Winv), upv = {0, 1, 0}, u;
+    TransformNormalVector3(&u, &upv, &m->Winv);
+    SetConst(3, -d.x, -d.y, -d.z, 0.0f);
+    SetConst(4, u.x, u.y, u.z, 0.0f);
+    for (u32 i = 0; i < 2; ++i) {
+      const ColorValue& c = LightTable.lights[i].diffuse;
+      g_constants[7 + i][0] = c.r, g_constants[7 + i][1] = c.g, g_constants[7 + i][2] = c.b;
+    }
+  }
+}
+
+void Mesh::SetTextureConstants(const DrawMatrices* m) {
+  auto toon = [&] {
+    Vector3 d = LightInModelSpace(0, m->Winv);
+    g_constants[3][0] = d.x, g_constants[3][1] = d.y, g_constants[3][2] = d.z;
+  };
+  switch (options.textureMode) {
+    case TEXTURE_MODE_TOON0:
+    case TEXTURE_MODE_TOON1: toon(); break;
+    case TEXTURE_MODE_STEALTH0:
+    case TEXTURE_MODE_STEALTH1: SetConstTransposed(16, m->WV, 4); break;
+    case TEXTURE_MODE_REFLECT0:
+    case TEXTURE_MODE_REFLECT1: SetConstTransposed(16, m->W, 4); break;
+    case TEXTURE_MODE_SHADOW0:
+    case TEXTURE_MODE_SHADOW1: {
+      Matrix vp, t;
+      vp.SetIdentity();
+      if (Camera* cam = ModelModule().shadowCamera) cam->GetViewProjection(&vp);
+      MatrixMultiply(&t, &m->W, &vp);
+      SetConstTransposed(16, t, 4);
+      break;
+    }
+    case TEXTURE_MODE_TOON_REFLECT:
+    case TEXTURE_MODE_REFLECT_TOON:
+      toon();
+      SetConstTransposed(16, m->W, 4);
+      break;
+    default: break;
+  }
+}
+
+void Mesh::SetFogConstants(const DrawMatrices* m) {
+  switch (options.fogMode) {
+    case FOG_MODE_NONE: SetRenderState(DRS_FOGENABLE, 0); break;
+    case FOG_MODE_VIEW_DEPTH: {
+      SetRenderState(DRS_FOGENABLE, 1);
+      Matrix wv;
+      MatrixMultiply(&wv, &world, &m->V);
+      SetConstTransposed(13, wv, 3);
+      break;
+    }
+    case FOG_MODE_ORIGIN_DISTANCE:
+      SetRenderState(DRS_FOGENABLE, 1);
+      SetConstTransposed(13, world, 3);
+      break;
+    default: break;
+  }
+}
+
+void Mesh::SetLightA(u32 record, u32 value, const f32* vec4) {
+  if (record >= 96) return;
+  lightA[record].value = value;
+  if (vec4) std::memcpy(lightA[record].v, vec4, 16);
+}
+void Mesh::SetLightB(u32 record, u32 value, const f32* vec4) {
+  if (record >= 8) return;
+  lightB[record].value = value;
+  if (vec4) std::memcpy(lightB[record].v, vec4, 16);
+}
+
+Matrix* Mesh::UpdateWorldMatrix(Matrix* out, const Matrix* frameCombined, const Matrix* modelWorld) {
+  MatrixMultiply(&world, frameCombined, modelWorld);
+  *out = world;
+  return out;
+}
+
+void Mesh::SetMaterialValue(u32 index, u32 value, i32 materialIndex) {
+  if (index >= 256 + 512) return;
+  u32 count = materials.GetCount(), k = 0;
+  for (EngineObject* o = materials.head; o; o = o->next, ++k)
+    if (materialIndex < 0 || (u32)materialIndex >= count || (u32)materialIndex == k)
+      static_cast<Material*>(o)->values[index] = value;
+}
+
+void Mesh::Slot14() {}
+void Mesh::Slot15() {}
+void Mesh::Slot16() {}
+void Mesh::Slot17() {}
+void Mesh::Slot18() {}
+
+void Mesh::CreateBuffers(ProgressCallback cb) {
+  OnDeviceLost();
+  if (vertexShader) vertexShader->Release();
+  vertexShader = CreateVertexShader();
+  vertexShader->BuildShaderText(&options);
+  if (cb) cb(0);
+  if (vertexFormat < 4) vertexStride = kMeshStrides[vertexFormat];
+  ComputeBoundingBox();
+  if (!GetDevice()) {
+    WriteLog("ERROR : インデックスバッファの生成に失敗\n");
+    return;
+  }
+  indexBuffer = new std::vector<u16>(indexCount);
+  u32 availableIndices = systemIndexBytes / 2;
+  for (u32 i = 0; i < indexCount && i < availableIndices; ++i) (*indexBuffer)[i] = indices[i];
+  if (cb) cb(0);
+  vertexBuffer = new std::vector<u8>((size_t)vertexCount * vertexStride);
+  u32 availableVertices = systemVertexBytes / (u32)sizeof(MeshVertex);
+  u8* p = vertexBuffer->data();
+  for (u32 i = 0; i < vertexCount && i < availableVertices; ++i) {
+    const MeshVertex& v = vertices[i];
+    auto put = [&](const void* src, size_t n) {
+      std::memcpy(p, src, n);
+      p += n;
+    };
+    put(v.position, 12);
+    put(v.normal, 12);
+    if (vertexFormat == 1 || vertexFormat == 3) {
+      put(v.position2, 12);
+      put(v.normal2, 12);
+    }
+    if (vertexFormat == 2 || vertexFormat == 3) {
+      put(&v.blendWeight0, 4);
+      put(&v.blendWeight1, 4);
+      // The third weight rides in the bone-index word: what the first two leave.
+      f32 third = 1.0f - (v.blendWeight0 + v.blendWeight1);
+      put(&third, 4);
+      put(v.boneIndices, 4);
+    }
+    put(&v.diffuse, 4);
+    put(&v.u, 4);
+    put(&v.v, 4);
+    if (cb && (i & 1023) == 0) cb(0);
+  }
+  if (cb) cb(0);
+}
+
+void Mesh::AllocateVertices(const XMeshData* source, ProgressCallback cb) {
+  AllocateSystemArrays(vertexCount, indexCount);
+  for (u32 i = 0; i < indexCount && i < source->indices.size(); ++i) indices[i] = source->indices[i];
+  for (u32 i = 0; i < vertexCount && i < source->vertices.size(); ++i) {
+    const XMeshVertex& s = source->vertices[i];
+    MeshVertex& d = vertices[i];
+    CopyVec(d.position, s.position);
+    CopyVec(d.normal, s.normal);
+    CopyVec(d.position2, s.position);
+    CopyVec(d.normal2, s.normal);
+    if (vertexFormat == 2 || vertexFormat == 3) {
+      d.blendWeight0 = s.weights[0];
+      d.blendWeight1 = s.weights[1];
+      for (int k = 0; k < 4; ++k) d.boneIndices[k] = (u8)s.bones[k];
+    }
+    d.diffuse = s.diffuse;
+    d.u = s.u;
+    d.v = s.v;
+  }
+  CreateBuffers(cb);
+}
+
+const char* Mesh::CopyMorphTarget(Mesh* target, ProgressCallback cb) {
+  if (!target || target->vertexCount != vertexCount || !target->vertices) return "頂点数が一致しません";
+  for (u32 i = 0; i < vertexCount; ++i) {
+    CopyVec(vertices[i].position2, target->vertices[i].position);
+    CopyVec(vertices[i].normal2, target->vertices[i].normal);
+  }
+  if (vertexFormat == 0) vertexFormat = 1, options.vertexKind = VERTEX_KIND_MORPH;
+  else if (vertexFormat == 2) vertexFormat = 3, options.vertexKind = VERTEX_KIND_MORPH_SKIN;
+  if (vertexFormat < 4) vertexStride = kMeshStrides[vertexFormat];
+  CreateBuffers(cb);
+  return nullptr;
+}
+
+void Mesh::SetMorphWeight(f32 v) { morphWeight = v; }
+void Mesh::SetStealthScale(f32 v) { stealthScale = v; }
+void Mesh::SetExtrude(f32 v) { extrude = v; }
+void Mesh::SetTextureOffsetU(f32 v) { textureOffsetU = v; }
+void Mesh::SetTextureOffsetV(f32 v) { textureOffsetV = v; }
+
+void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
+  Matrix w, r;
+  Matrix combined;
+  combined.SetIdentity();
+  if (frame) combined = frame->combinedMatrix;
+  MatrixMultiply(&w, &combined, modelWorld);
+  w.Set(4, 1, 0), w.Set(4, 2, 0), w.Set(4, 3, 0), w.Set(4, 4, 1);
+  r = w;
+  MatrixInverse(&r, nullptr, &w);
+  Vector3 dirs[4];
+  for (u32 i = 0; i < 4; ++i) {
+    dirs[i] = LightTable.lights[i].direction;
+    TransformVector3(&dirs[i], &r);
+  }
+  const f32 a = LightTable.ambient;
+  for (u32 k = 0; k < vertexCount && vertices; ++k) {
+    Vector3 n = {vertices[k].normal[0], vertices[k].normal[1], vertices[k].normal[2]};
+    f32 rr = 0, gg = 0, bb = 0;
+    for (u32 i = 0; i < 4; ++i) {
+      f32 d = -DotVector3(&n, &dirs[i]);
+      if (d < 0) d = 0;
+      f32 wgt = a + d;
+      const ColorValue& c = LightTable.lights[i].diffuse;
+      rr += wgt * c.r, gg += wgt * c.g, bb += wgt * c.b;
+    }
+    rr = std::fmin(rr, 1.0f), gg = std::fmin(gg, 1.0f), bb = std::fmin(bb, 1.0f);
+    vertices[k].diffuse = 0xFF000000u | ((u32)(i32)(rr * 255.0f) & 0xFF) << 16 | ((u32)(i32)(gg * 255.0f) & 0xFF) << 8 |
+                          ((u32)(i32)(bb * 255.0f) & 0xFF);
+  }
+  CreateBuffers(cb);
+}
+
+u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
+  PlatformDevice* d = GetDevice();
+  if (!d || !vertexBuffer || !indexBuffer || !g_programValid || vertexStride == 0) return 0;
+  const u32 stride = vertexStride;
+  const u32 vbCount = (u32)(vertexBuffer->size() / stride);
+  std::vector<PrelitVertex> out;
+  out.reserve((size_t)primitiveCount * 3);
+  std::vector<PrelitVertex> cache(vbCount);
+  std::vector<u8> done(vbCount, 0);
+  for (u32 k = 0; k < primitiveCount * 3; ++k) {
+    u32 at = startIndex + k;
+    if (at >= indexBuffer->size()) return 0;  // a range past the indices draws nothing
+    u32 i = (*indexBuffer)[at];
+    if (i >= vbCount) return 0;
+    if (!done[i]) {
+      cache[i] = RunProgram(g_currentProgram, ReadInput(vertexBuffer->data() + (size_t)i * stride, vertexFormat));
+      done[i] = 1;
+    }
+    out.push_back(cache[i]);
+  }
+  if (out.empty()) return 0;
+  d->SetVertexFormat(kPrelitFormat);
+  // Fog from view depth: the device's linear fog over the real range gives the same factor the
+  // program's (end - z) / (end - start) does, per vertex.
+  const bool fog = g_currentProgram.fogMode == FOG_MODE_VIEW_DEPTH || g_currentProgram.fogMode == FOG_MODE_ORIGIN_DISTANCE;
+  if (fog) {
+    f32 s = GetFogStart(), e = GetFogEnd();
+    u32 sb, eb;
+    std::memcpy(&sb, &s, 4);
+    std::memcpy(&eb, &e, 4);
+    SetRenderState(DRS_FOGVERTEXMODE, DFOG_LINEAR);
+    d->SetRenderState(DRS_FOGSTART, sb);
+    d->SetRenderState(DRS_FOGEND, eb);
+  }
+  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, out.data(), sizeof(PrelitVertex));
+  if (fog) {
+    const f32 zero = 0.0f, one = 1.0f;
+    u32 zb, ob;
+    std::memcpy(&zb, &zero, 4);
+    std::memcpy(&ob, &one, 4);
+    d->SetRenderState(DRS_FOGSTART, zb);
+    d->SetRenderState(DRS_FOGEND, ob);
+    // Draws that follow (batches, sprites) bring no fog factor of their own.
+    SetRenderState(DRS_FOGVERTEXMODE, DFOG_NONE);
+  }
+  return r == DEV_OK ? 1 : 0;
+}
+
+namespace {
+void BuildDrawMatrices(const Matrix& meshWorld, DrawMatrices* m) {
+  m->W = meshWorld;
+  if (ModelModule().mirrorFlag && ModelModule().mirror) MatrixMultiply(&m->W, &meshWorld, ModelModule().mirror);
+  GetCameraView(&m->V);
+  GetCameraViewProjection(&m->VP);
+  MatrixMultiply(&m->WV, &m->W, &m->V);
+  MatrixMultiply(&m->WVP, &m->W, &m->VP);
+  m->Winv.SetIdentity();
+  MatrixInverse(&m->Winv, nullptr, &m->W);
+}
+
+void ApplyProgram(const VertexShader* shader, u32 key) {
+  if (IsShaderMarkCurrent(key)) return;
+  g_programValid = shader && GetShaderProgram(const_cast<VertexShader*>(shader)->GetHandle(), &g_currentProgram);
+}
+
+void BindMaterialTextures(Material* mat, u32 lightingMode) {
+  if (lightingMode == LIGHTING_DEPTH) {
+    BindTexture(nullptr, 0);
+    BindTexture(nullptr, 1);
+  } else {
+    BindTexture(mat->textures[0], 0);
+    BindTexture(mat->textures[1], 1);
+  }
+}
+
+void SetMaterialColour(const Material* mat) {
+  const ColorValue& c = mat->props.diffuse;
+  SetConst(11, c.r, c.g, c.b, c.a);
+}
+}  // namespace
+
+void Mesh::Draw() {
+  if (!visible) return;
+  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  DrawMatrices m;
+  BuildDrawMatrices(world, &m);
+  SetCommonConstants(&m);
+  SetTransformConstants(&m);
+  SetLightConstants(&m);
+  SetTextureConstants(&m);
+  SetFogConstants(&m);
+  ApplyProgram(vertexShader, options.key);
+  if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
+  SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
+  for (EngineObject* o = materials.head; o; o = o->next) {
+    Material* mat = static_cast<Material*>(o);
+    SetMaterialColour(mat);
+    BindMaterialTextures(mat, options.lightingMode);
+    if (DrawRange(mat->startIndex, mat->primitiveCount)) AddDrawnPolygons((i32)mat->primitiveCount);
+  }
+}
+
+void Mesh::DrawBounds(u32 colour) {
+  struct LineVertex {
+    f32 x, y, z;
+    u32 colour;
+  } lines[24];
+  static const u8 kPairs[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                   {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (int e = 0; e < 12; ++e)
+    for (int k = 0; k < 2; ++k) {
+      const Vector3& c = corners[kPairs[e][k]];
+      lines[2 * e + k] = {c.x, c.y, c.z, colour};
+    }
+  for (u32 s = 0; s < 4; ++s) BindTexture(nullptr, s);
+  PlatformDevice* d = GetDevice();
+  if (!d) return;
+  // The corners are already in world space.
+  Matrix identity;
+  identity.SetIdentity();
+  d->SetTransform(DTS_WORLD, identity.m);
+  d->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE);
+  d->DrawPrimitiveUP(DPT_LINELIST, 12, lines, 16);
+}
+
+// ---- SkinnedMesh ---------------------------------------------------------------------------------
+
+SkinnedMesh::SkinnedMesh()
+    : maxInfluences(0), boneCount(0), combinationCount(0), boneNames(nullptr), boneMatrices(nullptr),
+      boneOffsets(nullptr), combinations(nullptr) {}
+
+SkinnedMesh::~SkinnedMesh() {
+  delete boneNames;
+  delete[] boneMatrices;
+  delete[] boneOffsets;
+  delete combinations;
+}
+
+u32 SkinnedMesh::LoadFromD3DXMesh(const XMeshData* source, XMeshData* out, u32 flags) {
+  vertexFormat = 2;
+  if (!source) {
+    WriteLog("ERROR Failed GetOriginalMesh\n");
+    return 0;
+  }
+  // As many bones per triangle as the program blends: three.
+  const u32 device = 3;
+  maxInfluences = std::min<u32>(std::max<u32>(source->maxFaceInfluences, 1u), device);
+  std::string error;
+  XMeshData work = *source;
+  if (!(flags & 0x10)) XMeshComputeNormals(&work);
+  delete combinations;
+  combinations = new std::vector<XBoneCombination>();
+  if (!XMeshBuildBlended(work, maxInfluences, out, combinations, &error)) {
+    WriteLog("ERROR Failed ConvertToBlendedMesh\n");
+    return 0;
+  }
+  combinationCount = (u32)combinations->size();
+  for (const XBoneCombination& c : *combinations)
+    if (Material* m = static_cast<Material*>(materials.GetAt(c.attribId)))
+      m->SetRange(m->primitiveCount ? m->startIndex : c.faceStart * 3, m->primitiveCount + c.faceCount);
+  return 1;
+}
+
+const Matrix* SkinnedMesh::FindBone(const char* n, ObjectList* frames) {
+  for (EngineObject* o = frames ? frames->head : nullptr; o; o = o->next) {
+    Frame* f = static_cast<Frame*>(o);
+    if (f->IsNamed(n)) return f->GetMatrix();
+  }
+  return nullptr;
+}
+
+void SkinnedMesh::BindBones(ObjectList* frames) {
+  WriteLog("-> Find Bone...\n");
+  for (u32 k = 0; k < boneCount && boneNames && k < boneNames->size(); ++k) {
+    boneMatrices[k] = FindBone((*boneNames)[k].c_str(), frames);
+    WriteLog("    [%s] [0x%08X]\n", (*boneNames)[k].c_str(), ObjectLogId(boneMatrices[k]));
+  }
+}
+
+Matrix* SkinnedMesh::UpdateWorldMatrix(Matrix* out, const Matrix*, const Matrix* modelWorld) {
+  world = *modelWorld;  // the bones carry the frames
+  *out = world;
+  return out;
+}
+
+void SkinnedMesh::DrawBounds(u32 colour) { Mesh::DrawBounds(colour); }
+
+void SkinnedMesh::Draw() {
+  if (!visible) return;
+  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  DrawMatrices m;
+  BuildDrawMatrices(world, &m);
+  SetCommonConstants(&m);
+  SetTransformConstants(&m);
+  SetLightConstants(&m);
+  SetTextureConstants(&m);
+  SetFogConstants(&m);
+  ApplyProgram(vertexShader, options.key);
+  if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
+  SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
+  if (!combinations) return;
+  for (const XBoneCombination& c : *combinations) {
+    Material* mat = static_cast<Material*>(materials.GetAt(c.attribId));
+    for (u32 slot = 0; slot < c.boneIds.size() && 26 + 3 * slot + 2 < kConstantCount; ++slot) {
+      i32 id = c.boneIds[slot];
+      if (id < 0 || (u32)id >= boneCount) continue;
+      Matrix bone;
+      if (boneMatrices[id])
+        MatrixMultiply(&bone, &boneOffsets[id], boneMatrices[id]);
+      else
+        bone = boneOffsets[id];
+      SetConstTransposed(26 + 3 * slot, bone, 3);
+    }
+    if (mat) {
+      SetMaterialColour(mat);
+      BindMaterialTextures(mat, options.lightingMode);
+    }
+    if (DrawRange(c.faceStart * 3, c.faceCount)) AddDrawnPolygons((i32)c.faceCount);
+  }
+}
+
+// ---- device loss ---------------------------------------------------------------------------------
+
+void OnDeviceLostModels() {
+  for (EngineObject* o = g_modelList.head; o; o = o->next)
+    for (EngineObject* m = static_cast<Model*>(o)->meshes.head; m; m = m->next) static_cast<Mesh*>(m)->OnDeviceLost();
+}
+
+void OnDeviceResetModels() {
+  for (EngineObject* o = g_modelList.head; o; o = o->next)
+    for (EngineObject* m = static_cast<Model*>(o)->meshes.head; m; m = m->next)
+      static_cast<Mesh*>(m)->OnDeviceReset();
+}
