@@ -3,6 +3,7 @@
 #include "engine/app_frame.h"
 #include "engine/camera.h"
 #include "engine/matrix.h"
+#include "engine/model.h"
 #include "engine/present.h"
 #include "engine/render_state.h"
 #include "engine/surface.h"
@@ -59,7 +60,7 @@ void Mode3DInit() {
   gScreenView.centreX = gScreenView.centreY = gScreenView.centreZ = 0.0f;
   gScreenView.ambient = 1.0f;
   gScreenView.lightRed = gScreenView.lightGreen = gScreenView.lightBlue = 1.0f;
-  // LATER: SetModelTexturePack("mdl\\3dtex.dat");
+  SetModelTexturePack("mdl\\3dtex.dat");
   Mode3DSetStates2D();
   WriteLog("-------------------------->> 3Dmode Init orver <<--------------------------\n");
 }

@@ -5,6 +5,7 @@
 #include "engine/app_frame.h"
 #include "engine/camera.h"
 #include "engine/primitive2d.h"
+#include "engine/primitive3d.h"
 #include "engine/texture.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
@@ -88,7 +89,35 @@ void GameDrawArenaEdge() {
   u32 glowAlpha = (u32)(92 - (i32)(-32.0f * s));
   u32 G = glowAlpha << 24 | 0xFF8040;
   u32 E = 0x00FF8040;
-  // LATER: the glow ring through the HUD Primitive3D
+  Primitive3D* edge = gPlayState.hudArenaEdge;
+  if (edge) {
+    edge->Clear();
+    auto at = [](f32 rho, f32 theta, f32* x, f32* y) {
+      *x = rho * std::cos(theta);
+      *y = rho * std::sin(theta);
+    };
+    for (i32 i = 0; i < 72; ++i) {
+      f32 a = kTwoPi * (f32)i / 72.0f, b = kTwoPi * (f32)(i + 1) / 72.0f;
+      f32 p[6][2];
+      at(R + w, a, &p[0][0], &p[0][1]);
+      at(R + w, b, &p[1][0], &p[1][1]);
+      at(R, b, &p[2][0], &p[2][1]);
+      at(R, a, &p[3][0], &p[3][1]);
+      at(R - w, a, &p[4][0], &p[4][1]);
+      at(R - w, b, &p[5][0], &p[5][1]);
+      auto tri = [&](int i0, u32 c0, int i1, u32 c1, int i2, u32 c2) {
+        Prim3DVertex v[3] = {{p[i0][0], p[i0][1], 0.0f, c0, 0.0f, 0.0f},
+                             {p[i1][0], p[i1][1], 0.0f, c1, 0.0f, 0.0f},
+                             {p[i2][0], p[i2][1], 0.0f, c2, 0.0f, 0.0f}};
+        edge->AddTriangle(v);
+      };
+      tri(0, E, 1, E, 2, G);
+      tri(0, E, 2, G, 3, G);
+      tri(4, E, 5, E, 2, G);
+      tri(4, E, 2, G, 3, G);
+    }
+    edge->Draw();
+  }
   Begin2D(2);
   f32 cx = 320.0f + gScreenView.centreX / gScreenView.zoom;
   f32 cy = 240.0f + gScreenView.centreY / gScreenView.zoom;

@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "../../engine/device_test_util.h"
+#include "engine/primitive3d.h"
+
+#include <cmath>
+#include <cstring>
 #include "engine/camera.h"
 #include "engine/matrix.h"
 #include "engine/primitive2d.h"
@@ -299,6 +303,29 @@ TEST_F(HudGraphics, ArenaOutlinePulsesAroundTheOrigin) {
     }
     EXPECT_EQ(GetRenderStateCache().renderStates[DRS_DESTBLEND], (u32)DBLEND_ONE) << "added";
   }
+}
+
+TEST_F(HudGraphics, ArenaGlowRingIsSeventyTwoSegmentsOfFourTriangles) {
+  gPlayState.arenaRadius = 300.0f;
+  gPlayState.frameIndex = 25;  // sine 1: ring half width 15, glow alpha 124
+  gPlayState.hudArenaEdge = CreatePrimitive3D(578, 2);
+  PlatformRecordingCalls().clear();
+  GameDrawArenaEdge();
+  auto draws = Calls(RecCall::Draw);
+  ASSERT_EQ(draws.size(), 4u);  // the ring, then the three outlines
+  const RecordedCall& ring = draws[0];
+  ASSERT_EQ(ring.bytes.size(), 72u * 4u * 3u * sizeof(Prim3DVertex));
+  Prim3DVertex first[3];
+  memcpy(first, ring.bytes.data(), sizeof first);
+  // (R + w at angle 0, edge colour), (R + w at one segment, edge colour), (R at one segment, glow),
+  // each moved by the batch's -0.5 pixel offset.
+  EXPECT_FLOAT_EQ(first[0].x, 314.5f);
+  EXPECT_FLOAT_EQ(first[0].y, -0.5f);
+  EXPECT_EQ(first[0].colour, 0x00FF8040u);
+  EXPECT_EQ(first[2].colour, 0x7CFF8040u);
+  EXPECT_NEAR(first[2].x, 300.0f * std::cos(6.28318531f / 72.0f) - 0.5f, 1e-3);
+  gPlayState.hudArenaEdge->Release();
+  gPlayState.hudArenaEdge = nullptr;
 }
 
 }  // namespace
