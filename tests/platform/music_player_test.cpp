@@ -169,3 +169,25 @@ TEST_F(MusicPlayer, StretchesThatHoldNoTrack) {
   EXPECT_NEAR(Mix(p, 1)[0], 5, 1);
   PlatformMusicRelease(p);
 }
+
+// On the real device (SDL's dummy driver in the test runs) the player is fed from the mixing
+// thread: a short once-only track plays out by itself, while the main thread keeps changing
+// the player's volume (the two locks must never wait on each other).
+TEST(MusicDevice, TheDevicePlaysAShortTrackOut) {
+  PlatformSelectBackend(PlatformBackend::Real);
+  if (!PlatformMusicInitialize()) GTEST_SKIP() << "no audio driver here";
+  char tmpl[] = "/tmp/tesk-music-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  ASSERT_TRUE(WriteFileBytes(dir + "/m.dat", MakeWav(std::vector<int16_t>(200, 3000))));
+  PlatformMusicPlayer* p = PlatformMusicCreate((dir + "/m.dat").c_str(), 0, UINT64_MAX);
+  ASSERT_NE(p, nullptr);
+  PlatformMusicPlay(p, false);
+  uint64_t mixes = PlatformAudioDeviceMixCountForTest();
+  for (int i = 0; i < 1000; ++i) PlatformMusicSetVolume(p, (float)(i % 100));
+  PlatformAudioWaitDeviceMixesForTest(mixes + 2);
+  EXPECT_FALSE(PlatformMusicIsPlaying(p)) << "the device has played the track out";
+  PlatformMusicRelease(p);
+  PlatformMusicUninitialize();
+  EXPECT_FALSE(PlatformAudioIsOpen());
+  std::filesystem::remove_all(dir);
+}
