@@ -69,7 +69,9 @@ struct PlatformMusicPlayer {
   int rate = kMusicRate;
   bool playing = false;
   bool repeat = false;
-  float volume = 100.0f;
+  // Silent until given a volume: a player started before its volume is set (as the music step
+  // does) must not be heard loud for the first block the device mixes in between.
+  float volume = 0.0f;
   // Decoded source frames waiting to be resampled (interleaved stereo floats).
   std::vector<float> pending;
   size_t pendingPos = 0;

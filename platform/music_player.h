@@ -15,7 +15,7 @@ void PlatformMusicUninitialize();
 
 // A player for the bytes [offset, offset + length) of the file; null when the stretch holds
 // neither codec or cannot be read. Each player feeds a stream of the audio output of its own
-// (silent while the player is stopped); Release removes it.
+// (silent while the player is stopped); Release removes it. A new player's volume is 0.
 PlatformMusicPlayer* PlatformMusicCreate(const char* windowsPath, uint64_t offset, uint64_t length);
 void PlatformMusicPlay(PlatformMusicPlayer* player, bool repeat);
 void PlatformMusicStop(PlatformMusicPlayer* player);

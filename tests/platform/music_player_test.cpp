@@ -88,6 +88,9 @@ TEST_F(MusicPlayer, EachPlayerIsHeardThroughAStreamOfItsOwn) {
   PlatformAudioRenderForTest(out.data(), 10);
   for (int16_t v : out) EXPECT_EQ(v, 0);  // silent until it plays
   PlatformMusicPlay(p, false);
+  EXPECT_EQ(PlatformMusicGetVolume(p), 0.0f);
+  PlatformAudioRenderForTest(out.data(), 10);
+  for (int16_t v : out) EXPECT_EQ(v, 0);  // a new player is silent until its volume is set
   PlatformMusicSetVolume(p, 50.0f);
   PlatformAudioRenderForTest(out.data(), 10);
   for (int16_t v : out) EXPECT_NEAR(v, 8000 / 2, 1);
@@ -103,6 +106,7 @@ TEST_F(MusicPlayer, RepeatingTracksOfOneOrNoFrames) {
   PlatformMusicPlayer* one = Open(MakeWav({1000, -1000}));
   ASSERT_NE(one, nullptr);
   PlatformMusicPlay(one, true);
+  PlatformMusicSetVolume(one, 100.0f);
   int made = 0;
   std::vector<int16_t> mix = Mix(one, 50, &made);
   EXPECT_EQ(made, 50);
@@ -123,6 +127,7 @@ TEST_F(MusicPlayer, EightBitMonoAtHalfTheRate) {
   PlatformMusicPlayer* p = Open(WavWith(1, 1, 22050, 8, {128, 192, 64}));
   ASSERT_NE(p, nullptr);
   PlatformMusicPlay(p, false);
+  PlatformMusicSetVolume(p, 100.0f);
   int made = 0;
   std::vector<int16_t> mix = Mix(p, 10, &made);
   EXPECT_EQ(made, 5);  // two output frames for each source frame, the last one on its own
@@ -166,6 +171,7 @@ TEST_F(MusicPlayer, StretchesThatHoldNoTrack) {
   PlatformMusicPlayer* p = Open(shifted, 7, good.size());
   ASSERT_NE(p, nullptr);
   PlatformMusicPlay(p, false);
+  PlatformMusicSetVolume(p, 100.0f);
   EXPECT_NEAR(Mix(p, 1)[0], 5, 1);
   PlatformMusicRelease(p);
 }

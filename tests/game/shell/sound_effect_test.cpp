@@ -15,6 +15,7 @@
 #include "game/shell/text_services.h"
 #include "platform/audio_out.h"
 #include "platform/backend.h"
+#include "platform/path.h"
 #include "support/sound_files.h"
 
 namespace {
@@ -86,10 +87,19 @@ class SoundEffectTest : public ::testing::Test {
     PutArchiveEntry(a, "ERROR3.WAV", WaveFormat(1, 22050, 8), {128, 192, 64, 255});  // id 3
     ASSERT_TRUE(WriteFileBytes("se.dat", a));
   }
+  // The archives are found as the game finds them, the folder path followed directly by
+  // ".\se.dat" ("...\tesk-se-XXXXXX.\se.dat"). Another test of this program may have made the
+  // program's own folder the application folder: the effects are then loaded again from ours.
   void Init() {
     SetLogCapture(&log_);
     SoundEffectInit();
     SetLogCapture(nullptr);
+    std::string folder = PlatformNativeToWindowsPath(dir_);
+    if (folder != gSoundEffect.folder) {
+      snprintf(gSoundEffect.folder, sizeof gSoundEffect.folder, "%s", folder.c_str());
+      SoundEffectUnloadAll();
+      SoundEffectLoadAll();
+    }
   }
   SoundSlot& SlotOf(i32 id) { return gSoundEffect.slots[gSoundEffect.gates[id].slot]; }
 
