@@ -3,11 +3,13 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "platform/audio_out.h"
 #include "platform/path.h"
 
 namespace {
@@ -45,7 +47,13 @@ long StretchTell(void* ds) { return (long)((Stretch*)ds)->pos; }
 uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) { return (uint32_t)(p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24)); }
 
+// Guards every player. The audio output calls a player's fill with its own mixer lock held, so
+// nothing here calls the audio output while holding this lock.
 std::mutex g_mix;
+int g_initialized = 0;  // successful PlatformMusicInitialize calls not yet undone
+// Source rates above this are refused: the rate conversion would read thousands of source frames
+// for each one it makes.
+constexpr uint32_t kMusicMaxRate = 200000;
 
 }  // namespace
 
@@ -53,6 +61,7 @@ struct PlatformMusicPlayer {
   Stretch stretch;
   bool vorbis = false;
   OggVorbis_File vf;
+  uint32_t stream = 0;  // the audio output's stream that this player feeds
   // WAV: where the samples lie inside the stretch.
   uint64_t dataStart = 0, dataSize = 0, dataPos = 0;
   int bits = 16;
@@ -60,15 +69,37 @@ struct PlatformMusicPlayer {
   int rate = kMusicRate;
   bool playing = false;
   bool repeat = false;
-  float volume = 100.0f;
+  // Silent until given a volume: a player started before its volume is set (as the music step
+  // does) must not be heard loud for the first block the device mixes in between.
+  float volume = 0.0f;
   // Decoded source frames waiting to be resampled (interleaved stereo floats).
   std::vector<float> pending;
   size_t pendingPos = 0;
   double phase = 0.0;  // position between pending frames for the rate conversion
 };
 
-bool PlatformMusicInitialize() { return true; }
-void PlatformMusicUninitialize() {}
+bool PlatformMusicInitialize() {
+  if (!PlatformAudioOpen()) return false;
+  std::lock_guard<std::mutex> lock(g_mix);
+  ++g_initialized;
+  return true;
+}
+
+void PlatformMusicUninitialize() {
+  {
+    std::lock_guard<std::mutex> lock(g_mix);
+    if (g_initialized == 0) return;
+    --g_initialized;
+  }
+  PlatformAudioClose();
+}
+
+// The audio output's feed: the player's next frames over silence.
+static size_t StreamFill(void* user, int16_t* out, size_t frames) {
+  memset(out, 0, frames * 2 * sizeof(int16_t));
+  int n = frames > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frames;
+  return (size_t)PlatformMusicMix((PlatformMusicPlayer*)user, out, n);
+}
 
 static bool OpenWav(PlatformMusicPlayer* p) {
   uint8_t head[12];
@@ -85,9 +116,12 @@ static bool OpenWav(PlatformMusicPlayer* p) {
       if (size < 16 || StretchRead(f, 1, 16, &p->stretch) != 16) return false;
       if (Le16(f) != 1) return false;  // PCM only
       p->channels = Le16(f + 2);
-      p->rate = (int)Le32(f + 4);
+      uint32_t rate = Le32(f + 4);
       p->bits = Le16(f + 14);
-      if ((p->channels != 1 && p->channels != 2) || (p->bits != 8 && p->bits != 16) || p->rate <= 0) return false;
+      if ((p->channels != 1 && p->channels != 2) || (p->bits != 8 && p->bits != 16) || rate == 0 ||
+          rate > kMusicMaxRate)
+        return false;
+      p->rate = (int)rate;
       haveFormat = true;
       if (StretchSeek(&p->stretch, (ogg_int64_t)(size - 16 + (size & 1)), SEEK_CUR) != 0) return false;
     } else if (memcmp(ch, "data", 4) == 0) {
@@ -103,10 +137,11 @@ static bool OpenWav(PlatformMusicPlayer* p) {
 }
 
 PlatformMusicPlayer* PlatformMusicCreate(const char* windowsPath, uint64_t offset, uint64_t length) {
+  if (!windowsPath) return nullptr;
   FILE* f = PlatformFileOpen(windowsPath, "rb");
   if (!f) return nullptr;
-  fseeko(f, 0, SEEK_END);
-  uint64_t fileSize = (uint64_t)ftello(f);
+  off_t end = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
+  uint64_t fileSize = end < 0 ? 0 : (uint64_t)end;
   if (offset >= fileSize) {
     fclose(f);
     return nullptr;
@@ -118,18 +153,23 @@ PlatformMusicPlayer* PlatformMusicCreate(const char* windowsPath, uint64_t offse
   ov_callbacks cb = {StretchRead, StretchSeek, nullptr, StretchTell};
   if (ov_open_callbacks(&p->stretch, &p->vf, nullptr, 0, cb) == 0) {
     vorbis_info* vi = ov_info(&p->vf, -1);
-    if (vi && (vi->channels == 1 || vi->channels == 2) && vi->rate > 0) {
+    if (vi && (vi->channels == 1 || vi->channels == 2) && vi->rate > 0 && vi->rate <= kMusicMaxRate) {
       p->vorbis = true;
       p->channels = vi->channels;
       p->rate = (int)vi->rate;
-      return p;
+    } else {
+      ov_clear(&p->vf);
     }
-    ov_clear(&p->vf);
   }
-  if (OpenWav(p)) return p;
-  fclose(f);
-  delete p;
-  return nullptr;
+  if (!p->vorbis && !OpenWav(p)) {
+    fclose(f);
+    delete p;
+    return nullptr;
+  }
+  // Every player is heard through a stream of its own, silent until it plays.
+  p->stream = PlatformAudioStreamCreate(2, kMusicRate, StreamFill, p);
+  if (p->stream) PlatformAudioStreamPlay(p->stream);
+  return p;
 }
 
 // Decodes the next piece of the source into 'pending'; false at the end of the stream.
@@ -139,11 +179,20 @@ static bool DecodeMore(PlatformMusicPlayer* p) {
   if (p->vorbis) {
     float** pcm = nullptr;
     int section = 0;
-    long n = ov_read_float(&p->vf, &pcm, 1024, &section);
+    long n = 0;
+    // A hole in the stream (lost or damaged pages) is stepped over; a few in a row end it.
+    for (int tries = 0; tries < 8; ++tries) {
+      n = ov_read_float(&p->vf, &pcm, 1024, &section);
+      if (n != OV_HOLE) break;
+    }
     if (n <= 0) return false;
+    // A chained stream may change its channel count from one link to the next.
+    vorbis_info* vi = ov_info(&p->vf, -1);
+    int channels = vi ? vi->channels : 0;
+    if (channels < 1) return false;
     for (long i = 0; i < n; ++i) {
       float l = pcm[0][i];
-      float r = p->channels == 2 ? pcm[1][i] : l;
+      float r = channels >= 2 ? pcm[1][i] : l;
       p->pending.push_back(l);
       p->pending.push_back(r);
     }
@@ -171,11 +220,14 @@ static bool DecodeMore(PlatformMusicPlayer* p) {
   return true;
 }
 
-static void Rewind(PlatformMusicPlayer* p) {
+// Back to the first frame of the track; 'keep' leaves the frames already decoded in place, so
+// that a repeating track runs on into its beginning without a gap.
+static void Rewind(PlatformMusicPlayer* p, bool keep) {
   if (p->vorbis)
     ov_raw_seek(&p->vf, 0);
   else
     p->dataPos = 0;
+  if (keep) return;
   p->pending.clear();
   p->pendingPos = 0;
   p->phase = 0.0;
@@ -184,7 +236,7 @@ static void Rewind(PlatformMusicPlayer* p) {
 void PlatformMusicPlay(PlatformMusicPlayer* player, bool repeat) {
   if (!player) return;
   std::lock_guard<std::mutex> lock(g_mix);
-  Rewind(player);
+  Rewind(player, false);
   player->repeat = repeat;
   player->playing = true;
 }
@@ -198,14 +250,25 @@ void PlatformMusicStop(PlatformMusicPlayer* player) {
 void PlatformMusicSetVolume(PlatformMusicPlayer* player, float volume) {
   if (!player) return;
   std::lock_guard<std::mutex> lock(g_mix);
-  player->volume = std::clamp(volume, 0.0f, 100.0f);
+  player->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 100.0f);
 }
 
-float PlatformMusicGetVolume(const PlatformMusicPlayer* player) { return player ? player->volume : 0.0f; }
-bool PlatformMusicIsPlaying(const PlatformMusicPlayer* player) { return player && player->playing; }
+float PlatformMusicGetVolume(const PlatformMusicPlayer* player) {
+  if (!player) return 0.0f;
+  std::lock_guard<std::mutex> lock(g_mix);
+  return player->volume;
+}
+
+bool PlatformMusicIsPlaying(const PlatformMusicPlayer* player) {
+  if (!player) return false;
+  std::lock_guard<std::mutex> lock(g_mix);
+  return player->playing;
+}
 
 void PlatformMusicRelease(PlatformMusicPlayer* player) {
   if (!player) return;
+  // First the stream, outside our lock: once it is gone its fill never runs again.
+  if (player->stream) PlatformAudioStreamRelease(player->stream);
   std::lock_guard<std::mutex> lock(g_mix);
   if (player->vorbis) ov_clear(&player->vf);  // does not close the file: no close callback
   if (player->stretch.file) fclose(player->stretch.file);
@@ -213,7 +276,7 @@ void PlatformMusicRelease(PlatformMusicPlayer* player) {
 }
 
 int PlatformMusicMix(PlatformMusicPlayer* p, int16_t* out, int frames) {
-  if (!p) return 0;
+  if (!p || !out || frames <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_mix);
   if (!p->playing) return 0;
   const double step = (double)p->rate / kMusicRate;
@@ -225,8 +288,12 @@ int PlatformMusicMix(PlatformMusicPlayer* p, int16_t* out, int frames) {
     if (have < 2) {
       if (!DecodeMore(p)) {
         if (p->repeat) {
-          Rewind(p);
-          if (!DecodeMore(p)) break;
+          Rewind(p, true);
+          // A track with no frames at all cannot repeat.
+          if (!DecodeMore(p)) {
+            p->playing = false;
+            break;
+          }
         } else {
           if (have == 1) {
             // The last frame of the track, on its own.

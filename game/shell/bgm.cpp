@@ -1,12 +1,10 @@
 #include "game/shell/bgm.h"
 
 #include "engine/app_frame.h"
+#include "game/shell/save_data.h"
 #include "platform/music_player.h"
 
 BgmState gBgm;
-i32 gBgmLevelPlaceholder = 8;
-// Until the configuration record lands.
-i32 BgmConfiguredLevel() { return gBgmLevelPlaceholder; }
 
 namespace {
 
@@ -15,9 +13,9 @@ constexpr u32 kTrackLengths[20] = {8895151,  4408368,  12889968, 9856841,  25724
                                    9306280,  15145407, 10272983, 12478325, 15057639, 14357041, 11288030,
                                    19381794, 6216130,  6060771,  10643525, 13125976, 8136529};
 
-PlatformMusicPlayer* Player() { return (PlatformMusicPlayer*)gBgm.player; }
+PlatformMusicPlayer* Player() { return gBgm.player; }
 
-f32 LevelFactor() { return VolumeLevelFactor(BgmConfiguredLevel()); }
+f32 LevelFactor() { return VolumeLevelFactor(gConfigRecord.bgmLevel); }
 
 void ReleasePlayer() {
   if (!Player()) return;

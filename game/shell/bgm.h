@@ -8,12 +8,14 @@ struct BgmTrack {
   u32 length;
 };
 
+struct PlatformMusicPlayer;
+
 struct BgmState {
   u8 available;
   i32 current;
   i32 requested;
   i32 fade;
-  void* player;  // PlatformMusicPlayer of the current track, or null
+  PlatformMusicPlayer* player;  // of the current track, or null
   BgmTrack table[21];
 };
 extern BgmState gBgm;
@@ -27,6 +29,3 @@ void BgmSetFade(i32 level);
 
 // The shared level table of the music and the sound effects (levels 0 to 10; others are clamped).
 f32 VolumeLevelFactor(i32 level);
-// The configured music level (bgmLevel of the configuration).
-i32 BgmConfiguredLevel();
-extern i32 gBgmLevelPlaceholder;

@@ -70,16 +70,20 @@ bool ReadU32(FILE* f, u32* v) {
   return true;
 }
 
-// Reads a zero-terminated name of at most 127 bytes; false at the end of the file or when the
-// name does not end within that room.
-bool ReadName(FILE* f, char name[128]) {
-  for (int i = 0; i < 128; ++i) {
+// Reads a zero-terminated name into a 128-byte field. A longer name is read to its end and
+// kept as its first 127 bytes with 'tooLong' set: it can never equal a requested name (at most
+// 30 characters), and the entries after it stay reachable. False at the end of the file.
+bool ReadName(FILE* f, char name[128], bool* tooLong) {
+  *tooLong = false;
+  for (size_t i = 0;; ++i) {
     int c = fgetc(f);
     if (c == EOF) return false;
-    name[i] = (char)c;
-    if (c == 0) return true;
+    if (i < 127) name[i] = (char)c;
+    if (c == 0) break;
+    if (i >= 127) *tooLong = true;
   }
-  return false;
+  name[127] = 0;
+  return true;
 }
 
 void ClearSlot(SoundSlot& s) {
@@ -153,8 +157,8 @@ void SoundEffectSetArchive(const char* name) {
 }
 
 i32 SoundEffectLoadSlot(const char* name, i32 copies) {
+  if (!Ready() || copies > 10 || copies < -10 || !name) return -1;
   if (copies < 0) copies = -copies;
-  if (!Ready() || copies > 10 || !name) return -1;
   if (strlen(name) > 30) return -1;
   i32 slot = -1;
   for (i32 i = 0; i < kSoundSlotCount; ++i) {
@@ -166,25 +170,34 @@ i32 SoundEffectLoadSlot(const char* name, i32 copies) {
   if (slot < 0) return -1;
   FILE* f = PlatformFileOpen(gSoundEffect.archive, "rb");
   if (!f) return -1;
+  // The archive's size bounds every entry, so a damaged size field never asks for more memory
+  // than the file holds.
+  long fileSize = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+  if (fileSize < 0 || fseek(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    return -1;
+  }
   char wanted[32];
   snprintf(wanted, sizeof wanted, "%s", name);
   UpperCase(wanted);
 
   u32 dataSize = 0, formatSize = 0;
   char entry[128];
+  bool tooLong = false;
   for (;;) {
-    if (!ReadU32(f, &dataSize) || !ReadName(f, entry) || !ReadU32(f, &formatSize)) {
+    if (!ReadU32(f, &dataSize) || !ReadName(f, entry, &tooLong) || !ReadU32(f, &formatSize)) {
       fclose(f);
       return -1;
     }
-    if (strcmp(entry, wanted) == 0) break;
+    if (!tooLong && strcmp(entry, wanted) == 0) break;
     if (fseek(f, (long)dataSize + 18, SEEK_CUR) != 0) {
       fclose(f);
       return -1;
     }
   }
   // The format block of every entry is the 18-byte wave format; the samples follow it.
-  if (formatSize < 16 || formatSize > 1024) {
+  long here = ftell(f);
+  if (formatSize < 16 || formatSize > 1024 || here < 0 || (u64)formatSize + dataSize > (u64)(fileSize - here)) {
     fclose(f);
     return -1;
   }
@@ -192,6 +205,8 @@ i32 SoundEffectLoadSlot(const char* name, i32 copies) {
   bool ok = fread(format.data(), 1, formatSize, f) == formatSize && fread(samples.data(), 1, dataSize, f) == dataSize;
   fclose(f);
   if (!ok) return -1;
+  // Only plain PCM can go into a buffer as it stands.
+  if ((format[0] | format[1] << 8) != 1) return -1;
   PlatformPcmFormat pcm;
   pcm.channels = (u16)(format[2] | format[3] << 8);
   pcm.samplesPerSecond = (u32)format[4] | (u32)format[5] << 8 | (u32)format[6] << 16 | (u32)format[7] << 24;
@@ -276,10 +291,10 @@ void SoundEffectAddVolume(i32 slot, i32 copy, i32 steps) {
   SoundSlot& s = gSoundEffect.slots[slot];
   for (i32 c = 0; c < s.copies; ++c) {
     if (copy != -1 && c != copy) continue;
-    i32 v = s.volume[c] + steps * 100;
+    i64 v = (i64)s.volume[c] + (i64)steps * 100;
     if (v < -10000) v = -10000;
     if (v > 0) v = 0;
-    s.volume[c] = v;
+    s.volume[c] = (i32)v;
     if (s.buffer[c]) PlatformSoundSetVolume(s.buffer[c], v);
   }
 }
