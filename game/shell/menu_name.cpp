@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/app_frame.h"
+#include "engine/model.h"
 #include "engine/texture.h"
 #include "game/shell/main_loop.h"
 
@@ -123,4 +124,8 @@ void TextureMapRelease(std::map<i32, Texture*>& objects) {
     object = nullptr;
   }
   objects.clear();
+}
+
+void ModelResetColor(Model* model) {
+  if (model) model->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
 }

@@ -8,6 +8,7 @@
 
 class Texture;
 class EngineObject;
+class Model;
 
 struct MenuNameState {
   u8 active;
@@ -30,3 +31,5 @@ const char* MenuNameTitle(i32 title);
 void LetterTexturesLoad(std::vector<Texture*>& list);
 void WeaponPictureLoad(std::map<i32, Texture*>& pictures);
 void TextureMapRelease(std::map<i32, Texture*>& objects);
+// Every material of every mesh back to opaque white after a tinted draw.
+void ModelResetColor(Model* model);
