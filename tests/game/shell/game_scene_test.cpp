@@ -60,3 +60,183 @@ TEST_F(GameHarness, MainLoopStartsAndStopsItsServicesInOrder) {
   };
   EXPECT_EQ(marks, expected);
 }
+
+TEST_F(GameHarness, FreshSaveGoesFromLoadingToTheIntroductoryRunOfTheTutorial) {
+  std::vector<i32> scenes;
+  u32 stage = 99, kind = 99;
+  u8 intro = 0;
+  Run([&](int n) {
+        scenes.push_back(gSceneState.current);
+        if (n == 2) {
+          stage = gPlayState.stage;
+          kind = gPlayState.replayKind;
+          intro = gMenuSelection.introRun;
+        }
+      }, 4);
+  // Frame 0 runs Loading (its Init and Exit: no opening seen), frame 1 the Initial scene, which
+  // starts the tutorial; the Game scene runs from frame 2 on.
+  EXPECT_EQ(scenes, (std::vector<i32>{SCENE_INITIAL, SCENE_GAME, SCENE_GAME, SCENE_GAME}));
+  EXPECT_EQ(stage, 0u);
+  EXPECT_EQ(kind, 0u);
+  EXPECT_EQ(intro, 1);
+  EXPECT_EQ(gSceneState.previous, SCENE_INITIAL);
+}
+
+TEST_F(GameHarness, QuitSceneEndsTheRunWithoutAnotherSceneFunction) {
+  int presentsAfter = -1;
+  Run([&](int n) {
+        if (n == 0) {
+          gSceneState.current = SCENE_QUIT;
+          PlatformRecordingCalls().clear();
+        }
+        if (n >= 1) presentsAfter = (int)PlatformRecordingCalls().size();
+      }, 100);
+  EXPECT_LT(FramesRun(), 5);  // the quit message ends the loop within a frame or two
+  EXPECT_EQ(presentsAfter, 0);  // no scene drew after the switch to 15
+  EXPECT_EQ(gSceneState.current, SCENE_QUIT);
+}
+
+TEST_F(GameHarness, SceneWithoutAFunctionOnlyRunsTheUpkeep) {
+  std::vector<u8> gateOpened;
+  std::vector<u32> slept;
+  size_t calls = 0;
+  Run([&](int n) {
+        if (n == 0) {
+          gSceneState.current = 6;
+          gSceneState.needsInit = 1;
+        }
+        if (n >= 1) {
+          gateOpened.push_back(gSoundEffect.gates[5].mayPlay);
+          calls += PlatformRecordingCalls().size();
+          slept.push_back(PlatformHeadlessTotalSlept());
+        }
+        PlatformRecordingCalls().clear();
+        gSoundEffect.gates[5].mayPlay = 0;  // closed; the next frame's upkeep reopens it
+      }, 6);
+  EXPECT_EQ(gSceneState.current, 6);
+  EXPECT_EQ(gSceneState.needsInit, 1);
+  EXPECT_EQ(calls, 0u);  // nothing drawn or presented
+  EXPECT_EQ(gateOpened, (std::vector<u8>(5, 1)));
+  ASSERT_EQ(slept.size(), 5u);
+  for (size_t i = 1; i < slept.size(); ++i) EXPECT_EQ(slept[i] - slept[i - 1], 16u) << "frame " << i;
+}
+
+TEST_F(GameHarness, GameInitAndExitRunTheirStepsInOrder) {
+  size_t from = 0;
+  i32 next = -1;
+  Run([&](int n) {
+        if (n == 0) {
+          StartStageNext(1, 0, 1, 0);
+          from = log_.size();
+        }
+        if (n == 30) {
+          gPlayState.endReason = 0;
+          gPlayState.endRequest = 1;
+        }
+        if (n == 31) {
+          next = gSceneState.current;
+          QuitApplication();
+        }
+      }, 40);
+  std::vector<std::string> marks = MarkLines(from);
+  const std::vector<std::string> init = {
+      "Game Init start", "Pause Init start", "Pause Init orver", "Spark Init start", "Spark Init orver",
+      "Slow Init start", "Slow Init orver", "Game Init orver",
+  };
+  std::vector<std::string> gotInit = Between(marks, "Game Init start", "Game Init orver");
+  // Only the Game scene's own pairs and those of the modules it calls are pinned here.
+  std::vector<std::string> filtered;
+  for (const std::string& m : gotInit)
+    if (std::find(init.begin(), init.end(), m) != init.end()) filtered.push_back(m);
+  EXPECT_EQ(filtered, init);
+  const std::vector<std::string> exitMarks = {
+      "Game Exit start", "Pause Exit start", "Pause Exit orver", "Blur Exit start", "Blur Exit orver",
+      "Slow Exit start", "Slow Exit orver", "Game Exit orver",
+  };
+  std::vector<std::string> gotExit = Between(marks, "Game Exit start", "Game Exit orver");
+  filtered.clear();
+  for (const std::string& m : gotExit)
+    if (std::find(exitMarks.begin(), exitMarks.end(), m) != exitMarks.end()) filtered.push_back(m);
+  EXPECT_EQ(filtered, exitMarks);
+  // The fade line once per Init, after the stage set-up.
+  std::string initText = log_.substr(from, log_.find("Game Init orver", from) - from);
+  EXPECT_EQ(Count(initText, "\x81\x9C\x83\x74\x83\x46\x81\x5B\x83\x68\x82\xF0\x83\x5A\x83\x62\x83\x67\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42"), 1u)
+      << "the fade set line";
+  EXPECT_EQ(next, SCENE_RESULT);
+  EXPECT_EQ(gPlayState.results[RESULT_EVALUATION] <= 6, true);
+}
+
+TEST_F(GameHarness, EndReasonsChooseTheNextScene) {
+  struct Case {
+    u32 stage, mode, replayKind;
+    u8 intro;
+    u32 reason;
+    i32 next;
+    u32 nextStage;  // the stage of PlayState after the Exit (a new SetupPlay may change it)
+  } cases[] = {
+      {0, 0, 0, 0, 0, SCENE_STAGE, 0},     {0, 0, 0, 1, 0, SCENE_GAME, 1},       {3, 0, 0, 0, 0, SCENE_RESULT, 3},
+      {1, 0, 0, 1, 0, SCENE_OPENING, 1},   {0, 0, 0, 1, 1, SCENE_STAGE, 0},      {2, 1, 0, 0, 1, SCENE_RESULT, 2},
+      {2, 0, 0, 1, 1, SCENE_INITIAL, 2},   {5, 0, 0, 0, 9, SCENE_STAGE, 5},      {4, 0, 0, 0, 10, SCENE_STAGE, 4},
+      {12, 2, 0, 0, 10, SCENE_MATCH, 12},  {3, 1, 0, 0, 10, SCENE_TITLE, 3},     {4, 0, 1, 0, 10, SCENE_TITLE, 4},
+      {4, 0, 0, 1, 10, SCENE_INITIAL, 4},  {5, 1, 0, 0, 20, SCENE_GAME, 1},      {5, 0, 0, 0, 20, SCENE_GAME, 5},
+      {2, 0, 0, 0, 5, SCENE_QUIT, 2},      {2, 0, 0, 0, 11, SCENE_QUIT, 2},
+  };
+  for (const Case& c : cases) {
+    i32 next = -1;
+    i32 initialStep = -1;
+    u32 stageAfter = 99;
+    gReplayRecord.header = ReplayHeader{};
+    gReplayRecord.header.mode = c.mode;  // playback takes the recorded mode
+    Run([&](int n) {
+          if (n == 0) StartStageNext(c.stage, c.mode, 1, c.replayKind, c.intro);
+          if (n == 25) {
+            gPlayState.endReason = c.reason;
+            gPlayState.endRequest = 1;
+          }
+          if (n == 26) {
+            next = gSceneState.current;
+            initialStep = InitialStep;
+            stageAfter = gPlayState.stage;
+            QuitApplication();
+          }
+        }, 40);
+    std::string label = "stage " + std::to_string(c.stage) + " mode " + std::to_string(c.mode) + " kind " +
+                        std::to_string(c.replayKind) + " intro " + std::to_string(c.intro) + " reason " +
+                        std::to_string(c.reason);
+    EXPECT_EQ(next, c.next) << label;
+    EXPECT_EQ(stageAfter, c.nextStage) << label;
+    EXPECT_EQ(gSceneState.previous, SCENE_GAME) << label;
+    EXPECT_EQ(initialStep, c.next == SCENE_INITIAL ? 10 : 0) << label;
+    InitialStep = 0;
+    gMenuSelection.introRun = 0;
+  }
+}
+
+TEST_F(GameHarness, ClearedStagesOpenTheNextOnlyInLivePlayBelowStageSeven) {
+  struct Case {
+    u32 stage, replayKind, reason;
+    u8 cleared, openedNext;
+  } cases[] = {{3, 0, 0, 1, 1}, {7, 0, 0, 1, 0}, {12, 0, 0, 1, 0}, {3, 0, 1, 0, 0}, {3, 1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    u8 cleared = 9, opened = 9;
+    Run([&](int n) {
+          if (n == 0) {
+            gSystemData.stageCleared[2][c.stage] = 0;
+            gSystemData.stageOpen[2][c.stage + 1] = 0;
+            StartStageNext(c.stage, 0, 2, c.replayKind);
+            gPlayState.difficulty = 2;  // playback would take the header's
+          }
+          if (n == 25) {
+            gPlayState.endReason = c.reason;
+            gPlayState.endRequest = 1;
+          }
+          if (n == 26) {
+            cleared = gSystemData.stageCleared[2][c.stage];
+            opened = gSystemData.stageOpen[2][c.stage + 1];
+            QuitApplication();
+          }
+        }, 40);
+    EXPECT_EQ(cleared, c.cleared) << "stage " << c.stage << " kind " << c.replayKind << " reason " << c.reason;
+    EXPECT_EQ(opened, c.openedNext) << "stage " << c.stage << " kind " << c.replayKind << " reason " << c.reason;
+  }
+}
