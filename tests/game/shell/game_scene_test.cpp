@@ -4,7 +4,11 @@
 
 #include "game/background/background.h"
 #include "game/enemy/enemy.h"
+#include "game/boss/boss.h"
+#include "game/enemy_ai/enemy_ai.h"
+#include "game/shell/bgm.h"
 #include "game/shell/sound_effect.h"
+#include "game/stage/stage.h"
 #include "tests/game/shell/game_harness.h"
 
 namespace {
@@ -238,5 +242,139 @@ TEST_F(GameHarness, ClearedStagesOpenTheNextOnlyInLivePlayBelowStageSeven) {
         }, 40);
     EXPECT_EQ(cleared, c.cleared) << "stage " << c.stage << " kind " << c.replayKind << " reason " << c.reason;
     EXPECT_EQ(opened, c.openedNext) << "stage " << c.stage << " kind " << c.replayKind << " reason " << c.reason;
+  }
+}
+
+namespace {
+
+void TraceBackgroundInit() { g_trace.push_back("bg init"); }
+void TraceBackgroundUpdate() { g_trace.push_back("bg update"); }
+void TraceBackgroundDraw(u32 pass) {
+  g_trace.push_back("bg draw " + std::to_string(pass) + " in pass " + std::to_string(BeginScenesSoFar()));
+}
+void TraceBackgroundExit() { g_trace.push_back("bg exit"); }
+void TraceScript() {
+  g_trace.push_back("script");
+  StageScript1();
+}
+void TraceSweep() { g_trace.push_back("sweep"); }
+i32 TraceEnemyAi(i32 index) {
+  g_trace.push_back("enemyAi " + std::to_string(index));
+  return index;
+}
+
+void InstallTraceBackground(u32 number) {
+  gBackgroundRegistry.init[number] = TraceBackgroundInit;
+  gBackgroundRegistry.update[number] = TraceBackgroundUpdate;
+  gBackgroundRegistry.draw[number] = TraceBackgroundDraw;
+  gBackgroundRegistry.exit[number] = TraceBackgroundExit;
+}
+
+}  // namespace
+
+TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
+  g_trace.clear();
+  std::vector<std::string> initFrame, playFrame, exitFrame;
+  std::vector<RecordedCall> calls;
+  u32 frameIndexBefore = 0, frameIndexAfter = 0, playFramesAfter = 0;
+  Run([&](int n) {
+        if (n == 0) {
+          InstallTraceBackground(10);
+          StartStageNext(1, 0, 1, 0);
+          PlatformRecordingCalls().clear();
+        }
+        if (n == 1) {
+          initFrame = g_trace;
+          g_trace.clear();
+          gPlayState.hooks.script = TraceScript;
+          gPlayState.hooks.sweep = TraceSweep;
+          gPlayState.hooks.enemyAi = TraceEnemyAi;
+          EnemyTable.push_back(EnemyRecord{500, 10, 10, 0.0f, 0.0f, 0.0f, 1, 1});
+          frameIndexBefore = gPlayState.frameIndex;
+          PlatformRecordingCalls().clear();
+        }
+        if (n == 2) {
+          playFrame = g_trace;
+          g_trace.clear();
+          calls = PlatformRecordingCalls();
+          frameIndexAfter = gPlayState.frameIndex;
+          playFramesAfter = gPlayState.playFrames;
+        }
+        if (n == 30) {
+          gPlayState.endReason = 0;
+          gPlayState.endRequest = 1;
+        }
+        if (n == 31) {
+          exitFrame = g_trace;
+          QuitApplication();
+        }
+      }, 40);
+  // The Init frame starts the stage's background and then plays a normal frame (the loading mark
+  // drawn by the Init is one scene of its own before the five passes).
+  EXPECT_EQ(initFrame, (std::vector<std::string>{"bg init", "bg update", "bg draw 1 in pass 2", "bg draw 0 in pass 6"}));
+  EXPECT_EQ(playFrame, (std::vector<std::string>{"script", "enemyAi 0", "bg update", "sweep", "bg draw 1 in pass 1",
+                                                 "bg draw 0 in pass 5"}));
+  // The frame that ends the stage plays, then runs the Exit instead of drawing.
+  ASSERT_FALSE(exitFrame.empty());
+  EXPECT_EQ(exitFrame.back(), "bg exit");
+  EXPECT_EQ(std::count(exitFrame.begin(), exitFrame.end(), "bg draw 1 in pass 1"), 0);
+  EXPECT_EQ(frameIndexAfter, frameIndexBefore + 1);
+  EXPECT_EQ(playFramesAfter, 2u);  // the stand-in script starts the play clock on the first frame
+
+  // Five passes, each opened and closed, the first clearing to the stage's colour, then one present.
+  std::vector<RecCall> shape;
+  for (const RecordedCall& c : calls)
+    if (c.call == RecCall::BeginScene || c.call == RecCall::EndScene || c.call == RecCall::Present) shape.push_back(c.call);
+  std::vector<RecCall> expected;
+  for (int i = 0; i < 5; ++i) {
+    expected.push_back(RecCall::BeginScene);
+    expected.push_back(RecCall::EndScene);
+  }
+  expected.push_back(RecCall::Present);
+  EXPECT_EQ(shape, expected);
+  auto firstClear = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& c) { return c.call == RecCall::Clear; });
+  ASSERT_NE(firstClear, calls.end());
+  EXPECT_EQ(firstClear->b, 0xFFAAAA00u);
+}
+
+TEST_F(GameHarness, StageTableStartsBackgroundsAndMusicAndInstallsBossHooks) {
+  struct Case {
+    u32 stage, difficulty;
+    BackgroundNumber background;
+    i32 music;
+    i32 (*bossAi)(i32);
+    void (*bossDraw)(i32);
+    i32 (*enemyAi)(i32);
+  } cases[] = {
+      {0, 1, 0, 2, BossAiCih, BossDrawCih, EnemyAiStage0},
+      {3, 2, 30, 7, BossAiMira, BossDrawMira, EnemyAiStage3},
+      {11, 2, 20, 5, BossAiCih, BossDrawCih, EnemyAiStage2},
+      {11, 3, 25, 5, BossAiCihSpecial, BossDrawCihSpecial, EnemyAiStage2},
+      {14, 3, 55, 11, BossAiNathSpecial, BossDrawNath, EnemyAiStage5},
+      {16, 3, 65, 0, BossAiSb2, BossDrawSb2, EnemyAiStage7},
+      {18, 3, 81, 0, BossAiMrnSpecial, BossDrawStage8, EnemyAiStage8},
+      {17, 0, 81, 0, BossAiStage8, BossDrawStage8, EnemyAiStage8},
+  };
+  for (const Case& c : cases) {
+    std::vector<BackgroundNumber> active;
+    i32 requested = -1;
+    StageHookTable hooks{};
+    Run([&](int n) {
+          if (n == 0) StartStageNext(c.stage, 2, c.difficulty, 0);
+          if (n == 1) {
+            active = ActiveBackgrounds;
+            requested = gBgm.requested;
+            hooks = gPlayState.hooks;
+            QuitApplication();
+          }
+        }, 10);
+    std::string label = "stage " + std::to_string(c.stage) + " difficulty " + std::to_string(c.difficulty);
+    EXPECT_EQ(active, (std::vector<BackgroundNumber>{c.background})) << label;
+    EXPECT_EQ(requested, c.music) << label;
+    EXPECT_EQ(hooks.bossAi, c.bossAi) << label;
+    EXPECT_EQ(hooks.bossDraw, c.bossDraw) << label;
+    EXPECT_EQ(hooks.enemyAi, c.enemyAi) << label;
+    EXPECT_EQ(hooks.onHit, (c.stage == 0 || c.stage == 3 || c.stage == 12) ? EnemyHitSparks : EnemyHitNothing) << label;
+    EXPECT_NE(hooks.script, nullptr) << label;
   }
 }
