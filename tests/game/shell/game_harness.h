@@ -152,12 +152,7 @@ class GameHarness : public ::testing::Test {
   }
 
   // The save folder's native path of a file.
-  std::string SaveNative(const std::string& name) const { return docs_ + "/" + SaveFolderLeaf() + "/" + name; }
-  static std::string SaveFolderLeaf() {
-    std::string native = PlatformTranslatePath(SaveFolder);
-    size_t cut = native.find_last_of('/');
-    return cut == std::string::npos ? native : native.substr(cut + 1);
-  }
+  static std::string SaveNative(const std::string& name) { return PlatformTranslatePath(SaveFolder) + "/" + name; }
   static std::vector<u8> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<u8>(std::istreambuf_iterator<char>(in), {});

@@ -1,11 +1,13 @@
 // The program run headless: the main loop's start and stop, the scene switch, the Game scene's
 // set-up, frame order, draw passes, end reasons and pause.
 #include <algorithm>
+#include <cstdio>
 
 #include "game/background/background.h"
 #include "game/enemy/enemy.h"
 #include "game/boss/boss.h"
 #include "game/enemy_ai/enemy_ai.h"
+#include "game/player/player_list.h"
 #include "game/shell/bgm.h"
 #include "game/shell/sound_effect.h"
 #include "game/stage/stage.h"
@@ -377,4 +379,85 @@ TEST_F(GameHarness, StageTableStartsBackgroundsAndMusicAndInstallsBossHooks) {
     EXPECT_EQ(hooks.onHit, (c.stage == 0 || c.stage == 3 || c.stage == 12) ? EnemyHitSparks : EnemyHitNothing) << label;
     EXPECT_NE(hooks.script, nullptr) << label;
   }
+}
+
+TEST_F(GameHarness, PauseOpensOnReleaseAndHoldsThePlayStill) {
+  const u32 pauseKey = 0x54;  // the keyboard map's default pause key
+  u8 activeAfterPress = 9, activeAfterRelease = 0;
+  u32 frameIndexAtPause = 0, wordsAtPause = 0;
+  f32 xAtPause = 0.0f;
+  bool stillDuringPause = true;
+  u32 frameIndexAtEnd = 0;
+  u8 activeAtEnd = 9;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(1, 0, 1, 0);
+        if (n == 30) harness::HoldWord(INPUT_PAUSE);
+        if (n == 31) {
+          activeAfterPress = gPause.active;
+          harness::HoldWord(0);
+        }
+        if (n == 32) {
+          activeAfterRelease = gPause.active;
+          frameIndexAtPause = gPlayState.frameIndex;
+          wordsAtPause = (u32)gReplayRecord.log.words[1].size();
+          xAtPause = PlayerList.at(0).x;
+          harness::HoldWord(INPUT_RIGHT | INPUT_MAIN);  // moves nothing while paused
+        }
+        if (n > 32 && n < 60) {
+          stillDuringPause = stillDuringPause && gPause.active && gPlayState.frameIndex == frameIndexAtPause &&
+                             gReplayRecord.log.words[1].size() == wordsAtPause && PlayerList.at(0).x == xAtPause;
+        }
+        if (n == 60) harness::HoldWord(INPUT_PAUSE);  // the menu is open by now: back to play
+        if (n == 61) harness::HoldWord(0);
+        if (n == 110) {
+          frameIndexAtEnd = gPlayState.frameIndex;
+          activeAtEnd = gPause.active;
+        }
+      }, 111);
+  EXPECT_EQ(activeAfterPress, 0);
+  EXPECT_EQ(activeAfterRelease, 1);
+  EXPECT_EQ(frameIndexAtPause, wordsAtPause);  // one word per unpaused frame
+  EXPECT_TRUE(stillDuringPause);
+  EXPECT_EQ(activeAtEnd, 0);
+  EXPECT_GT(frameIndexAtEnd, frameIndexAtPause);
+  EXPECT_EQ(gReplayRecord.log.words[1].size(), frameIndexAtEnd);
+}
+
+TEST_F(GameHarness, StartupDialogSavesOnStartAndNotOnTheCloseBox) {
+  struct Case {
+    std::vector<int> clicks;
+    u8 fullScreen;
+    i16 aspect;
+    i32 viewWidth;
+    bool windowed;
+  } cases[] = {
+      {{1007, 1000}, 1, 0, 640, false},
+      {{1007, 1012, 1012, 1000}, 1, 2, 480, false},
+      {{1012, 1000}, 0, 1, 640, true},  // in a window the aspect is ignored
+      {{1007, 1012, 0}, 0, 0, 640, true},
+  };
+  for (const Case& c : cases) {
+    PlatformHeadlessDialogScript({c.clicks});
+    PlatformHeadlessDialogLog().clear();
+    Run(nullptr, 1);
+    std::string label = "clicks ending " + std::to_string(c.clicks.back());
+    ASSERT_EQ(PlatformHeadlessDialogLog().size(), 1u) << label;
+    EXPECT_EQ(PlatformHeadlessDialogLog()[0], "\x8B\x4E\x93\xAE\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93") << label;
+    std::vector<u8> cfg = ReadBytes(SaveNative("game.cfg"));
+    ASSERT_EQ(cfg.size(), 60u) << label;
+    EXPECT_EQ(cfg[0], c.fullScreen) << label;
+    EXPECT_EQ((i16)(cfg[14] | cfg[15] << 8), c.aspect) << label;
+    EXPECT_EQ(gViewSize.viewWidth, c.viewWidth) << label;
+    EXPECT_EQ(PlatformHeadlessWindow().windowed, c.windowed) << label;
+    std::remove(SaveNative("game.cfg").c_str());
+  }
+}
+
+TEST_F(GameHarness, DoNotShowKeepsTheDialogAwayNextTime) {
+  PlatformHeadlessDialogScript({{1009, 1000}});
+  Run(nullptr, 1);
+  EXPECT_EQ(PlatformHeadlessDialogLog().size(), 1u);
+  EXPECT_EQ(ReadBytes(SaveNative("game.cfg")).at(5), 0);
+  Run(nullptr, 1);
+  EXPECT_EQ(PlatformHeadlessDialogLog().size(), 1u);  // no second dialog
 }
