@@ -461,3 +461,20 @@ TEST_F(GameHarness, DoNotShowKeepsTheDialogAwayNextTime) {
   Run(nullptr, 1);
   EXPECT_EQ(PlatformHeadlessDialogLog().size(), 1u);  // no second dialog
 }
+
+TEST_F(GameHarness, FirstFrameOfAStageReadsAPressWhateverTheStageBeforeLeft) {
+  u32 mainOnFirstFrame = 0;
+  Run([&](int n) {
+        if (n == 0) {
+          gPlayState.input.state[INPUT_STATE_MAIN] = 2;  // held at the end of the stage before
+          StartStageNext(2, 0, 1, 0);
+          harness::HoldWord(INPUT_MAIN);
+        }
+        if (n == 1) {
+          mainOnFirstFrame = gPlayState.input.state[INPUT_STATE_MAIN];
+          QuitApplication();
+        }
+      }, 5);
+  EXPECT_EQ(mainOnFirstFrame, 3u);
+  EXPECT_EQ(gReplayRecord.log.words[2].at(0), INPUT_MAIN);
+}
