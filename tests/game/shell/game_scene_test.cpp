@@ -478,3 +478,91 @@ TEST_F(GameHarness, FirstFrameOfAStageReadsAPressWhateverTheStageBeforeLeft) {
   EXPECT_EQ(mainOnFirstFrame, 3u);
   EXPECT_EQ(gReplayRecord.log.words[2].at(0), INPUT_MAIN);
 }
+
+TEST_F(GameHarness, SpaceSavesNumberedScreenshotsAndEscQuits) {
+  Run([&](int n) {
+        if (n == 0)
+          for (int i = 0; i < 3; ++i) PlatformHeadlessPushEvent({PlatformEventKind::KeyDown, 32, 1});
+        if (n == 1) PlatformHeadlessPushEvent({PlatformEventKind::KeyDown, 27, 1});
+      }, 50);
+  EXPECT_LT(FramesRun(), 6);  // Esc ended the run
+  EXPECT_EQ(ScreenshotNumber, 3);
+  for (const char* name : {"screen000.bmp", "screen001.bmp", "screen002.bmp"}) {
+    std::vector<u8> bmp = ReadBytes(SaveNative(std::string("screen/") + name));
+    ASSERT_GE(bmp.size(), 2u) << name;
+    EXPECT_EQ(bmp[0], 'B') << name;
+    EXPECT_EQ(bmp[1], 'M') << name;
+  }
+  EXPECT_TRUE(ReadBytes(SaveNative("screen/screen003.bmp")).empty());
+}
+
+TEST_F(GameHarness, SameTrackRequestedAgainRestartsFromTheBeginning) {
+  // The music step starts a track (fade level 100) only when the request differs from what
+  // plays; a stage asking for the playing track must still start it again.
+  struct Case {
+    i32 playing;
+    u32 stage;
+    i32 currentAfter, fadeAfter;
+  } cases[] = {{3, 1, 3, 100}, {5, 1, 3, 100}, {7, 12, 7, 100}, {0, 4, 0, 0}};
+  for (const Case& c : cases) {
+    i32 current = -1, fade = -1, requestedAfterExit = -1;
+    u8 available = 0;
+    Run([&](int n) {
+          if (n == 0) {
+            gBgm.current = c.playing;
+            gBgm.requested = c.playing;
+            gBgm.fade = 0;
+            StartStageNext(c.stage, 0, 1, 0);
+          }
+          if (n == 1) {
+            available = gBgm.available;
+            current = gBgm.current;
+            fade = gBgm.fade;
+          }
+          if (n == 25) {
+            gPlayState.endReason = 1;
+            gPlayState.endRequest = 1;
+          }
+          if (n == 26) {
+            requestedAfterExit = gBgm.requested;
+            QuitApplication();
+          }
+        }, 30);
+    ASSERT_EQ(available, 1);
+    EXPECT_EQ(current, c.currentAfter) << "stage " << c.stage << " playing " << c.playing;
+    EXPECT_EQ(fade, c.fadeAfter) << "stage " << c.stage << " playing " << c.playing;
+    EXPECT_EQ(requestedAfterExit, 0) << "stage " << c.stage;
+  }
+}
+
+TEST_F(GameHarness, StageNineKeepsThePreviousHooksButRunsNoScript) {
+  StageHookTable hooks{};
+  std::vector<BackgroundNumber> active = {999};
+  i32 requested = -1;
+  bool gauge = true;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(3, 0, 1, 0);
+        if (n == 25) {
+          gPlayState.endReason = 1;
+          gPlayState.endRequest = 1;
+        }
+        if (n == 26) {
+          gBgm.requested = 6;
+          StartStageNext(9, 0, 1, 0);
+        }
+        if (n == 27) {
+          hooks = gPlayState.hooks;
+          active = ActiveBackgrounds;
+          requested = gBgm.requested;
+          gauge = gPlayState.hudStageGauge != nullptr;
+          QuitApplication();
+        }
+      }, 40);
+  EXPECT_EQ(hooks.script, nullptr);
+  EXPECT_EQ(hooks.enemyAi, EnemyAiStage3);
+  EXPECT_EQ(hooks.bossAi, BossAiMira);
+  EXPECT_EQ(hooks.onHit, EnemyHitSparks);
+  EXPECT_TRUE(active.empty());
+  EXPECT_EQ(requested, 6);
+  EXPECT_FALSE(gauge);
+}
