@@ -566,3 +566,31 @@ TEST_F(GameHarness, StageNineKeepsThePreviousHooksButRunsNoScript) {
   EXPECT_EQ(requested, 6);
   EXPECT_FALSE(gauge);
 }
+
+TEST_F(GameHarness, HandEditedScreenBytesGiveAWindowWithTheFullScreenView) {
+  struct Case {
+    u8 fullScreen, screen32, texture32;  // the colour bytes ride along: they must not disturb the mode
+    i16 aspect;
+    bool windowed;
+    i32 viewWidth;
+  } cases[] = {{2, 2, 2, 2, true, 480}, {1, 1, 0, 1, false, 532}, {1, 0, 0, 2, false, 480}, {0, 0, 1, 2, true, 640}};
+  PlatformHeadlessDialogScript({{1009, 1000}});  // the first run writes a configuration without the dialog
+  Run(nullptr, 1);
+  std::vector<u8> base = ReadBytes(SaveNative("game.cfg"));
+  ASSERT_EQ(base.size(), 60u);
+  for (const Case& c : cases) {
+    std::vector<u8> cfg = base;
+    cfg[0] = c.fullScreen;
+    cfg[1] = c.screen32;
+    cfg[2] = c.texture32;
+    cfg[14] = (u8)c.aspect;
+    cfg[15] = 0;
+    std::ofstream(SaveNative("game.cfg"), std::ios::binary).write((const char*)cfg.data(), 60);
+    Run(nullptr, 1);
+    std::string label = "full screen byte " + std::to_string(c.fullScreen);
+    EXPECT_EQ(PlatformHeadlessWindow().windowed, c.windowed) << label;
+    EXPECT_EQ(gViewSize.viewWidth, c.viewWidth) << label;
+    EXPECT_EQ(gViewSize.viewHeight, 480) << label;
+  }
+  EXPECT_EQ(PlatformHeadlessDialogLog().size(), 1u);
+}
