@@ -86,7 +86,9 @@ u64 PlayDigest() {
   d.Value(ps.mode);
   d.Value(ps.hyperType);
   d.Value(ps.endRequest);
-  d.Value(ps.endReason);
+  // The reason means something only once the end is asked for: until then it still holds
+  // whatever ended the stage before (no Init clears it).
+  if (ps.endRequest) d.Value(ps.endReason);
   d.Value(ps.frameIndex);
   d.Value(ps.playFrames);
   d.Value(ps.phaseFrames);
