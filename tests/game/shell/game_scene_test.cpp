@@ -594,3 +594,42 @@ TEST_F(GameHarness, HandEditedScreenBytesGiveAWindowWithTheFullScreenView) {
   }
   EXPECT_EQ(PlatformHeadlessDialogLog().size(), 1u);
 }
+
+TEST_F(GameHarness, EndRequestWaitsForTheRunningFade) {
+  int fadeOff = -1, left = -1;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(2, 0, 1, 0);
+        if (n == 3) {
+          ASSERT_EQ(gFade.active, 1);  // the Init's fade from black
+          gPlayState.endReason = 1;
+          gPlayState.endRequest = 1;
+        }
+        if (n > 3 && fadeOff < 0 && !gFade.active) fadeOff = n;
+        if (n > 3 && left < 0 && gSceneState.current != SCENE_GAME) {
+          left = n;
+          QuitApplication();
+        }
+      }, 100);
+  ASSERT_GT(fadeOff, 3);
+  EXPECT_EQ(left, fadeOff + 1);
+}
+
+TEST_F(GameHarness, LostManualPlayerGivesZeroResultsAndGradeSix) {
+  size_t from = 0;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(2, 0, 1, 0);
+        if (n == 25) {
+          gPlayState.results[RESULT_SCORE] = 77;
+          PlayerList.clear();
+          gPlayState.endReason = 0;
+          gPlayState.endRequest = 1;
+          from = log_.size();
+        }
+        if (n == 26) QuitApplication();
+      }, 30);
+  EXPECT_EQ(std::vector<u32>(gPlayState.results, gPlayState.results + 6), (std::vector<u32>{0, 0, 0, 0, 0, 6}));
+  // "lost the manual player"
+  EXPECT_NE(log_.find("\x81\xA3\x83\x7D\x83\x6A\x83\x85\x83\x41\x83\x8B\x83\x76\x83\x8C\x83\x43\x83\x84\x81\x5B", from),
+            std::string::npos);
+  EXPECT_EQ(gReplayRecord.header.score[2], 0u);
+}
