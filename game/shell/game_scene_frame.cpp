@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "engine/app_frame.h"
+#include "engine/list_sprite.h"
 #include "engine/matrix.h"
 #include "engine/present.h"
+#include "engine/primitive3d.h"
 #include "engine/random.h"
 #include "engine/render_state.h"
 #include "engine/texture.h"
@@ -175,13 +177,16 @@ void GameInit() {
   ps.hudGauge00 = CreateTextureFromPack("mdl\\system.dat", "gauge00", 1, nullptr);
   ps.hudPlayerRing = CreateTextureFromPack("mdl\\system.dat", "playerRing", 1, nullptr);
   ps.hudPlayerRingB = CreateTextureFromPack("mdl\\system.dat", "playerRingB", 1, nullptr);
-  ps.hudArenaEdge = nullptr;  // LATER: CreatePrimitive3D(578, 2, nullptr)
+  ps.hudArenaEdge = CreatePrimitive3D(578, 2);
   for (int i = 0; i < 4; ++i) {
     char name[16];
     snprintf(name, sizeof name, "hyper0%d", i);
     ps.hudHyper[i] = CreateTextureFromPack("mdl\\system.dat", name, 1, nullptr);
   }
-  for (int i = 0; i < 4; ++i) ps.hudHyperGauge[i] = nullptr;  // LATER: CreateListSprite(1, 200, 1) + SetTexture
+  for (int i = 0; i < 4; ++i) {
+    ps.hudHyperGauge[i] = CreateListSprite(1, 200, 1);
+    ps.hudHyperGauge[i]->SetTexture(ps.hudHyper[i]);
+  }
 
   PauseInit();
   ActionModelSetReset();
@@ -203,10 +208,7 @@ void GameInit() {
   MessageInit();
   BlurInit();
   WriteLog("-------------------------->> Slow Init start <<--------------------------\n");
-  gHitStop.active = 0;
-  gHitStop.frames = 0;
-  gHitStop.ramp = 0;
-  SetFrameRate(60);
+  HitStopReset();
   WriteLog("-------------------------->> Slow Init orver <<--------------------------\n");
   GCommentInit();
   VoiceEventInit();
@@ -259,7 +261,9 @@ void GameExit() {
   ReleaseObject(ps.hudLockB);
   ReleaseObject(ps.hudLocke);
   ReleaseObject(ps.hudLockeB);
+  ReleaseObject(ps.hudArenaEdge);
   for (int i = 0; i < 4; ++i) ReleaseObject(ps.hudHyper[i]);
+  for (int i = 0; i < 4; ++i) ReleaseObject(ps.hudHyperGauge[i]);
   ReleaseObject(ps.hudStageGauge);
   ReleaseObject(ps.hudGauge00);
   ReleaseObject(ps.hudPlayerRing);
@@ -283,10 +287,7 @@ void GameExit() {
   ReleaseObject(gBlur.texture);
   WriteLog("-------------------------->> Blur Exit orver <<--------------------------\n");
   WriteLog("-------------------------->> Slow Exit start <<--------------------------\n");
-  gHitStop.active = 0;
-  gHitStop.frames = 0;
-  gHitStop.ramp = 0;
-  SetFrameRate(60);
+  HitStopReset();
   WriteLog("-------------------------->> Slow Exit orver <<--------------------------\n");
   GCommentExit();
   VoiceEventExit();
