@@ -220,8 +220,7 @@ void GameInit() {
     ReplayBeginStage(ps.stage, (u32)seed);
   }
 
-  FadeSet(4);
-  WriteLog("●フェードをセットしました。");
+  FadeSet(4);  // logs its own "fade set" line
   SlowReset();
   gSceneState.needsInit = 0;
   WriteLog("-------------------------->> Game Init orver <<--------------------------\n");

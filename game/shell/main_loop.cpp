@@ -27,6 +27,8 @@ i32 ScreenshotNumber = 0;
 
 namespace {
 
+void (*g_frameHookForTest)() = nullptr;
+
 void KeyDownHook(u32 virtualKey, u32) {
   if (virtualKey == 27) {
     QuitApplication();
@@ -48,6 +50,8 @@ void (*const kSceneFunctions[16])() = {
 };
 
 }  // namespace
+
+void SetMainLoopFrameHookForTest(void (*hook)()) { g_frameHookForTest = hook; }
 
 void StartUp() {
   ApplicationInfoInit();
@@ -123,6 +127,7 @@ void MainLoop() {
     CommentRevealStep();
     StageStoryStep();
     MenuNameStep();
+    if (g_frameHookForTest) g_frameHookForTest();
     running = WaitNextFrame();
   }
 

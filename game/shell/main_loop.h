@@ -41,3 +41,7 @@ extern i32 ScreenshotNumber;
 
 void StartUp();
 void MainLoop();
+
+// Tests: called at the end of every frame of the main loop, after the upkeep and before the
+// frame clock (null: nothing).
+void SetMainLoopFrameHookForTest(void (*hook)());

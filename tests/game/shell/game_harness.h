@@ -1,0 +1,185 @@
+// Runs the whole program headless: StartUp, the engine start, MainLoop and its scenes on the
+// virtual clock, the recording device and scripted keys, with a callback at the end of every
+// frame so a test can steer and watch. The documents folder is a fresh temporary folder.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/app_frame.h"
+#include "engine/random.h"
+#include "game/frontend/frontend.h"
+#include "game/shell/fade.h"
+#include "game/shell/game_scene.h"
+#include "game/shell/input.h"
+#include "game/shell/main_loop.h"
+#include "game/shell/pause.h"
+#include "game/shell/replay.h"
+#include "game/shell/save_data.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/dialog.h"
+#include "platform/keyboard.h"
+#include "platform/path.h"
+#include "platform/window.h"
+
+namespace harness {
+
+inline std::function<void(int)>& FrameCallback() {
+  static std::function<void(int)> f;
+  return f;
+}
+inline int& FrameNumber() {
+  static int n = 0;
+  return n;
+}
+inline int& FrameLimit() {
+  static int n = 0;
+  return n;
+}
+inline void OnFrame() {
+  int n = FrameNumber()++;
+  if (FrameCallback()) FrameCallback()(n);
+  if (FrameNumber() >= FrameLimit()) QuitApplication();
+}
+
+// The keyboard map's key of each InputMask bit (bit 0 up ... bit 10 pause).
+inline u32 KeyOfBit(int bit) {
+  const KeyBordOption& k = gKeyBordOption;
+  const u32 keys[11] = {k.up, k.down, k.left, k.right, k.wMain, k.wSub, k.wSp, k.dash, k.hyper, k.lock, k.pause};
+  return keys[bit];
+}
+
+// Holds exactly the keys of the word's bits, so the next frame's input reads that word.
+inline void HoldWord(InputMask word) {
+  for (int bit = 0; bit < 11; ++bit) PlatformHeadlessSetKey(KeyOfBit(bit), (word >> bit) & 1);
+}
+
+}  // namespace harness
+
+class GameHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformSelectBackend(PlatformBackend::Headless);
+    ResetApplicationStateForTest();
+    PlatformRecordingResetFixture();
+    PlatformHeadlessMessageBoxes().clear();
+    PlatformHeadlessDialogLog().clear();
+    PlatformHeadlessDialogScript({});
+    PlatformHeadlessSetLockHeldElsewhere(false);
+    PlatformHeadlessFailWindowCreation(false);
+    PlatformHeadlessClearKeys();
+    PlatformHeadlessSetMilliseconds(1000);
+    char docs[] = "/tmp/tesk-game-docs-XXXXXX";
+    docs_ = mkdtemp(docs);
+    char work[] = "/tmp/tesk-game-cwd-XXXXXX";
+    work_ = mkdtemp(work);
+    char here[4096];
+    oldCwd_ = getcwd(here, sizeof here) ? here : ".";
+    const char* old = getenv("XDG_DOCUMENTS_DIR");
+    hadOld_ = old != nullptr;
+    if (old) oldDocs_ = old;
+    setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
+    if (chdir(work_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << work_;
+    ReplaySetSummaryTimeForTest("Sat Jan  1 00:00:00 2011\n");
+    // The records the program starts with.
+    gMenuSelection = MenuSelection{};
+    gSceneState = SceneState{};
+    gPause = PauseState{};
+    gFade = FadeState{};
+    InitialStep = 0;
+    harness::FrameCallback() = nullptr;
+    harness::FrameNumber() = 0;
+    SetLogCapture(&log_);
+  }
+
+  void TearDown() override {
+    SetLogCapture(nullptr);
+    SetMainLoopFrameHookForTest(nullptr);
+    SetGameEntryForTest(nullptr, nullptr);
+    harness::FrameCallback() = nullptr;
+    PlatformWindowDestroy();
+    PlatformReleaseInstanceLock();
+    ResetApplicationStateForTest();
+    PlatformHeadlessClearKeys();
+    ReplaySetSummaryTimeForTest(nullptr);
+    if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
+    std::string cmd = "rm -rf '" + docs_ + "' '" + work_ + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove the temporary folders";
+    if (hadOld_)
+      setenv("XDG_DOCUMENTS_DIR", oldDocs_.c_str(), 1);
+    else
+      unsetenv("XDG_DOCUMENTS_DIR");
+    PlatformSelectBackend(PlatformBackend::Real);
+  }
+
+  // Runs the program; onFrame(n) runs at the end of frame n (0 first), after the scene and the
+  // upkeep. The run quits after maxFrames frames unless something ends it sooner.
+  int Run(std::function<void(int)> onFrame, int maxFrames) {
+    ResetApplicationStateForTest();
+    harness::FrameCallback() = std::move(onFrame);
+    harness::FrameNumber() = 0;
+    harness::FrameLimit() = maxFrames;
+    SetMainLoopFrameHookForTest(harness::OnFrame);
+    SetGameEntryForTest(StartUp, MainLoop);
+    int rc = RunApplication(1);
+    SetMainLoopFrameHookForTest(nullptr);
+    PlatformWindowDestroy();
+    PlatformReleaseInstanceLock();
+    return rc;
+  }
+  int FramesRun() const { return harness::FrameNumber(); }
+
+  // From the end of a frame: the next frame starts this stage (live or playback), as a menu's
+  // Exit would.
+  static void StartStageNext(u32 stage, u32 mode, u32 difficulty, u32 replayKind, u8 introRun = 0) {
+    gMenuSelection.mode = mode;
+    gMenuSelection.difficulty = difficulty;
+    gMenuSelection.startStage = stage;
+    gMenuSelection.replayKind = replayKind;
+    gMenuSelection.introRun = introRun;
+    SetupPlay(replayKind == 0 ? 1 : 0);
+    gSceneState.previous = gSceneState.current;
+    gSceneState.current = SCENE_GAME;
+    gSceneState.needsInit = 1;
+  }
+
+  // The save folder's native path of a file.
+  std::string SaveNative(const std::string& name) const { return docs_ + "/" + SaveFolderLeaf() + "/" + name; }
+  static std::string SaveFolderLeaf() {
+    std::string native = PlatformTranslatePath(SaveFolder);
+    size_t cut = native.find_last_of('/');
+    return cut == std::string::npos ? native : native.substr(cut + 1);
+  }
+  static std::vector<u8> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The log lines (newline cut off) that carry ">>" marks, in order.
+  std::vector<std::string> MarkLines(size_t from = 0) const {
+    std::vector<std::string> out;
+    size_t pos = from;
+    while (pos < log_.size()) {
+      size_t end = log_.find('\n', pos);
+      if (end == std::string::npos) end = log_.size();
+      std::string line = log_.substr(pos, end - pos);
+      if (line.find(">>") != std::string::npos) {
+        size_t a = line.find(">> "), b = line.find(" <<");
+        out.push_back(a != std::string::npos && b != std::string::npos ? line.substr(a + 3, b - a - 3) : line);
+      }
+      pos = end + 1;
+    }
+    return out;
+  }
+
+  std::string docs_, work_, oldCwd_, oldDocs_, log_;
+  bool hadOld_ = false;
+};
