@@ -67,10 +67,12 @@ TEST_F(DataSetLoad, EveryPictureReadsThroughTheImageReaderAtItsSize) {
     image->GetSize(&w, &h);
     EXPECT_EQ(w, e.row->width) << e.name;
     EXPECT_EQ(h, e.row->height) << e.name;
-    // Opaque through and through: a half-read entry would leave zeroed pixels at its end.
+    // Opaque through and through (a blank entry clear): a half-read entry would leave zeroed
+    // pixels at its end.
     if (image->pixels && w && h) {
-      EXPECT_EQ(image->pixels[3], 255) << e.name;
-      EXPECT_EQ(image->pixels[size_t(w) * h * 4 - 1], 255) << e.name;
+      const u8 alpha = e.row->blank ? 0 : 255;
+      EXPECT_EQ(image->pixels[3], alpha) << e.name;
+      EXPECT_EQ(image->pixels[size_t(w) * h * 4 - 1], alpha) << e.name;
     }
     image->Release();
   }
