@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "game/shell/bgm.h"
 #include "game/shell/sound_effect.h"
 #include "game/shell/talk.h"
 #include "game/shell/voice.h"
@@ -52,7 +53,7 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
   if (!which) GTEST_SKIP() << "runs only inside the data-set folder";
   const StageCase& c = kStages[size_t(atoi(which)) % std::size(kStages)];
   int begins = 0, gameFrames = 0, voiceFrames = 0;
-  std::set<std::string> missingVoices;
+  std::set<std::string> missing;  // sounds and music not found
   Run(
       [&](int n) {
         if (n == 0) StartStageNext(c.stage, c.mode, c.difficulty, 0);
@@ -61,8 +62,12 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
           // The start-up loaded all 65 effects from se.dat.
           for (i32 id = 0; id < 65; ++id)
             if (gSoundEffect.gates[id].slot < 0)
-              missingVoices.insert(std::string("effect ") + SoundEffectEntryName(id));
+              missing.insert(std::string("effect ") + SoundEffectEntryName(id));
         }
+        // The stage's music track opened in bgm.dat (its player exists once it was started).
+        i32 track = gBgm.current % 1000;
+        if (gBgm.available && gBgm.current == gBgm.requested && track >= 1 && track <= 20 && !gBgm.player)
+          missing.insert("music track " + std::to_string(track));
         if (n == 30 && c.talk >= 0) TalkInit(c.talk);
         if (n == 200 && c.voiceEvent >= 0) VoiceEventSet(c.voiceEvent);
         // A voiced talk line has its voice loaded under id 65 (a voice event may replace it).
@@ -71,7 +76,7 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
             !g_voiceEvent.active) {
           ++voiceFrames;
           i32 slot = gSoundEffect.gates[kSoundVoiceId].slot;
-          if (slot < 0) missingVoices.insert("talk " + g_talk.lines[size_t(g_talk.line)].voice);
+          if (slot < 0) missing.insert("talk " + g_talk.lines[size_t(g_talk.line)].voice);
         }
         // The voice event's entry that fired this frame has its voice loaded.
         if (g_voiceEvent.active && g_voiceEvent.next > 0 &&
@@ -79,7 +84,7 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
           const VoiceEventRecord& e = g_voiceEvent.entries[size_t(g_voiceEvent.next - 1)];
           if (e.wav != "NONE" && e.wav != "EOE") {
             ++voiceFrames;
-            if (gSoundEffect.gates[kSoundVoiceId].slot < 0) missingVoices.insert("event " + e.wav);
+            if (gSoundEffect.gates[kSoundVoiceId].slot < 0) missing.insert("event " + e.wav);
           }
         }
         // Hold the main and the sub weapon now and then, so shots and their pictures come, and
@@ -87,10 +92,14 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
         harness::HoldWord(InputMask((n / 30) % 2 ? 0x30 : 0x08));
       },
       c.frames);
-  EXPECT_EQ(missingVoices, std::set<std::string>());
-  if (c.voiced) EXPECT_GT(voiceFrames, 0) << "no voice was asked for";
+  EXPECT_EQ(missing, std::set<std::string>());
+  if (c.voiced) {
+    EXPECT_GT(voiceFrames, 0) << "no voice was asked for";
+  }
   // The talk showed its stand pictures.
-  if (c.talk >= 0) EXPECT_NE(log_.find("Talk Init orver"), std::string::npos);
+  if (c.talk >= 0) {
+    EXPECT_NE(log_.find("Talk Init orver"), std::string::npos);
+  }
   for (const RecordedCall& r : PlatformRecordingCalls()) begins += r.call == RecCall::BeginScene;
   EXPECT_NE(log_.find("Game Init start"), std::string::npos) << "the stage never began";
   EXPECT_GE(gameFrames, c.frames / 2);
