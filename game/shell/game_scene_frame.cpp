@@ -162,6 +162,8 @@ void GameInit() {
   ps.dashSpeed = 11.0f;
   ps.friction = 0.8f;
   ps.heatCooling = 0.01f;
+  // The first frame's states must not depend on the stage before: a replay starts from them.
+  ps.input = InputState{};
   std::vector<TargetRecord>().swap(ps.TargetTable);
   std::vector<LockMarker>().swap(ps.LockMarkerList);
 

@@ -1,6 +1,8 @@
 // Runs the whole program headless: StartUp, the engine start, MainLoop and its scenes on the
 // virtual clock, the recording device and scripted keys, with a callback at the end of every
-// frame so a test can steer and watch. The documents folder is a fresh temporary folder.
+// frame so a test can steer and watch. The documents folder and the current folder (where the
+// game looks for its data; a missing pack only leaves its textures invalid) are fresh temporary
+// folders.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -48,6 +50,17 @@ inline void OnFrame() {
   int n = FrameNumber()++;
   if (FrameCallback()) FrameCallback()(n);
   if (FrameNumber() >= FrameLimit()) QuitApplication();
+}
+
+inline std::string& WorkFolder() {
+  static std::string folder;
+  return folder;
+}
+// The engine makes the executable's folder current before the start-up step; the game's data
+// is looked up in the test's own folder instead.
+inline void StartUpInWorkFolder() {
+  if (chdir(WorkFolder().c_str()) != 0) ADD_FAILURE() << "cannot enter " << WorkFolder();
+  StartUp();
 }
 
 // The keyboard map's key of each InputMask bit (bit 0 up ... bit 10 pause).
@@ -128,7 +141,8 @@ class GameHarness : public ::testing::Test {
     harness::FrameNumber() = 0;
     harness::FrameLimit() = maxFrames;
     SetMainLoopFrameHookForTest(harness::OnFrame);
-    SetGameEntryForTest(StartUp, MainLoop);
+    harness::WorkFolder() = work_;
+    SetGameEntryForTest(harness::StartUpInWorkFolder, MainLoop);
     int rc = RunApplication(1);
     SetMainLoopFrameHookForTest(nullptr);
     PlatformWindowDestroy();
@@ -152,12 +166,7 @@ class GameHarness : public ::testing::Test {
   }
 
   // The save folder's native path of a file.
-  std::string SaveNative(const std::string& name) const { return docs_ + "/" + SaveFolderLeaf() + "/" + name; }
-  static std::string SaveFolderLeaf() {
-    std::string native = PlatformTranslatePath(SaveFolder);
-    size_t cut = native.find_last_of('/');
-    return cut == std::string::npos ? native : native.substr(cut + 1);
-  }
+  static std::string SaveNative(const std::string& name) { return PlatformTranslatePath(SaveFolder) + "/" + name; }
   static std::vector<u8> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<u8>(std::istreambuf_iterator<char>(in), {});

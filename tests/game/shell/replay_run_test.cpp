@@ -1,0 +1,245 @@
+// A stage played headless from scripted input words, saved as a replay, loaded and played back:
+// the play must be the same frame for frame, and the file the same on every run.
+#include <cstring>
+
+#include "game/enemy/enemy.h"
+#include "game/player/player_list.h"
+#include "game/stage/stage.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr u32 kStage = 1;
+constexpr u32 kEndFrame = 400;
+
+// The scripted words: a fixed pattern of moves, shots and lock presses (never pause).
+InputMask ScriptedWord(int frame) {
+  u32 h = (u32)frame * 2654435761u;
+  h ^= h >> 13;
+  InputMask w = 0;
+  switch ((frame / 23) % 4) {
+    case 0: w |= INPUT_RIGHT; break;
+    case 1: w |= INPUT_UP; break;
+    case 2: w |= INPUT_LEFT | INPUT_DOWN; break;
+    default: break;
+  }
+  if (h & 0x100) w |= INPUT_MAIN;
+  if ((frame % 97) == 5) w |= INPUT_LOCK;
+  return w;
+}
+
+// A stand-in stage that uses the random generator the way the real ones do: enemies appear at
+// random places, wander randomly and fall to the main weapon held near them.
+void RandomStageScript() {
+  StageScript1();
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex % 17 == 3) {
+    EnemyRecord e{};
+    e.uniqueId = EnemyNextUniqueId++;
+    i32 x = GetRandomInt(-300, 300);
+    i32 y = GetRandomInt(-200, 200);
+    e.x = (f32)x;
+    e.y = (f32)y;
+    e.hp = e.maxHp = GetRandomInt(1, 30);
+    e.hittable = 1;
+    e.alive = 1;
+    EnemyTable.push_back(e);
+  }
+  if (ps.frameIndex == kEndFrame) {
+    ps.endReason = 0;
+    ps.endRequest = 1;
+  }
+}
+
+i32 RandomEnemyAi(i32 index) {
+  EnemyRecord& e = EnemyTable[(size_t)index];
+  e.x += GetRandomFloat(-3.0f, 3.0f);
+  e.y += GetRandomFloat(-3.0f, 3.0f);
+  i32 p = PlayerFindById(ManualPlayerId);
+  if (p < 0 || gPlayState.input.state[INPUT_STATE_MAIN] < 2) return index;
+  f32 dx = e.x - PlayerList[(size_t)p].x, dy = e.y - PlayerList[(size_t)p].y;
+  if (dx * dx + dy * dy > 250.0f * 250.0f) return index;
+  e.hp -= 1;
+  if (e.hp > 0) return index;
+  PlayerList[(size_t)p].score += 100 + GetRandomInt(0, 9);
+  EnemyTable.erase(EnemyTable.begin() + index);
+  return index - 1;
+}
+
+struct Digest {
+  u64 h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const u8* b = (const u8*)p;
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+// Everything of the play that a frame can change (the replay kind aside, which differs by design).
+u64 PlayDigest() {
+  const PlayState& ps = gPlayState;
+  Digest d;
+  d.Value(ps.difficulty);
+  d.Value(ps.mode);
+  d.Value(ps.hyperType);
+  d.Value(ps.endRequest);
+  // The reason means something only once the end is asked for: until then it still holds
+  // whatever ended the stage before (no Init clears it).
+  if (ps.endRequest) d.Value(ps.endReason);
+  d.Value(ps.frameIndex);
+  d.Value(ps.playFrames);
+  d.Value(ps.phaseFrames);
+  d.Value(ps.playClockRunning);
+  d.Value(ps.stage);
+  d.Value(ps.phase);
+  d.Value(ps.playerGaugesShown);
+  d.Value(ps.bossGaugeShown);
+  d.Value(ps.arenaHalfWidth);
+  d.Value(ps.arenaHalfHeight);
+  d.Value(ps.arenaRadius);
+  d.Value(ps.input);
+  d.Value(ps.targetSerial);
+  d.Value(ps.lockSerial);
+  for (const TargetRecord& t : ps.TargetTable) d.Value(t);
+  for (const LockMarker& m : ps.LockMarkerList) d.Value(m);
+  for (const PlayerRecord& p : PlayerList) {
+    d.Value(p.id);
+    d.Value(p.score);
+    d.Value(p.hp);
+    d.Value(p.x);
+    d.Value(p.y);
+    d.Value(p.z);
+    d.Value(p.lockOn);
+    d.Value(p.action);
+    for (i32 t : p.targets) d.Value(t);
+  }
+  for (const EnemyRecord& e : EnemyTable) {
+    d.Value(e.uniqueId);
+    d.Value(e.hp);
+    d.Value(e.maxHp);
+    d.Value(e.x);
+    d.Value(e.y);
+    d.Value(e.z);
+    d.Value(e.hittable);
+    d.Value(e.alive);
+  }
+  return d.h;
+}
+
+struct PlayedStage {
+  std::vector<u64> digests;  // one per play frame, by frame index
+  std::vector<u32> enemiesSeen;
+  u32 score = 0;
+  i32 nextScene = -1;
+};
+
+}  // namespace
+
+class ReplayRun : public GameHarness {
+ protected:
+  // Plays the stage from its start to its end; live play holds the scripted words.
+  PlayedStage Play(u32 replayKind, u32 generatorSeed) {
+    PlayedStage out;
+    bool ended = false;
+    Run([&](int n) {
+          if (n == 0) {
+            SeedRandom(generatorSeed);
+            StartStageNext(kStage, 0, 1, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            // From the Init frame on, the stage runs with the random stand-ins.
+            gPlayState.hooks.script = RandomStageScript;
+            gPlayState.hooks.enemyAi = RandomEnemyAi;
+            if (gPlayState.frameIndex != out.digests.size() + 1) ADD_FAILURE() << "frame index " << gPlayState.frameIndex;
+            out.digests.push_back(PlayDigest());
+            out.enemiesSeen.push_back((u32)EnemyTable.size());
+          } else if (n > 0 && !ended) {
+            ended = true;
+            out.score = gPlayState.results[RESULT_SCORE];
+            out.nextScene = gSceneState.current;
+            QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+        }, 1000);
+    return out;
+  }
+
+  std::vector<u8> SaveReplay(std::string* gamePath) {
+    char path[260] = {};
+    EXPECT_EQ(ReplayFindFreeName(path), 0);
+    EXPECT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+    *gamePath = path;
+    std::vector<u8> bytes = ReadBytes(PlatformTranslatePath(path));
+    std::remove(PlatformTranslatePath(path).c_str());
+    return bytes;
+  }
+};
+
+TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
+  PlayedStage live = Play(0, 4242);
+  ASSERT_EQ(live.digests.size(), kEndFrame);
+  EXPECT_EQ(live.nextScene, SCENE_RESULT);
+  EXPECT_GT(live.score, 0u);  // the scripted shots defeated enemies
+  EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // the last frame's word too
+  EXPECT_EQ(gReplayRecord.header.played[kStage], 1);
+  EXPECT_EQ(gReplayRecord.header.score[kStage], live.score);
+  std::string path;
+  std::vector<u8> first = SaveReplay(&path);
+  ASSERT_GT(first.size(), sizeof(ReplayHeader));
+
+  // Another live run of the same words from the same generator state writes the same file.
+  PlayedStage again = Play(0, 4242);
+  EXPECT_EQ(again.digests, live.digests);
+  std::vector<u8> second = SaveReplay(&path);
+  EXPECT_EQ(first, second);
+
+  // Saved, forgotten, loaded, played back: the stored seed and words give the same play, even
+  // though the generator stands elsewhere when the stage starts.
+  ASSERT_TRUE(ReplaySave(path.c_str(), &gReplayRecord.header, &gReplayRecord.log));
+  gReplayRecord = ReplayRecord{};
+  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path.c_str(), &gReplayRecord.log));
+  PlayedStage back = Play(1, 777);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+  EXPECT_EQ(back.score, live.score);
+  EXPECT_EQ(back.nextScene, SCENE_RESULT);
+  EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // playback records nothing
+
+  // A different seed is a different stage: the digests see it.
+  PlayedStage other = Play(0, 4243);
+  EXPECT_NE(other.digests, live.digests);
+}
+
+TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
+  PlayedStage live = Play(0, 99);
+  ASSERT_EQ(live.digests.size(), kEndFrame);
+  // Keep the first 100 words only.
+  gReplayRecord.log.words[kStage].resize(100);
+  gReplayRecord.header.inputCount[kStage] = 100;
+  std::vector<u32> heldAfterEnd;
+  PlayedStage back;
+  bool ended = false;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(kStage, 0, 1, 1);
+        if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+          gPlayState.hooks.script = RandomStageScript;
+          gPlayState.hooks.enemyAi = RandomEnemyAi;
+          back.digests.push_back(PlayDigest());
+          if (gPlayState.frameIndex > 101) {
+            u32 any = 0;
+            for (u32 s : gPlayState.input.state) any |= s;
+            heldAfterEnd.push_back(any);
+          }
+        } else if (n > 0 && !ended) {
+          ended = true;
+          QuitApplication();
+        }
+      }, 1000);
+  ASSERT_EQ(back.digests.size(), kEndFrame);  // the stage still ends by its own script
+  for (size_t i = 0; i < 100; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame index " << i + 1;
+  EXPECT_EQ(heldAfterEnd, std::vector<u32>(kEndFrame - 101, 0u));
+}
