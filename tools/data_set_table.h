@@ -20,6 +20,7 @@ struct DataImageRow {
   uint16_t width, height;             // pixels
   uint16_t cellWidth, cellHeight;     // 0, 0: one picture; else a sheet of numbered cells
   const char* usedBy;     // the module that loads it
+  bool blank = false;     // fully transparent: a picture that stands for nothing
 };
 
 // Every entry is stored as blue, green, red, alpha bytes, LZSS-packed.
@@ -600,6 +601,38 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\teskMdl.dat",      "tesk_sword0%d",       0,   9,  128,  128,   0,   0, "SWORD close-range weapon"},
   {"mdl\\teskMdl.dat",      "tesk_sword%d",       10,  13,  128,  128,   0,   0, "SWORD close-range weapon"},
   {"mdl\\teskMdl.dat",      "tesk_pbk0%d",         0,   7,  128,  128,   0,   0, "PILEBUNKER charge weapon"},
+  // Stand pictures of the talks, by the names of the character table (TEXT_CHARACTER); the
+  // talks draw (0, 0)-(511, 511) of them. "none" (the label "なし") shows no one.
+  {"mdl\\standMdl.dat",     "none",              0,   0,  512,  512,   0,   0, "talk (stand pictures)", true},
+  {"mdl\\standMdl.dat",     "stand_tesk00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_tesk01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_tesk02",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_tesk03",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_tesk04",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_navi00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_navi01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_alte00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_alte01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_cih00",       0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_cih01",       0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_mira00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_mira01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_sham00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_sham01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_nath00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_nath01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_sb00",        0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_sb01",        0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_hime00",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_hime01",      0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\standMdl.dat",     "stand_mrn00",       0,   0,  512,  512,   0,   0, "talk (stand pictures)"},
+  {"mdl\\addMdl2.dat",      "none",              0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)", true},
+  {"mdl\\addMdl2.dat",      "stand_tesk00",      0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
+  {"mdl\\addMdl2.dat",      "stand_tesk02",      0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
+  {"mdl\\addMdl2.dat",      "stand_tesk04",      0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
+  {"mdl\\addMdl2.dat",      "stand_hime00",      0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
+  {"mdl\\addMdl2.dat",      "stand_hime01",      0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
+  {"mdl\\addMdl2.dat",      "stand_mrn00",       0,   0,  512,  512,   0,   0, "talk (stage 8 stand pictures)"},
   // Material textures of the X models below (looked up by the texture name without extension)
   {"mdl\\3dtex.dat",         "city_tex",        0, 0,   128, 128,   0,   0, "city backgrounds (city.x, city_f.x)"},
   {"mdl\\3dtex.dat",         "tower_tex",       0, 0,   128, 128,   0,   0, "city backgrounds (tower.x)"},
@@ -671,10 +704,52 @@ inline constexpr DataSoundRow kDataSounds[] = {
   {"se.dat", "A5_02056(潜水).wav", "sound effects"}, {"se.dat", "underwater2_loop.wav", "sound effects"},
   {"se.dat", "synth-sweep1.wav", "sound effects"},   {"se.dat", "A5_02049.wav", "sound effects"},
   {"se.dat", "kan_ge_kaze_kusa02.wav", "sound effects"},
-  // Voices of the talks and voice events. Their names come with the talk and voice-event
-  // scripts; until those are written each archive holds one line to play.
-  {"se2.dat", "voice_test.wav", "talk, voice events"},
-  {"se3.dat", "voice_test.wav", "talk, voice events (stage 8)"},
+  // Voices of the talks (TEXT_TALKnn) and voice events (TEXT_VOICEnn), by the names their
+  // scripts give. Stage 8 (talks and voice events 80 and up) reads se3.dat, every other se2.dat.
+  {"se2.dat", "v12_00.wav", "talk 12"}, {"se2.dat", "v12_01.wav", "talk 12"},
+  {"se2.dat", "v12_02.wav", "talk 12"}, {"se2.dat", "v13_00.wav", "talk 13"},
+  {"se2.dat", "v13_01.wav", "talk 13"}, {"se2.dat", "v14_00.wav", "talk 14"},
+  {"se2.dat", "v14_01.wav", "talk 14"}, {"se2.dat", "v14_02.wav", "talk 14"},
+  {"se2.dat", "v14_03.wav", "talk 14"}, {"se2.dat", "v22_00.wav", "talk 22"},
+  {"se2.dat", "v22_01.wav", "talk 22"}, {"se2.dat", "v22_02.wav", "talk 22"},
+  {"se2.dat", "v31_00.wav", "talk 31"}, {"se2.dat", "v31_01.wav", "talk 31"},
+  {"se2.dat", "v31_02.wav", "talk 31"}, {"se2.dat", "v32_00.wav", "talk 32"},
+  {"se2.dat", "v32_01.wav", "talk 32"}, {"se2.dat", "v41_00.wav", "talk 41"},
+  {"se2.dat", "v41_01.wav", "talk 41"}, {"se2.dat", "v41_02.wav", "talk 41"},
+  {"se2.dat", "v41_03.wav", "talk 41"}, {"se2.dat", "v42_00.wav", "talk 42"},
+  {"se2.dat", "v42_01.wav", "talk 42"}, {"se2.dat", "v42_02.wav", "talk 42"},
+  {"se2.dat", "v52_00.wav", "talk 52"}, {"se2.dat", "v52_01.wav", "talk 52"},
+  {"se2.dat", "v52_02.wav", "talk 52"}, {"se2.dat", "v53_00.wav", "talk 53"},
+  {"se2.dat", "v53_01.wav", "talk 53"}, {"se2.dat", "v53_02.wav", "talk 53"},
+  {"se2.dat", "v53_03.wav", "talk 53"}, {"se2.dat", "v53_04.wav", "talk 53"},
+  {"se2.dat", "v53_05.wav", "talk 53"}, {"se2.dat", "v53_06.wav", "talk 53"},
+  {"se2.dat", "v53_07.wav", "talk 53"}, {"se2.dat", "v53_08.wav", "talk 53"},
+  {"se2.dat", "v53_09.wav", "talk 53"}, {"se2.dat", "v53_10.wav", "talk 53"},
+  {"se2.dat", "v53_11.wav", "talk 53"}, {"se2.dat", "v53_12.wav", "talk 53"},
+  {"se2.dat", "v61_00.wav", "talk 61"}, {"se2.dat", "v61_01.wav", "talk 61"},
+  {"se2.dat", "v61_02.wav", "talk 61"}, {"se2.dat", "v62_00.wav", "talk 62"},
+  {"se2.dat", "v62_01.wav", "talk 62"}, {"se2.dat", "v62_02.wav", "talk 62"},
+  {"se2.dat", "v70_00.wav", "talk 70"}, {"se2.dat", "v70_01.wav", "talk 70"},
+  {"se2.dat", "v70_02.wav", "talk 70"}, {"se2.dat", "v71_00.wav", "talk 71"},
+  {"se2.dat", "v71_01.wav", "talk 71"}, {"se2.dat", "v71_02.wav", "talk 71"},
+  {"se2.dat", "v71_03.wav", "talk 71"}, {"se2.dat", "v71_04.wav", "talk 71"},
+  {"se2.dat", "v71_05.wav", "talk 71"}, {"se2.dat", "v71_06.wav", "talk 71"},
+  {"se2.dat", "v71_07.wav", "talk 71"}, {"se2.dat", "v71_08.wav", "talk 71"},
+  {"se2.dat", "ve70_00.wav", "voice event 70"}, {"se2.dat", "ve70_01.wav", "voice event 70"},
+  {"se2.dat", "ve71_00.wav", "voice event 71"}, {"se2.dat", "ve71_01.wav", "voice event 71"},
+  {"se2.dat", "ve72_00.wav", "voice event 72"}, {"se2.dat", "ve72_01.wav", "voice event 72"},
+  {"se3.dat", "v80_00.wav", "talk 80"}, {"se3.dat", "v80_01.wav", "talk 80"},
+  {"se3.dat", "v80_02.wav", "talk 80"}, {"se3.dat", "v80_03.wav", "talk 80"},
+  {"se3.dat", "v80_04.wav", "talk 80"}, {"se3.dat", "ve80_00.wav", "voice event 80"},
+  {"se3.dat", "ve80_01.wav", "voice event 80"}, {"se3.dat", "ve80_02.wav", "voice event 80"},
+  {"se3.dat", "ve80_03.wav", "voice event 80"}, {"se3.dat", "ve81_00.wav", "voice event 81"},
+  {"se3.dat", "ve81_01.wav", "voice event 81"}, {"se3.dat", "ve81_02.wav", "voice event 81"},
+  {"se3.dat", "ve86_00.wav", "voice event 86"}, {"se3.dat", "ve86_01.wav", "voice event 86"},
+  {"se3.dat", "ve89_00.wav", "voice event 89"}, {"se3.dat", "ve89_01.wav", "voice event 89"},
+  {"se3.dat", "ve89_02.wav", "voice event 89"}, {"se3.dat", "ve90_00.wav", "voice event 90"},
+  {"se3.dat", "ve90_01.wav", "voice event 90"}, {"se3.dat", "ve90_02.wav", "voice event 90"},
+  {"se3.dat", "ve90_03.wav", "voice event 90"}, {"se3.dat", "ve90_04.wav", "voice event 90"},
+  {"se3.dat", "ve90_05.wav", "voice event 90"}, {"se3.dat", "ve91_00.wav", "voice event 91"},
 };
 
 // ---- Music archive ---------------------------------------------------------------------------

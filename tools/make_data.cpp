@@ -73,6 +73,7 @@ void WriteImagePacks() {
         std::string name = DataImageEntryName(*row, n);
         std::vector<uint8_t> px = MakePicture(row->width, row->height, row->cellWidth, row->cellHeight,
                                               row->cellWidth ? 0 : uint32_t(n), NameHash(name));
+        if (row->blank) std::fill(px.begin(), px.end(), uint8_t(0));
         if (!LagPackAdd(pack, name, row->width, row->height, kDataPixelType, px)) {
           fprintf(stderr, "make_data: entry %s of %s does not fit a pack\n", name.c_str(), path.c_str());
           ok = false;

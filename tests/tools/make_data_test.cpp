@@ -305,8 +305,8 @@ void CheckImagePacks(const fs::path& root) {
       EXPECT_EQ(e.height, row.height) << name;
       EXPECT_EQ(e.type, kDataPixelType) << name;
       ASSERT_EQ(e.pixels.size(), size_t(row.width) * row.height * 4) << name;
-      // Opaque, and on a sheet the first two cells differ in the middle of each.
-      EXPECT_EQ(e.pixels[3], 255) << name;
+      // Opaque (a blank entry clear), and on a sheet the first two cells differ in the middle of each.
+      EXPECT_EQ(e.pixels[3], row.blank ? 0 : 255) << name;
       if (row.cellWidth && row.cellWidth * 2 <= row.width) {
         size_t a = (size_t(row.cellHeight / 2) * row.width + row.cellWidth / 4) * 4;
         size_t b = a + size_t(row.cellWidth) * 4;
