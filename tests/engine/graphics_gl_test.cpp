@@ -208,7 +208,9 @@ TEST_F(GlDevice, TexturedQuadMapsTexelsOntoPixels) {
       for (int x = 0; x < n; ++x) {
         int tx = (int)(4 * (inset + (x + 0.5f) / n * (1 - 2 * inset)));
         int ty = (int)(4 * (inset + (y + 0.5f) / n * (1 - 2 * inset)));
-        if (scale == 1) ASSERT_TRUE(tx == x && ty == y);
+        if (scale == 1) {
+          ASSERT_TRUE(tx == x && ty == y);
+        }
         EXPECT_EQ(f[(20 + y) * 640 + 10 + x], ((u32)(ty * 4 + tx + 1) * 0x0F0301u) & 0xFFFFFF) << x << "," << y;
       }
     EXPECT_EQ(Lit(f).size(), (size_t)(n * n));

@@ -190,7 +190,9 @@ TEST_F(RecordingGraphics, FullScreenModeChecks) {
     EXPECT_EQ(IsWindowed(), c.windowedAfter);
     EXPECT_EQ(Graphics().targetFormat, c.target);
     EXPECT_TRUE(Contains(log_, c.logLine)) << log_;
-    if (c.result) EXPECT_EQ(GetBackBufferFormat(), c.windowedAfter ? c.desktop : c.target);
+    if (c.result) {
+      EXPECT_EQ(GetBackBufferFormat(), c.windowedAfter ? c.desktop : c.target);
+    }
     if (c.desktop == PF::R8G8B8) {
       ASSERT_EQ(PlatformHeadlessMessageBoxes().size(), 1u);
       EXPECT_EQ(PlatformHeadlessMessageBoxes()[0].caption, "ERROR Can't Support 24Bit ScreenMode");
@@ -225,9 +227,10 @@ TEST_F(RecordingGraphics, TextureFormatChoice) {
     Enable32BitTexture();
     EXPECT_EQ(GetTextureFormat(), c.full);
     EXPECT_EQ(GetAlphaTextureFormat(), c.full);
-    if (c.accepted.size() == 1 && c.accepted[0] == PF::R5G6B5)
+    if (c.accepted.size() == 1 && c.accepted[0] == PF::R5G6B5) {
       EXPECT_TRUE(Contains(log_, "      エラー :  有効なテクスチャフォーマットが見つかりませんでした。\n"
                                  "                強制的に一般的な32Bitフォーマットでの起動をします。\n"));
+    }
     DestroyGraphics();
   }
 }

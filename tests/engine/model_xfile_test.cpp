@@ -247,7 +247,9 @@ TEST_F(XModelTest, BrokenFilesEndInTheFailurePaths) {
     Model* m = Load("broken.x", c.bytes);
     EXPECT_EQ(m->GetMeshCount(), c.meshes) << log_;
     EXPECT_STREQ(m->FrameAt(0)->GetName(), "MASTER_FRAME");
-    if (c.line) EXPECT_TRUE(Contains(log_, c.line)) << log_;
+    if (c.line) {
+      EXPECT_TRUE(Contains(log_, c.line)) << log_;
+    }
     m->UpdateTransform(0);
     m->Draw();
     m->Release();

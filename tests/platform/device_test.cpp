@@ -258,7 +258,9 @@ TEST_F(GlLayer, IndexedBufferDraw) {
       uint32_t p = ((const uint32_t*)((const uint8_t*)r.bits + (size_t)y * r.pitch))[x] & 0xFFFFFF;
       bool inside = x >= 10 && x < 20 && y >= 10 && y < 15;
       if (p) ++lit;
-      if (inside) EXPECT_EQ(p, 0x00FF00u) << x << "," << y;
+      if (inside) {
+        EXPECT_EQ(p, 0x00FF00u) << x << "," << y;
+      }
     }
   back->UnlockRect();
   EXPECT_EQ(lit, 50);

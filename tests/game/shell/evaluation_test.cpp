@@ -21,7 +21,9 @@ class Evaluation : public ::testing::Test {
  protected:
   void SetUp() override {
     PlayerList.clear();
-    PlayerList.push_back({ManualPlayerId, 0, 0, 0, 0});
+    PlayerRecord p{};
+    p.id = ManualPlayerId;
+    PlayerList.push_back(p);
     gPlayState.endReason = 0;
     gPlayState.difficulty = 1;
     SetLogCapture(&log_);

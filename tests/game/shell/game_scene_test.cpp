@@ -382,7 +382,6 @@ TEST_F(GameHarness, StageTableStartsBackgroundsAndMusicAndInstallsBossHooks) {
 }
 
 TEST_F(GameHarness, PauseOpensOnReleaseAndHoldsThePlayStill) {
-  const u32 pauseKey = 0x54;  // the keyboard map's default pause key
   u8 activeAfterPress = 9, activeAfterRelease = 0;
   u32 frameIndexAtPause = 0, wordsAtPause = 0;
   f32 xAtPause = 0.0f;
