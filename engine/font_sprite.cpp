@@ -258,11 +258,7 @@ i32 FontSprite::GetFontSize(i32* size) {
 }
 
 void FontSprite::SetPattern(Texture* texture) {
-  // The new reference first: the pattern given may be the one held, by its last reference.
-  Texture* taken = texture && texture->IsValid() ? texture : nullptr;
-  if (taken) taken->AddRef();
-  if (pattern) pattern->Release();
-  pattern = taken;
+  HoldValidTexture(&pattern, texture);
   patternWidth = patternHeight = 0;
   if (!pattern) return;
   patternWidth = pattern->GetWidth();

@@ -75,13 +75,7 @@ void ListSprite::OnDeviceReset() {
   CreateDynamicVertexBuffer(&vertexBuffer, vertexStride * verticesPerStrip * maxStrips);
 }
 
-void ListSprite::SetTexture(Texture* t) {
-  // The new reference first: the batch may hold the last one of the texture it is given again.
-  Texture* taken = t && t->IsValid() ? t : nullptr;
-  if (taken) taken->AddRef();
-  if (texture) texture->Release();
-  texture = taken;
-}
+void ListSprite::SetTexture(Texture* t) { HoldValidTexture(&texture, t); }
 
 u32 ListSprite::AddStrip(const f32 x[], const f32 y[], const f32 z[], const f32 halfWidth[], const i32 angle[],
                          const u32 colour[], const RECT* texels) {

@@ -92,13 +92,7 @@ void Perticle::OnDeviceLost() { ReleaseDynamicVertexBuffer(&vertexBuffer); }
 
 void Perticle::OnDeviceReset() { CreateDynamicVertexBuffer(&vertexBuffer, vertexStride * maxPolygons * 3); }
 
-void Perticle::SetTexture(Texture* t) {
-  // The new reference first: the batch may hold the last one of the texture it is given again.
-  Texture* taken = t && t->IsValid() ? t : nullptr;
-  if (taken) taken->AddRef();
-  if (texture) texture->Release();
-  texture = taken;
-}
+void Perticle::SetTexture(Texture* t) { HoldValidTexture(&texture, t); }
 
 u32 Perticle::AddTriangle(const PerticleVertex v[3]) {
   if (polygonCount >= maxPolygons) return 0;

@@ -221,12 +221,7 @@ void Sprite::OnDeviceReset() { CreateDynamicVertexBuffer(&vertexBuffer, maxPolyg
 
 void Sprite::SetTexture(Texture* texture, u32 stage) {
   if (stage > 3) return;
-  // The new reference is taken before the old one goes: the batch may hold the last reference
-  // of the very texture it is given again.
-  Texture* taken = texture && texture->IsValid() ? texture : nullptr;
-  if (taken) taken->AddRef();
-  if (textures[stage]) textures[stage]->Release();
-  textures[stage] = taken;
+  HoldValidTexture(&textures[stage], texture);
 }
 
 // ---- queuing ----

@@ -129,6 +129,13 @@ f32 GetPixelOffset() { return kPixelOffset; }
 void SetTexelInset(f32 inset) { g_texelInset = inset; }
 f32 GetTexelInset() { return g_texelInset; }
 
+void HoldValidTexture(Texture** slot, Texture* t) {
+  Texture* taken = t && t->IsValid() ? t : nullptr;
+  if (taken) taken->AddRef();
+  if (*slot) (*slot)->Release();
+  *slot = taken;
+}
+
 i32 CreateDeviceTexture(u32 width, u32 height, u32 usage, u32 format, u32 pool, PlatformTexture** out) {
   *out = nullptr;
   PlatformDevice* d = GetDevice();
