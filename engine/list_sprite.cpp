@@ -82,15 +82,11 @@ u32 ListSprite::AddStrip(const f32 x[], const f32 y[], const f32 z[], const f32 
   if (stripCount >= maxStrips) return 0;
   // The v step divides by pointsPerStrip - 1: a strip needs two points.
   if (pointsPerStrip < 2) return 1;
-  const f32 e = GetTexelInset(), p = GetPixelOffset();
-  f32 uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
-  if (texture && texels) {
-    const f32 invW = texture->GetInvImageWidth(), invH = texture->GetInvImageHeight();
-    uLeft = ((f32)texels->left + e) * invW;
-    vTop = ((f32)texels->top + e) * invH;
-    uRight = ((f32)texels->right - e) * invW;
-    vBottom = ((f32)texels->bottom - e) * invH;
-  }
+  const f32 p = GetPixelOffset();
+  Rect2D uv = {0, 0, 0, 0};
+  if (texture && texels)
+    uv = TexelRectToUv(texture, {(f32)texels->left, (f32)texels->top, (f32)texels->right, (f32)texels->bottom});
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   // A lock that fails (no buffer while the device is lost) drops the strip.
   u8* locked = LockDynamicVertexBuffer(&vertexBuffer, writeOffset, vertexStride * verticesPerStrip);
   if (!locked) return 1;

@@ -126,15 +126,10 @@ void Perticle::FaceCamera(Vector3 corners[4], const Vector3* centre) {
 }
 
 u32 Perticle::Queue(f32 x, f32 y, f32 z, f32 width, f32 height, const RECT* texels, u32 colour, const i32* angle) {
-  const f32 e = GetTexelInset();
-  f32 uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
-  if (texture && texels) {
-    const f32 invW = texture->GetInvImageWidth(), invH = texture->GetInvImageHeight();
-    uLeft = ((f32)texels->left + e) * invW;
-    vTop = ((f32)texels->top + e) * invH;
-    uRight = ((f32)texels->right - e) * invW;
-    vBottom = ((f32)texels->bottom - e) * invH;
-  }
+  Rect2D uv = {0, 0, 0, 0};
+  if (texture && texels)
+    uv = TexelRectToUv(texture, {(f32)texels->left, (f32)texels->top, (f32)texels->right, (f32)texels->bottom});
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   const f32 hw = width * 0.5f, hh = height * 0.5f;
   g_corners[0] = {-hw, hh, 0.0f};
   g_corners[1] = {hw, hh, 0.0f};

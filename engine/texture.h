@@ -104,6 +104,8 @@ f32 GetPixelOffset();
 // reference is taken before the old one goes: the holder may have the last reference of the
 // very texture it is given again.
 void HoldValidTexture(Texture** slot, Texture* t);
+// The texture coordinates of a rectangle of t's texels, each edge drawn in by the texel inset.
+Rect2D TexelRectToUv(Texture* t, const Rect2D& texels);
 
 // Makes a texture the way the utility library does: sizes rounded up to what the device
 // accepts (powers of two, square, its largest size), one level. Writes the made texture.
