@@ -1,6 +1,7 @@
 // Pieces the two device backends share: memory-held pixels and the backend entry points.
 #pragma once
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/device.h"
@@ -81,6 +82,15 @@ class MemBuffer : public PlatformBuffer {
   bool locked_ = false;
   std::vector<uint8_t> bytes_;
 };
+
+// Puts an object into a slot that holds a reference to it (or empties the slot for null). The
+// new reference is taken before the old one goes, so holding the same object again is safe.
+template <typename T>
+void HoldReference(T** slot, std::type_identity_t<T>* object) {
+  if (object) object->AddRef();
+  if (*slot) (*slot)->Release();
+  *slot = object;
+}
 
 // The vertices a buffer draw reads, gathered into one run (through the indices when given).
 // False when the draw would read outside the buffers.

@@ -391,9 +391,7 @@ class GlDevice : public PlatformDevice {
     if (stage >= 4) return DEV_INVALID_CALL;
     // A bound texture is held, so releasing it while bound cannot leave the stage pointing at
     // freed memory.
-    if (t) t->AddRef();
-    if (textures_[stage]) textures_[stage]->Release();
-    textures_[stage] = static_cast<GlTexture*>(t);
+    HoldReference(&textures_[stage], static_cast<GlTexture*>(t));
     return DEV_OK;
   }
   DevResult SetTransform(DevTransform w, const float* m) override {
@@ -420,12 +418,12 @@ class GlDevice : public PlatformDevice {
   }
   DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
     if (stream != 0) return DEV_INVALID_CALL;
-    HoldBuffer(&stream_, vb);
+    HoldReference(&stream_, vb);
     stride_ = stride;
     return DEV_OK;
   }
   DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
-    HoldBuffer(&indices_, ib);
+    HoldReference(&indices_, ib);
     baseVertex_ = baseVertex;
     return DEV_OK;
   }
@@ -490,11 +488,11 @@ class GlDevice : public PlatformDevice {
     if (colour && !dynamic_cast<GlColourSurface*>(colour)) return DEV_INVALID_CALL;
     if (depth && !dynamic_cast<GlDepthSurface*>(depth)) return DEV_INVALID_CALL;
     if (colour) {
-      Hold(&target_, colour);
+      HoldReference(&target_, colour);
       // A new colour target brings a viewport of its own size, as the engine's device did.
       vp_ = {0, 0, colour->Width(), colour->Height(), 0.0f, 1.0f};
     }
-    Hold(&depth_, depth);
+    HoldReference(&depth_, depth);
     return DEV_OK;
   }
   DevResult CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) override;
@@ -512,36 +510,26 @@ class GlDevice : public PlatformDevice {
  private:
   ~GlDevice() override {
     MakeCurrent();
-    HoldBuffer(&stream_, nullptr);
-    HoldBuffer(&indices_, nullptr);
+    HoldReference(&stream_, nullptr);
+    HoldReference(&indices_, nullptr);
     for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
-    Hold(&target_, nullptr);
-    Hold(&depth_, nullptr);
-    Hold(&back_, nullptr);
+    HoldReference(&target_, nullptr);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&back_, nullptr);
     glDeleteTextures(1, &white_);
     gl.DeleteFramebuffers(1, &fbo_);
     SDL_GL_MakeCurrent(PlatformSdlWindow(), nullptr);
     SDL_GL_DeleteContext(ctx_);
     --g_deviceLiveObjects;
   }
-  static void Hold(PlatformSurface** slot, PlatformSurface* s) {
-    if (s) s->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = s;
-  }
-  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
-    if (b) b->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = b;
-  }
   void BuildFrame(const DevPresentParams& p) {
     MakeCurrent();
     PlatformPixelFormat f = Holdable(p.backBufferFormat) ? p.backBufferFormat : PlatformPixelFormat::X8R8G8B8;
     uint32_t w = p.backBufferWidth ? p.backBufferWidth : 640, h = p.backBufferHeight ? p.backBufferHeight : 480;
     GlColourSurface* bb = new GlColourSurface(this, w, h, f, nullptr);
-    Hold(&back_, bb);
-    Hold(&target_, bb);
-    Hold(&depth_, nullptr);
+    HoldReference(&back_, bb);
+    HoldReference(&target_, bb);
+    HoldReference(&depth_, nullptr);
     bb->Release();
     vp_ = {0, 0, w, h, 0.0f, 1.0f};
   }

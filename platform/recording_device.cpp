@@ -210,13 +210,13 @@ class RecDevice : public PlatformDevice {
   DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
     Record(RecCall::SetStreamSource, stream, stride, 0, 0, vb);
     if (stream != 0) return DEV_INVALID_CALL;
-    HoldBuffer(&stream_, vb);
+    HoldReference(&stream_, vb);
     stride_ = stride;
     return DEV_OK;
   }
   DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
     Record(RecCall::SetIndices, baseVertex, 0, 0, 0, ib);
-    HoldBuffer(&indices_, ib);
+    HoldReference(&indices_, ib);
     baseVertex_ = baseVertex;
     return DEV_OK;
   }
@@ -277,8 +277,8 @@ class RecDevice : public PlatformDevice {
     Record(RecCall::SetRenderTarget, 0, 0, 0, 0, colour);
     g_calls.back().bytes.resize(sizeof depth);
     memcpy(g_calls.back().bytes.data(), &depth, sizeof depth);
-    if (colour) Hold(&target_, colour);
-    Hold(&depth_, depth);
+    if (colour) HoldReference(&target_, colour);
+    HoldReference(&depth_, depth);
     return DEV_OK;
   }
   DevResult CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) override {
@@ -288,22 +288,12 @@ class RecDevice : public PlatformDevice {
 
  private:
   ~RecDevice() override {
-    HoldBuffer(&stream_, nullptr);
-    HoldBuffer(&indices_, nullptr);
-    Hold(&target_, nullptr);
-    Hold(&depth_, nullptr);
-    Hold(&backBuffer_, nullptr);
+    HoldReference(&stream_, nullptr);
+    HoldReference(&indices_, nullptr);
+    HoldReference(&target_, nullptr);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&backBuffer_, nullptr);
     --g_deviceLiveObjects;
-  }
-  static void Hold(PlatformSurface** slot, PlatformSurface* s) {
-    if (s) s->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = s;
-  }
-  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
-    if (b) b->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = b;
   }
   DevResult MakeSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) {
     if (!out || w == 0 || h == 0 || PlatformPixelFormatBytes(f) == 0) return DEV_INVALID_CALL;
@@ -315,9 +305,9 @@ class RecDevice : public PlatformDevice {
     if (PlatformPixelFormatBytes(f) != 2 && PlatformPixelFormatBytes(f) != 4) f = PlatformPixelFormat::X8R8G8B8;
     MemSurface* bb = new MemSurface(p.backBufferWidth ? p.backBufferWidth : 640,
                                     p.backBufferHeight ? p.backBufferHeight : 480, f);
-    Hold(&target_, bb);
-    Hold(&depth_, nullptr);
-    Hold(&backBuffer_, bb);
+    HoldReference(&target_, bb);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&backBuffer_, bb);
     bb->Release();
   }
   uint32_t refs_ = 1;
