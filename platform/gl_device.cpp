@@ -90,7 +90,7 @@ class GlColourSurface : public PlatformSurface {
   MemSurface* copy_ = nullptr;  // the pixels while locked
 };
 
-class GlDepthSurface : public PlatformSurface {
+class GlDepthSurface : public RefCounted<PlatformSurface> {
  public:
   GlDepthSurface(uint32_t w, uint32_t h, PlatformPixelFormat f) : w_(w), h_(h), f_(f) {
     gl.GenRenderbuffers(1, &rb_);
@@ -98,12 +98,6 @@ class GlDepthSurface : public PlatformSurface {
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, (GLsizei)w, (GLsizei)h);
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return w_; }
   uint32_t Height() const override { return h_; }
@@ -117,7 +111,6 @@ class GlDepthSurface : public PlatformSurface {
     gl.DeleteRenderbuffers(1, &rb_);
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t w_, h_;
   PlatformPixelFormat f_;
   GLuint rb_ = 0;
@@ -169,7 +162,7 @@ GLuint MakeGlTexture(uint32_t w, uint32_t h) {
 // A texture: pixels in memory (the only copy for a system-memory texture) and, for the default
 // pool, a GL texture refreshed at every unlock and update. A render-target texture keeps its
 // pixels only on the GL side.
-class GlTexture : public PlatformTexture {
+class GlTexture : public RefCounted<PlatformTexture> {
  public:
   GlTexture(GlDevice* dev, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
             DevPool pool)
@@ -187,12 +180,6 @@ class GlTexture : public PlatformTexture {
       }
     }
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return w_; }
   uint32_t Height() const override { return h_; }
@@ -227,7 +214,6 @@ class GlTexture : public PlatformTexture {
     if (target_) target_->Destroy();
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t levels_, usage_;
   DevPool pool_;
   uint32_t w_, h_;
@@ -335,7 +321,7 @@ struct GlVertex {
   float uv[4][2];
 };
 
-class GlDevice : public PlatformDevice {
+class GlDevice : public Counted<PlatformDevice> {
  public:
   GlDevice(SDL_GLContext ctx, const DevPresentParams& p) : ctx_(ctx) {
     gl.GenFramebuffers(1, &fbo_);
@@ -345,11 +331,6 @@ class GlDevice : public PlatformDevice {
     BuildFrame(p);
     DefaultStates(rs_, tss_);
     ++g_deviceLiveObjects;
-  }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   DevResult TestCooperativeLevel() override { return DEV_OK; }
   DevResult Reset(const DevPresentParams& p) override {
@@ -536,7 +517,6 @@ class GlDevice : public PlatformDevice {
   void ApplyStates(bool pretransformed);
   void ApplyStage(uint32_t s);
 
-  uint32_t refs_ = 1;
   SDL_GLContext ctx_;
   GLuint fbo_ = 0, white_ = 0;
   PlatformSurface* back_ = nullptr;
@@ -931,14 +911,9 @@ DevResult GlDevice::Present(const DevRect* source, const DevRect* destination) {
   return DEV_OK;
 }
 
-class GlGraphics : public PlatformGraphics {
+class GlGraphics : public Counted<PlatformGraphics> {
  public:
   GlGraphics() { ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult GetAdapterInfo(DevAdapterInfo* out) override {
     const char* driver = SDL_GetCurrentVideoDriver();
     *out = {"OpenGL", driver ? driver : "unknown", 0x00020001u, 0, 1};
@@ -1018,7 +993,6 @@ class GlGraphics : public PlatformGraphics {
     out.push_back({640, 480, 60, PlatformPixelFormat::X8R8G8B8});
     return out;
   }
-  uint32_t refs_ = 1;
 };
 
 }  // namespace

@@ -42,18 +42,12 @@ void Record(RecCall call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32
   g_calls.push_back(std::move(r));
 }
 
-class RecTexture : public PlatformTexture {
+class RecTexture : public RefCounted<PlatformTexture> {
  public:
   RecTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f, DevPool pool)
       : levels_(levels), usage_(usage), pool_(pool), level_(new MemSurface(w, h, f)) {
     level_->ownerTexture = this;
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return level_->Width(); }
   uint32_t Height() const override { return level_->Height(); }
@@ -79,7 +73,6 @@ class RecTexture : public PlatformTexture {
     level_->Destroy();
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t levels_, usage_;
   DevPool pool_;
   MemSurface* level_;
@@ -87,14 +80,9 @@ class RecTexture : public PlatformTexture {
 
 MemSurface* AsMem(PlatformSurface* s) { return static_cast<MemSurface*>(s); }
 
-class RecDevice : public PlatformDevice {
+class RecDevice : public Counted<PlatformDevice> {
  public:
   explicit RecDevice(const DevPresentParams& p) { Build(p); ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult TestCooperativeLevel() override {
     Record(RecCall::TestCooperativeLevel);
     return lost_ ? DEV_DEVICE_NOT_RESET : DEV_OK;
@@ -310,7 +298,6 @@ class RecDevice : public PlatformDevice {
     HoldReference(&backBuffer_, bb);
     bb->Release();
   }
-  uint32_t refs_ = 1;
   bool lost_ = false, inScene_ = false;
   uint32_t fvf_ = 0;
   PlatformBuffer* stream_ = nullptr;
@@ -321,14 +308,9 @@ class RecDevice : public PlatformDevice {
   PlatformSurface* depth_ = nullptr;
 };
 
-class RecGraphics : public PlatformGraphics {
+class RecGraphics : public Counted<PlatformGraphics> {
  public:
   RecGraphics() { ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult GetAdapterInfo(DevAdapterInfo* out) override {
     *out = g_fixture.adapter;
     return DEV_OK;
@@ -366,7 +348,6 @@ class RecGraphics : public PlatformGraphics {
 
  private:
   ~RecGraphics() override { --g_deviceLiveObjects; }
-  uint32_t refs_ = 1;
 };
 
 }  // namespace
