@@ -32,6 +32,14 @@ bool Parse(const Bytes& b, XFileDocument* doc, std::string* err = nullptr) {
   return ok;
 }
 
+// The scene of an X file given as text; a file that does not parse fails the test.
+void LoadScene(const std::string& text, XSceneData* scene) {
+  XFileDocument doc;
+  std::string err;
+  ASSERT_TRUE(Parse(ToBytes(text), &doc, &err)) << err;
+  XSceneLoad(doc, scene);
+}
+
 XMeshData LoadCube(const Bytes& file) {
   XFileDocument doc;
   std::string err;
@@ -326,11 +334,8 @@ TEST(XMesh, BadMeshesAreLeftOutWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string s = std::string("xof 0303txt 0032\nMesh Bad {") + c.mesh + "}\nMesh Good { 3; 0;0;0;,1;0;0;,0;1;0;; 1; 3;0,1,2;; }\n";
-    XFileDocument doc;
-    std::string err;
-    ASSERT_TRUE(Parse(ToBytes(s), &doc, &err)) << err;
     XSceneData scene;
-    XSceneLoad(doc, &scene);
+    ASSERT_NO_FATAL_FAILURE(LoadScene(s, &scene));
     ASSERT_EQ(scene.meshes.size(), 2u);
     EXPECT_EQ(scene.meshes[0].name, "Bad");
     EXPECT_FALSE(scene.meshes[0].loaded);
@@ -370,11 +375,8 @@ TEST(XScene, FramedAnimatedTexturedModel) {
       "  Animation { {Missing} AnimationKey { 2; 1; 0;3;1,1,1;;; } }\n"
       "  Animation { {BodyMesh} AnimationKey { 2; 1; 0;2;1,1;;; } AnimationKey { 3; 1; 0;1;1;;; } }\n"
       "}\n";
-  XFileDocument doc;
-  std::string err;
-  ASSERT_TRUE(XFileParse(reinterpret_cast<const uint8_t*>(s), strlen(s), &doc, &err)) << err;
   XSceneData scene;
-  XSceneLoad(doc, &scene);
+  ASSERT_NO_FATAL_FAILURE(LoadScene(s, &scene));
 
   // Frames depth first in file order, top-level ones under the root (-1).
   ASSERT_EQ(scene.frames.size(), 4u);
@@ -459,11 +461,8 @@ TEST(XScene, SkinnedMeshBonesAndBlendGroups) {
       "  SkinWeights { \"Tip\"; 3; 1,2,3; 0.5,0.75,1.0; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,-1,0,1;; }\n"
       "  SkinWeights { \"Gone\"; 0; ; ; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
       "}\n";
-  XFileDocument doc;
-  std::string err;
-  ASSERT_TRUE(XFileParse(reinterpret_cast<const uint8_t*>(s), strlen(s), &doc, &err)) << err;
   XSceneData scene;
-  XSceneLoad(doc, &scene);
+  ASSERT_NO_FATAL_FAILURE(LoadScene(s, &scene));
   ASSERT_EQ(scene.meshes.size(), 1u);
   ASSERT_TRUE(scene.meshes[0].loaded) << scene.meshes[0].error;
   const XMeshData& m = scene.meshes[0].mesh;
@@ -497,6 +496,7 @@ TEST(XScene, SkinnedMeshBonesAndBlendGroups) {
   // Two blended bones: one group holding both, vertex bones as slots into it.
   XMeshData blended;
   std::vector<XBoneCombination> combos;
+  std::string err;
   ASSERT_TRUE(XMeshBuildBlended(m, 2, &blended, &combos, &err)) << err;
   ASSERT_EQ(combos.size(), 1u);
   EXPECT_EQ(combos[0].boneIds, std::vector<int32_t>({0, 1}));
