@@ -120,20 +120,7 @@ void ListSprite::Draw() {
       AddDrawnPolygons((i32)(verticesPerStrip - 2));
     }
   };
-  if (blendMode != BLEND_SUB) {
-    bindOwn();
-    SetBlendMode(blendMode);
-    drawStrips();
-    return;
-  }
-  // The bracket's inversions use their own format and no textures.
-  Begin2D(BLEND_SUB);
-  bindOwn();
-  SetBlendMode(BLEND_ADD);
-  drawStrips();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  BindTexture(nullptr, 0);
-  End2D();
+  DrawBatchInBlendMode(blendMode, 1, bindOwn, drawStrips);
 }
 
 void ListSprite::Clear() {

@@ -183,19 +183,7 @@ void Perticle::Draw() {
     DrawDynamicVertexBuffer(&vertexBuffer, DPT_TRIANGLELIST, 0, polygonCount, vertexStride);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode != BLEND_SUB) {
-    states();
-    SetBlendMode(blendMode);
-    draw();
-    return;
-  }
-  // The bracket turns off depth and works in screen space: the batch's own states, format and
-  // texture go in force after it starts, and the bracket's come back before it ends.
-  Begin2D(BLEND_SUB);
-  states();
-  SetBlendMode(BLEND_ADD);
-  draw();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  BindTexture(nullptr, 0);
-  End2D();
+  // The bracket turns off depth and works in screen space: the batch's own states go in force
+  // after it starts.
+  DrawBatchInBlendMode(blendMode, 1, states, draw);
 }

@@ -548,21 +548,7 @@ void Sprite::Flush() {
     DrawDynamicVertexBuffer(&vertexBuffer, DPT_TRIANGLELIST, 0, polygonCount, vertexStride);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode != BLEND_SUB) {
-    bindOwn();
-    SetBlendMode(blendMode);
-    draw();
-    return;
-  }
-  // The bracket inverts the screen with its own format and no textures: the batch's are put in
-  // force only around its own draw.
-  Begin2D(BLEND_SUB);
-  bindOwn();
-  SetBlendMode(BLEND_ADD);
-  draw();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  for (u32 s = 0; s < 4; ++s) BindTexture(nullptr, s);
-  End2D();
+  DrawBatchInBlendMode(blendMode, 4, bindOwn, draw);
 }
 
 void Sprite::SetDepthPerspective(f32 centreX, f32 centreY, f32 baseDepth, f32 factor) {
