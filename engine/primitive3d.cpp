@@ -118,27 +118,20 @@ void Primitive3D::Draw() {
   if (!d) return;
   std::memcpy(vertexBuffer->data(), systemVertices, bytesQueued);
   d->SetTransform(DTS_WORLD, world.m);
-  d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
-  BindTexture(texture, 0);
   const DevPrimitive type = verticesPerPolygon == 1 ? DPT_POINTLIST
                             : verticesPerPolygon == 2 ? DPT_LINELIST
                                                       : DPT_TRIANGLELIST;
+  // Inside the subtractive mode's 2-D bracket our format and texture go in force only around
+  // our draw: the bracket's closing inversion needs the screen format and no texture.
+  auto bindOwn = [&] {
+    d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
+    BindTexture(texture, 0);
+  };
   auto draw = [&] {
     d->DrawPrimitiveUP(type, polygonCount, vertexBuffer->data(), 24);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode == BLEND_SUB) {
-    Begin2D(BLEND_SUB);
-    SetBlendMode(BLEND_ADD);
-    // The 2-D bracket unbinds the textures and sets the screen vertex format: ours again.
-    d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
-    BindTexture(texture, 0);
-    draw();
-    End2D();
-  } else {
-    SetBlendMode(blendMode);
-    draw();
-  }
+  DrawBatchInBlendMode(blendMode, 1, bindOwn, draw);
 }
 
 void Primitive3D::SetTexture(Texture* t) {
