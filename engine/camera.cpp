@@ -41,19 +41,6 @@ bool NormalizedCross(Vector3* out, const Vector3& a, const Vector3& b) {
 // vertical front, the world up for a level one.
 Vector3 FallbackUp(const Vector3& f) { return f.y != 0.0f ? Vector3{0.0f, 0.0f, -f.y} : Vector3{0.0f, 1.0f, 0.0f}; }
 
-void TurnAxes(Camera* camera, const Matrix& r) {
-  const Vector3 a[3] = {camera->right, camera->up, camera->front};
-  Vector3 n[3];
-  for (int i = 0; i < 3; ++i) {
-    f32 r1 = r.m[i * 4], r2 = r.m[i * 4 + 1], r3 = r.m[i * 4 + 2];
-    n[i] = {r1 * a[0].x + r2 * a[1].x + r3 * a[2].x, r1 * a[0].y + r2 * a[1].y + r3 * a[2].y,
-            r1 * a[0].z + r2 * a[1].z + r3 * a[2].z};
-  }
-  camera->right = n[0];
-  camera->up = n[1];
-  camera->front = n[2];
-}
-
 }  // namespace
 
 void CameraSetDeviceTransformHook(CameraDeviceTransformHook hook) { g_transformHook = hook; }
@@ -176,23 +163,9 @@ void Camera::Yaw(i32 angle) { RotateY(angle); }
 void Camera::Pitch(i32 angle) { RotateX(angle); }
 void Camera::Roll(i32 angle) { RotateZ(angle); }
 
-void Camera::RotateX(i32 angle) {
-  Matrix r;
-  r.SetRotationX(angle);
-  TurnAxes(this, r);
-}
-
-void Camera::RotateY(i32 angle) {
-  Matrix r;
-  r.SetRotationY(angle);
-  TurnAxes(this, r);
-}
-
-void Camera::RotateZ(i32 angle) {
-  Matrix r;
-  r.SetRotationZ(angle);
-  TurnAxes(this, r);
-}
+void Camera::RotateX(i32 angle) { RotateAxes(angle, 0, &right, &up, &front); }
+void Camera::RotateY(i32 angle) { RotateAxes(angle, 1, &right, &up, &front); }
+void Camera::RotateZ(i32 angle) { RotateAxes(angle, 2, &right, &up, &front); }
 
 void Camera::Move(f32 dx, f32 dy, f32 dz) {
   position.x += dx;

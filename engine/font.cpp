@@ -14,22 +14,30 @@ namespace {
 
 bool IsObjectKind(u32 kind) { return kind == FONT_TARGET_TEXTURE || kind == FONT_TARGET_SURFACE; }
 
+// A texture or surface target's format and size (all 0 when the target is not of that kind).
+template <typename Target>
+void DescribeObject(EngineObject* target, u32* format, i32* width, i32* height) {
+  Target* t = dynamic_cast<Target*>(target);
+  *format = t ? t->GetFormat() : 0;
+  *width = t ? t->GetWidth() : 0;
+  *height = t ? t->GetHeight() : 0;
+}
+
+// Locks a texture or surface target and gives its size; false when it is not of that kind or
+// does not lock.
+template <typename Target>
+bool LockObject(EngineObject* target, void** bits, i32* pitch, i32* width, i32* height) {
+  Target* t = dynamic_cast<Target*>(target);
+  if (!t || !t->Lock(bits, pitch)) return false;
+  *width = t->GetWidth();
+  *height = t->GetHeight();
+  return true;
+}
+
 // The target's format and size: the texture's, the surface's, or the display's for the back buffer.
 void DescribeTarget(u32 kind, EngineObject* target, u32* format, i32* width, i32* height) {
-  if (kind == FONT_TARGET_TEXTURE) {
-    Texture* t = dynamic_cast<Texture*>(target);
-    *format = t ? t->GetFormat() : 0;
-    *width = t ? t->GetWidth() : 0;
-    *height = t ? t->GetHeight() : 0;
-    return;
-  }
-  if (kind == FONT_TARGET_SURFACE) {
-    Surface* t = dynamic_cast<Surface*>(target);
-    *format = t ? t->GetFormat() : 0;
-    *width = t ? t->GetWidth() : 0;
-    *height = t ? t->GetHeight() : 0;
-    return;
-  }
+  if (kind == FONT_TARGET_TEXTURE) return DescribeObject<Texture>(target, format, width, height);
+  if (kind == FONT_TARGET_SURFACE) return DescribeObject<Surface>(target, format, width, height);
   u32 w = 0, h = 0;
   GetScreenSize(&w, &h);
   *format = (u32)GetBackBufferFormat();
@@ -142,15 +150,9 @@ u32 Font::LockPixels(GlyphTargetLock* pixels) {
   i32 pitch = 0;
   i32 width = 0, height = 0;
   if (targetKind == FONT_TARGET_TEXTURE) {
-    Texture* t = dynamic_cast<Texture*>(target);
-    if (!t || !t->Lock(&bits, &pitch)) return 0;
-    width = t->GetWidth();
-    height = t->GetHeight();
+    if (!LockObject<Texture>(target, &bits, &pitch, &width, &height)) return 0;
   } else if (targetKind == FONT_TARGET_SURFACE) {
-    Surface* t = dynamic_cast<Surface*>(target);
-    if (!t || !t->Lock(&bits, &pitch)) return 0;
-    width = t->GetWidth();
-    height = t->GetHeight();
+    if (!LockObject<Surface>(target, &bits, &pitch, &width, &height)) return 0;
   } else {
     u32 format = 0;
     DescribeTarget(FONT_TARGET_BACKBUFFER, nullptr, &format, &targetWidth, &targetHeight);
@@ -325,21 +327,16 @@ u32 Font::DrawCharInto(const GlyphTargetLock& lock, i32 x, i32 y, u32 colour, u1
   return 1;
 }
 
-u32 Font::DrawCharMono(i32 x, i32 y, u32 colour, u16 code) {
+u32 Font::DrawCharLocked(i32 x, i32 y, u32 colour, u16 code, u32 gray) {
   GlyphTargetLock pixels;
   if (!LockPixels(&pixels)) return 0;
-  DrawCharInto(pixels, x, y, colour, code, 0);
+  DrawCharInto(pixels, x, y, colour, code, gray);
   UnlockTarget();
   return 1;
 }
 
-u32 Font::DrawCharGray(i32 x, i32 y, u32 colour, u16 code) {
-  GlyphTargetLock pixels;
-  if (!LockPixels(&pixels)) return 0;
-  DrawCharInto(pixels, x, y, colour, code, 1);
-  UnlockTarget();
-  return 1;
-}
+u32 Font::DrawCharMono(i32 x, i32 y, u32 colour, u16 code) { return DrawCharLocked(x, y, colour, code, 0); }
+u32 Font::DrawCharGray(i32 x, i32 y, u32 colour, u16 code) { return DrawCharLocked(x, y, colour, code, 1); }
 
 // The four text operations. tight: glyphs at the pen and advancing by the black box; otherwise
 // placed after their A width and advancing by A + B + C.

@@ -93,6 +93,8 @@ class Font : public EngineObject {
 
  private:
   u32 LockPixels(GlyphTargetLock* pixels);
+  // One character under its own lock of the target.
+  u32 DrawCharLocked(i32 x, i32 y, u32 colour, u16 code, u32 gray);
   i32 DrawTextWith(i32 x, i32 y, u32 colour, u32 gray, u32 tight, const char* format, va_list args);
 };
 

@@ -258,11 +258,7 @@ i32 FontSprite::GetFontSize(i32* size) {
 }
 
 void FontSprite::SetPattern(Texture* texture) {
-  // The new reference first: the pattern given may be the one held, by its last reference.
-  Texture* taken = texture && texture->IsValid() ? texture : nullptr;
-  if (taken) taken->AddRef();
-  if (pattern) pattern->Release();
-  pattern = taken;
+  HoldValidTexture(&pattern, texture);
   patternWidth = patternHeight = 0;
   if (!pattern) return;
   patternWidth = pattern->GetWidth();
@@ -320,7 +316,8 @@ void FontSprite::DrawTextProportional(const char* text, i32 x, i32 y, f32 z, u32
   DrawLine(text, x, y, z, colour, true);
 }
 
-u32 FontSprite::DrawChar(const u8* ch, const RECT* destination, f32 z, u32 colour) {
+template <typename Draw>
+u32 FontSprite::DrawGlyph(const u8* ch, Draw draw) {
   u32 bytes, indexed;
   const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
   if (!indexed) return 0;
@@ -328,36 +325,26 @@ u32 FontSprite::DrawChar(const u8* ch, const RECT* destination, f32 z, u32 colou
     RECT src[2];
     i32 stages;
     FillSources(*g, src, &stages);
-    sprites[g->sheet]->DrawRect(destination, z, src, colour, stages);
+    draw(sprites[g->sheet], src, stages);
   }
   return bytes;
+}
+
+u32 FontSprite::DrawChar(const u8* ch, const RECT* destination, f32 z, u32 colour) {
+  return DrawGlyph(ch, [&](Sprite* s, const RECT* src, i32 stages) {
+    s->DrawRect(destination, z, src, colour, stages);
+  });
 }
 
 u32 FontSprite::DrawCharRotate(const u8* ch, const RECT* destination, f32 z, u32 colour, i32 angle, i32 pivotX,
                                i32 pivotY) {
-  u32 bytes, indexed;
-  const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
-  if (!indexed) return 0;
-  if (g) {
-    RECT src[2];
-    i32 stages;
-    FillSources(*g, src, &stages);
-    sprites[g->sheet]->DrawRectRotated(destination, z, src, colour, angle, pivotX, pivotY, stages);
-  }
-  return bytes;
+  return DrawGlyph(ch, [&](Sprite* s, const RECT* src, i32 stages) {
+    s->DrawRectRotated(destination, z, src, colour, angle, pivotX, pivotY, stages);
+  });
 }
 
 u32 FontSprite::DrawCharQuad(const u8* ch, const i32 corners[8], f32 z, u32 colour) {
-  u32 bytes, indexed;
-  const GlyphRecord* g = Lookup(ch, &bytes, &indexed);
-  if (!indexed) return 0;
-  if (g) {
-    RECT src[2];
-    i32 stages;
-    FillSources(*g, src, &stages);
-    sprites[g->sheet]->DrawQuad(corners, z, src, colour, stages);
-  }
-  return bytes;
+  return DrawGlyph(ch, [&](Sprite* s, const RECT* src, i32 stages) { s->DrawQuad(corners, z, src, colour, stages); });
 }
 
 void FontSprite::Render() {

@@ -96,6 +96,10 @@ class FontSprite : public EngineObject {
   // The rendered record of the character at ch, or null; *bytes gets its length (0: none).
   const GlyphRecord* Lookup(const u8* ch, u32* bytes, u32* indexed);
   void FillSources(const GlyphRecord& g, RECT src[2], i32* stageCount) const;
+  // The glyph of the character at ch handed to draw(sheetSprite, sources, stageCount); the
+  // bytes of the character, 0 for one outside the index.
+  template <typename Draw>
+  u32 DrawGlyph(const u8* ch, Draw draw);
   void DrawLine(const char* text, i32 x, i32 y, f32 z, u32 colour, bool proportional);
   i32 MeasureText(const char* text, bool proportional);
 };

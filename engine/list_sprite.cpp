@@ -75,28 +75,18 @@ void ListSprite::OnDeviceReset() {
   CreateDynamicVertexBuffer(&vertexBuffer, vertexStride * verticesPerStrip * maxStrips);
 }
 
-void ListSprite::SetTexture(Texture* t) {
-  // The new reference first: the batch may hold the last one of the texture it is given again.
-  Texture* taken = t && t->IsValid() ? t : nullptr;
-  if (taken) taken->AddRef();
-  if (texture) texture->Release();
-  texture = taken;
-}
+void ListSprite::SetTexture(Texture* t) { HoldValidTexture(&texture, t); }
 
 u32 ListSprite::AddStrip(const f32 x[], const f32 y[], const f32 z[], const f32 halfWidth[], const i32 angle[],
                          const u32 colour[], const RECT* texels) {
   if (stripCount >= maxStrips) return 0;
   // The v step divides by pointsPerStrip - 1: a strip needs two points.
   if (pointsPerStrip < 2) return 1;
-  const f32 e = GetTexelInset(), p = GetPixelOffset();
-  f32 uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
-  if (texture && texels) {
-    const f32 invW = texture->GetInvImageWidth(), invH = texture->GetInvImageHeight();
-    uLeft = ((f32)texels->left + e) * invW;
-    vTop = ((f32)texels->top + e) * invH;
-    uRight = ((f32)texels->right - e) * invW;
-    vBottom = ((f32)texels->bottom - e) * invH;
-  }
+  const f32 p = GetPixelOffset();
+  Rect2D uv = {0, 0, 0, 0};
+  if (texture && texels)
+    uv = TexelRectToUv(texture, {(f32)texels->left, (f32)texels->top, (f32)texels->right, (f32)texels->bottom});
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   // A lock that fails (no buffer while the device is lost) drops the strip.
   u8* locked = LockDynamicVertexBuffer(&vertexBuffer, writeOffset, vertexStride * verticesPerStrip);
   if (!locked) return 1;
@@ -130,20 +120,7 @@ void ListSprite::Draw() {
       AddDrawnPolygons((i32)(verticesPerStrip - 2));
     }
   };
-  if (blendMode != BLEND_SUB) {
-    bindOwn();
-    SetBlendMode(blendMode);
-    drawStrips();
-    return;
-  }
-  // The bracket's inversions use their own format and no textures.
-  Begin2D(BLEND_SUB);
-  bindOwn();
-  SetBlendMode(BLEND_ADD);
-  drawStrips();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  BindTexture(nullptr, 0);
-  End2D();
+  DrawBatchInBlendMode(blendMode, 1, bindOwn, drawStrips);
 }
 
 void ListSprite::Clear() {

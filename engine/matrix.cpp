@@ -164,6 +164,21 @@ void ProjectVector3(Vector3* out, const Vector3* v, const Matrix* m) {
 }
 
 void RotateVector3(Vector3* v, const Matrix* m) { TransformNormalVector3(v, v, m); }
+
+void RotateAxes(i32 angle, int axis, Vector3* right, Vector3* up, Vector3* front) {
+  Matrix r;
+  if (axis == 0) r.SetRotationX(angle);
+  else if (axis == 1) r.SetRotationY(angle);
+  else r.SetRotationZ(angle);
+  const Vector3 a[3] = {*right, *up, *front};
+  Vector3 out[3];
+  for (int i = 0; i < 3; ++i) {
+    out[i].x = r.m[i * 4 + 0] * a[0].x + r.m[i * 4 + 1] * a[1].x + r.m[i * 4 + 2] * a[2].x;
+    out[i].y = r.m[i * 4 + 0] * a[0].y + r.m[i * 4 + 1] * a[1].y + r.m[i * 4 + 2] * a[2].y;
+    out[i].z = r.m[i * 4 + 0] * a[0].z + r.m[i * 4 + 1] * a[1].z + r.m[i * 4 + 2] * a[2].z;
+  }
+  *right = out[0], *up = out[1], *front = out[2];
+}
 void TransformVector3(Vector3* v, const Matrix* m) { TransformPointVector3(v, v, m); }
 
 Vector3* Vec3TransformCoord(Vector3* out, const Vector3* v, const Matrix* m) {

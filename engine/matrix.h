@@ -96,6 +96,9 @@ void TransformNormalVector3(Vector3* out, const Vector3* v, const Matrix* m);
 void TransformPointVector3(Vector3* out, const Vector3* v, const Matrix* m);
 void ProjectVector3(Vector3* out, const Vector3* v, const Matrix* m);
 void RotateVector3(Vector3* v, const Matrix* m);
+// Turns an orientation's three axes (the rows right, up, front) by a rotation about the x (axis
+// 0), y (1) or z (2) axis, as the objects' RotateX, RotateY and RotateZ do.
+void RotateAxes(i32 angle, int axis, Vector3* right, Vector3* up, Vector3* front);
 void TransformVector3(Vector3* v, const Matrix* m);
 
 // ------------------------------------------------------------------------ matrix routines

@@ -26,21 +26,6 @@ Vector3 Normalized(Vector3 v) {
 }
 // Radians to engine angle units, truncated and wrapped to 16 bits.
 u32 ToAngle(f64 radians) { return (u32)((i32)(radians * 10430.378) & 0xFFFF); }
-
-void RotateAxes(i32 angle, int axis, Vector3* right, Vector3* up, Vector3* front) {
-  Matrix r;
-  if (axis == 0) r.SetRotationX(angle);
-  else if (axis == 1) r.SetRotationY(angle);
-  else r.SetRotationZ(angle);
-  const Vector3 a[3] = {*right, *up, *front};
-  Vector3 out[3];
-  for (int i = 0; i < 3; ++i) {
-    out[i].x = r.m[i * 4 + 0] * a[0].x + r.m[i * 4 + 1] * a[1].x + r.m[i * 4 + 2] * a[2].x;
-    out[i].y = r.m[i * 4 + 0] * a[0].y + r.m[i * 4 + 1] * a[1].y + r.m[i * 4 + 2] * a[2].y;
-    out[i].z = r.m[i * 4 + 0] * a[0].z + r.m[i * 4 + 1] * a[1].z + r.m[i * 4 + 2] * a[2].z;
-  }
-  *right = out[0], *up = out[1], *front = out[2];
-}
 }  // namespace
 
 ModelModuleState& ModelModule() { return g_module; }

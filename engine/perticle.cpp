@@ -92,13 +92,7 @@ void Perticle::OnDeviceLost() { ReleaseDynamicVertexBuffer(&vertexBuffer); }
 
 void Perticle::OnDeviceReset() { CreateDynamicVertexBuffer(&vertexBuffer, vertexStride * maxPolygons * 3); }
 
-void Perticle::SetTexture(Texture* t) {
-  // The new reference first: the batch may hold the last one of the texture it is given again.
-  Texture* taken = t && t->IsValid() ? t : nullptr;
-  if (taken) taken->AddRef();
-  if (texture) texture->Release();
-  texture = taken;
-}
+void Perticle::SetTexture(Texture* t) { HoldValidTexture(&texture, t); }
 
 u32 Perticle::AddTriangle(const PerticleVertex v[3]) {
   if (polygonCount >= maxPolygons) return 0;
@@ -132,15 +126,10 @@ void Perticle::FaceCamera(Vector3 corners[4], const Vector3* centre) {
 }
 
 u32 Perticle::Queue(f32 x, f32 y, f32 z, f32 width, f32 height, const RECT* texels, u32 colour, const i32* angle) {
-  const f32 e = GetTexelInset();
-  f32 uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
-  if (texture && texels) {
-    const f32 invW = texture->GetInvImageWidth(), invH = texture->GetInvImageHeight();
-    uLeft = ((f32)texels->left + e) * invW;
-    vTop = ((f32)texels->top + e) * invH;
-    uRight = ((f32)texels->right - e) * invW;
-    vBottom = ((f32)texels->bottom - e) * invH;
-  }
+  Rect2D uv = {0, 0, 0, 0};
+  if (texture && texels)
+    uv = TexelRectToUv(texture, {(f32)texels->left, (f32)texels->top, (f32)texels->right, (f32)texels->bottom});
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   const f32 hw = width * 0.5f, hh = height * 0.5f;
   g_corners[0] = {-hw, hh, 0.0f};
   g_corners[1] = {hw, hh, 0.0f};
@@ -194,19 +183,7 @@ void Perticle::Draw() {
     DrawDynamicVertexBuffer(&vertexBuffer, DPT_TRIANGLELIST, 0, polygonCount, vertexStride);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode != BLEND_SUB) {
-    states();
-    SetBlendMode(blendMode);
-    draw();
-    return;
-  }
-  // The bracket turns off depth and works in screen space: the batch's own states, format and
-  // texture go in force after it starts, and the bracket's come back before it ends.
-  Begin2D(BLEND_SUB);
-  states();
-  SetBlendMode(BLEND_ADD);
-  draw();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  BindTexture(nullptr, 0);
-  End2D();
+  // The bracket turns off depth and works in screen space: the batch's own states go in force
+  // after it starts.
+  DrawBatchInBlendMode(blendMode, 1, states, draw);
 }

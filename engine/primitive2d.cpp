@@ -99,6 +99,23 @@ void End2D() {
   DrawInversionQuad();
 }
 
+void DrawBatchInBlendMode(u32 blendMode, u32 textureStages, const std::function<void()>& bindOwn,
+                          const std::function<void()>& draw) {
+  if (blendMode != BLEND_SUB) {
+    bindOwn();
+    SetBlendMode(blendMode);
+    draw();
+    return;
+  }
+  Begin2D(BLEND_SUB);
+  bindOwn();
+  SetBlendMode(BLEND_ADD);
+  draw();
+  if (PlatformDevice* d = GetDevice()) d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
+  for (u32 s = 0; s < textureStages; ++s) BindTexture(nullptr, s);
+  End2D();
+}
+
 void FillRect(const RECT* r, u32 colour) {
   const f32 l = (f32)r->left - 0.5f, t = (f32)r->top - 0.5f, rt = (f32)r->right - 0.5f, b = (f32)r->bottom - 0.5f;
   const ScreenVertex v[4] = {{l, t, 0.0f, 1.0f, colour}, {rt, t, 0.0f, 1.0f, colour},

@@ -1,6 +1,8 @@
 // Immediate screen-space drawing for the 2-D layer (the Begin2D/End2D bracket, fills, lines,
 // circles, ellipses), the blits between locked images and the polygon clipper of the sprites.
 #pragma once
+#include <functional>
+
 #include "engine/graphics.h"
 
 struct ScreenVertex {
@@ -26,6 +28,12 @@ struct ImageView {
 
 void Begin2D(u32 mode);
 void End2D();
+// Draws a batch in its blend mode: bindOwn puts the batch's own states, format and textures in
+// force, draw issues its draws. The subtractive mode adds inside the 2-D bracket, whose
+// inversions use the screen format and no textures: those come back (on the first
+// textureStages stages) before the bracket ends.
+void DrawBatchInBlendMode(u32 blendMode, u32 textureStages, const std::function<void()>& bindOwn,
+                          const std::function<void()>& draw);
 void FillRect(const RECT* rect, u32 colour);
 void FillGradientRect(const RECT* rect, const u32 colours[4]);
 void DrawLine(f32 x0, f32 y0, f32 x1, f32 y1, u32 colour);

@@ -17,21 +17,6 @@ void* PageAlloc(size_t bytes) {
   return std::calloc(1, rounded ? rounded : 4096);
 }
 
-void RotateAxes(i32 angle, int axis, Vector3* right, Vector3* up, Vector3* front) {
-  Matrix r;
-  if (axis == 0) r.SetRotationX(angle);
-  else if (axis == 1) r.SetRotationY(angle);
-  else r.SetRotationZ(angle);
-  const Vector3 a[3] = {*right, *up, *front};
-  Vector3 out[3];
-  for (int i = 0; i < 3; ++i) {
-    out[i].x = r.m[i * 4 + 0] * a[0].x + r.m[i * 4 + 1] * a[1].x + r.m[i * 4 + 2] * a[2].x;
-    out[i].y = r.m[i * 4 + 0] * a[0].y + r.m[i * 4 + 1] * a[1].y + r.m[i * 4 + 2] * a[2].y;
-    out[i].z = r.m[i * 4 + 0] * a[0].z + r.m[i * 4 + 1] * a[1].z + r.m[i * 4 + 2] * a[2].z;
-  }
-  *right = out[0], *up = out[1], *front = out[2];
-}
-
 f64 MegaBytes(i32 bytes) { return (f64)bytes / (1024.0 * 1024.0); }
 }  // namespace
 
@@ -133,27 +118,20 @@ void Primitive3D::Draw() {
   if (!d) return;
   std::memcpy(vertexBuffer->data(), systemVertices, bytesQueued);
   d->SetTransform(DTS_WORLD, world.m);
-  d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
-  BindTexture(texture, 0);
   const DevPrimitive type = verticesPerPolygon == 1 ? DPT_POINTLIST
                             : verticesPerPolygon == 2 ? DPT_LINELIST
                                                       : DPT_TRIANGLELIST;
+  // Inside the subtractive mode's 2-D bracket our format and texture go in force only around
+  // our draw: the bracket's closing inversion needs the screen format and no texture.
+  auto bindOwn = [&] {
+    d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
+    BindTexture(texture, 0);
+  };
   auto draw = [&] {
     d->DrawPrimitiveUP(type, polygonCount, vertexBuffer->data(), 24);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode == BLEND_SUB) {
-    Begin2D(BLEND_SUB);
-    SetBlendMode(BLEND_ADD);
-    // The 2-D bracket unbinds the textures and sets the screen vertex format: ours again.
-    d->SetVertexFormat(PRIM3D_VERTEX_FORMAT);
-    BindTexture(texture, 0);
-    draw();
-    End2D();
-  } else {
-    SetBlendMode(blendMode);
-    draw();
-  }
+  DrawBatchInBlendMode(blendMode, 1, bindOwn, draw);
 }
 
 void Primitive3D::SetTexture(Texture* t) {

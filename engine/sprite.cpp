@@ -221,12 +221,7 @@ void Sprite::OnDeviceReset() { CreateDynamicVertexBuffer(&vertexBuffer, maxPolyg
 
 void Sprite::SetTexture(Texture* texture, u32 stage) {
   if (stage > 3) return;
-  // The new reference is taken before the old one goes: the batch may hold the last reference
-  // of the very texture it is given again.
-  Texture* taken = texture && texture->IsValid() ? texture : nullptr;
-  if (taken) taken->AddRef();
-  if (textures[stage]) textures[stage]->Release();
-  textures[stage] = taken;
+  HoldValidTexture(&textures[stage], texture);
 }
 
 // ---- queuing ----
@@ -304,7 +299,6 @@ u32 Sprite::QueueQuad(const f32 c[8], f32 z, const Rect2D* src, const u32 colour
                       const f32* rhw) {
   if (!DepthInRange(z)) return 0;
   const f32 depth = z / 65536.0f;
-  const f32 e = GetTexelInset();
   SpriteVertex q[4] = {};
   for (int i = 0; i < 4; ++i) {
     q[i].x = c[2 * i];
@@ -316,9 +310,8 @@ u32 Sprite::QueueQuad(const f32 c[8], f32 z, const Rect2D* src, const u32 colour
   for (i32 s = 0; s < stageCount && s < 4; ++s) {
     Texture* t = textures[s];
     if (!t) continue;
-    const f32 invW = t->GetInvImageWidth(), invH = t->GetInvImageHeight();
-    const f32 uLeft = (src[s].left + e) * invW, vTop = (src[s].top + e) * invH;
-    const f32 uRight = (src[s].right - e) * invW, vBottom = (src[s].bottom - e) * invH;
+    const Rect2D r = TexelRectToUv(t, src[s]);
+    const f32 uLeft = r.left, vTop = r.top, uRight = r.right, vBottom = r.bottom;
     const f32 uv[4][2] = {{uLeft, vTop}, {uRight, vTop}, {uRight, vBottom}, {uLeft, vBottom}};
     for (int i = 0; i < 4; ++i) {
       q[i].uv[s][0] = uv[i][0];
@@ -475,15 +468,9 @@ static u32 QueueStrip(Sprite* s, const StripPoint* p, f32 z, const f32 halfWidth
                       const u32 colour[], const Rect2D* src, i32 count) {
   if (!DepthInRange(z)) return 0;
   const f32 depth = z / 65536.0f;
-  f32 uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
-  if (s->textures[0] && src) {
-    const f32 e = GetTexelInset();
-    const f32 invW = s->textures[0]->GetInvImageWidth(), invH = s->textures[0]->GetInvImageHeight();
-    uLeft = (src->left + e) * invW;
-    vTop = (src->top + e) * invH;
-    uRight = (src->right - e) * invW;
-    vBottom = (src->bottom - e) * invH;
-  }
+  Rect2D uv = {0, 0, 0, 0};
+  if (s->textures[0] && src) uv = TexelRectToUv(s->textures[0], *src);
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   auto edges = [&](i32 i, SpriteVertex* left, SpriteVertex* right) {
     f32 ox = 0.0f, oy = halfWidth[i];
     RotatePoint(&ox, &oy, (u16)angle[i]);
@@ -561,21 +548,7 @@ void Sprite::Flush() {
     DrawDynamicVertexBuffer(&vertexBuffer, DPT_TRIANGLELIST, 0, polygonCount, vertexStride);
     AddDrawnPolygons((i32)polygonCount);
   };
-  if (blendMode != BLEND_SUB) {
-    bindOwn();
-    SetBlendMode(blendMode);
-    draw();
-    return;
-  }
-  // The bracket inverts the screen with its own format and no textures: the batch's are put in
-  // force only around its own draw.
-  Begin2D(BLEND_SUB);
-  bindOwn();
-  SetBlendMode(BLEND_ADD);
-  draw();
-  d->SetVertexFormat(SCREEN_VERTEX_FORMAT);
-  for (u32 s = 0; s < 4; ++s) BindTexture(nullptr, s);
-  End2D();
+  DrawBatchInBlendMode(blendMode, 4, bindOwn, draw);
 }
 
 void Sprite::SetDepthPerspective(f32 centreX, f32 centreY, f32 baseDepth, f32 factor) {

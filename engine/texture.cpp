@@ -129,6 +129,18 @@ f32 GetPixelOffset() { return kPixelOffset; }
 void SetTexelInset(f32 inset) { g_texelInset = inset; }
 f32 GetTexelInset() { return g_texelInset; }
 
+void HoldValidTexture(Texture** slot, Texture* t) {
+  Texture* taken = t && t->IsValid() ? t : nullptr;
+  if (taken) taken->AddRef();
+  if (*slot) (*slot)->Release();
+  *slot = taken;
+}
+
+Rect2D TexelRectToUv(Texture* t, const Rect2D& texels) {
+  const f32 e = GetTexelInset(), invW = t->GetInvImageWidth(), invH = t->GetInvImageHeight();
+  return {(texels.left + e) * invW, (texels.top + e) * invH, (texels.right - e) * invW, (texels.bottom - e) * invH};
+}
+
 i32 CreateDeviceTexture(u32 width, u32 height, u32 usage, u32 format, u32 pool, PlatformTexture** out) {
   *out = nullptr;
   PlatformDevice* d = GetDevice();
@@ -371,10 +383,8 @@ void Texture::Draw(const RECT* destination, f32 depth, const RECT* source, u32 c
 
 // The four corners of a quad, before any rotation, with their texture coordinates.
 static void QuadCorners(Texture* t, const Rect2D* d, f32 depth, const Rect2D* s, u32 colour, TexturedScreenVertex v[4]) {
-  f32 uLeft = (s->left + GetTexelInset()) * t->invImageWidth;
-  f32 vTop = (s->top + GetTexelInset()) * t->invImageHeight;
-  f32 uRight = (s->right - GetTexelInset()) * t->invImageWidth;
-  f32 vBottom = (s->bottom - GetTexelInset()) * t->invImageHeight;
+  const Rect2D uv = TexelRectToUv(t, *s);
+  const f32 uLeft = uv.left, vTop = uv.top, uRight = uv.right, vBottom = uv.bottom;
   f32 xLeft = d->left + kPixelOffset, yTop = d->top + kPixelOffset;
   f32 xRight = d->right + kPixelOffset, yBottom = d->bottom + kPixelOffset;
   f32 z = depth / 65536.0f;

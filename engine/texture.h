@@ -100,6 +100,13 @@ void SetTexelInset(f32 inset);
 f32 GetTexelInset();
 f32 GetPixelOffset();
 
+// Puts t into a holder's texture slot, or nothing when t is missing or not valid. The new
+// reference is taken before the old one goes: the holder may have the last reference of the
+// very texture it is given again.
+void HoldValidTexture(Texture** slot, Texture* t);
+// The texture coordinates of a rectangle of t's texels, each edge drawn in by the texel inset.
+Rect2D TexelRectToUv(Texture* t, const Rect2D& texels);
+
 // Makes a texture the way the utility library does: sizes rounded up to what the device
 // accepts (powers of two, square, its largest size), one level. Writes the made texture.
 i32 CreateDeviceTexture(u32 width, u32 height, u32 usage, u32 format, u32 pool, PlatformTexture** out);

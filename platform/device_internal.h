@@ -1,12 +1,35 @@
 // Pieces the two device backends share: memory-held pixels and the backend entry points.
 #pragma once
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/device.h"
 
 // Live object count of the layer's device objects (both backends), for leak checks in tests.
 extern int g_deviceLiveObjects;
+
+// The reference count of a device object: made holding one reference, it deletes itself when
+// the last one goes.
+template <typename Interface>
+class Counted : public Interface {
+ public:
+  uint32_t Release() override {
+    uint32_t r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+
+ protected:
+  uint32_t refs_ = 1;
+};
+
+// The same for the objects that also hand out further references.
+template <typename Interface>
+class RefCounted : public Counted<Interface> {
+ public:
+  uint32_t AddRef() override { return ++this->refs_; }
+};
 
 // Pixels held in memory, rows top-down. The recording backend keeps every surface this way; the
 // OpenGL backend uses it for image surfaces, system-memory textures and lock copies.
@@ -44,17 +67,11 @@ class MemSurface : public PlatformSurface {
 };
 
 // Vertex or index bytes in memory (both backends draw buffers from memory).
-class MemBuffer : public PlatformBuffer {
+class MemBuffer : public RefCounted<PlatformBuffer> {
  public:
   MemBuffer(uint32_t length, uint32_t usage, uint32_t format, DevPool pool)
       : usage_(usage), format_(format), pool_(pool), bytes_(length, 0) {
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Length() const override { return (uint32_t)bytes_.size(); }
   uint32_t Usage() const override { return usage_; }
@@ -75,12 +92,20 @@ class MemBuffer : public PlatformBuffer {
 
  private:
   ~MemBuffer() override { --g_deviceLiveObjects; }
-  uint32_t refs_ = 1;
   uint32_t usage_, format_;
   DevPool pool_;
   bool locked_ = false;
   std::vector<uint8_t> bytes_;
 };
+
+// Puts an object into a slot that holds a reference to it (or empties the slot for null). The
+// new reference is taken before the old one goes, so holding the same object again is safe.
+template <typename T>
+void HoldReference(T** slot, std::type_identity_t<T>* object) {
+  if (object) object->AddRef();
+  if (*slot) (*slot)->Release();
+  *slot = object;
+}
 
 // The vertices a buffer draw reads, gathered into one run (through the indices when given).
 // False when the draw would read outside the buffers.

@@ -90,7 +90,7 @@ class GlColourSurface : public PlatformSurface {
   MemSurface* copy_ = nullptr;  // the pixels while locked
 };
 
-class GlDepthSurface : public PlatformSurface {
+class GlDepthSurface : public RefCounted<PlatformSurface> {
  public:
   GlDepthSurface(uint32_t w, uint32_t h, PlatformPixelFormat f) : w_(w), h_(h), f_(f) {
     gl.GenRenderbuffers(1, &rb_);
@@ -98,12 +98,6 @@ class GlDepthSurface : public PlatformSurface {
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, (GLsizei)w, (GLsizei)h);
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return w_; }
   uint32_t Height() const override { return h_; }
@@ -117,7 +111,6 @@ class GlDepthSurface : public PlatformSurface {
     gl.DeleteRenderbuffers(1, &rb_);
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t w_, h_;
   PlatformPixelFormat f_;
   GLuint rb_ = 0;
@@ -169,7 +162,7 @@ GLuint MakeGlTexture(uint32_t w, uint32_t h) {
 // A texture: pixels in memory (the only copy for a system-memory texture) and, for the default
 // pool, a GL texture refreshed at every unlock and update. A render-target texture keeps its
 // pixels only on the GL side.
-class GlTexture : public PlatformTexture {
+class GlTexture : public RefCounted<PlatformTexture> {
  public:
   GlTexture(GlDevice* dev, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
             DevPool pool)
@@ -187,12 +180,6 @@ class GlTexture : public PlatformTexture {
       }
     }
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return w_; }
   uint32_t Height() const override { return h_; }
@@ -227,7 +214,6 @@ class GlTexture : public PlatformTexture {
     if (target_) target_->Destroy();
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t levels_, usage_;
   DevPool pool_;
   uint32_t w_, h_;
@@ -335,7 +321,7 @@ struct GlVertex {
   float uv[4][2];
 };
 
-class GlDevice : public PlatformDevice {
+class GlDevice : public Counted<PlatformDevice> {
  public:
   GlDevice(SDL_GLContext ctx, const DevPresentParams& p) : ctx_(ctx) {
     gl.GenFramebuffers(1, &fbo_);
@@ -345,11 +331,6 @@ class GlDevice : public PlatformDevice {
     BuildFrame(p);
     DefaultStates(rs_, tss_);
     ++g_deviceLiveObjects;
-  }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   DevResult TestCooperativeLevel() override { return DEV_OK; }
   DevResult Reset(const DevPresentParams& p) override {
@@ -391,9 +372,7 @@ class GlDevice : public PlatformDevice {
     if (stage >= 4) return DEV_INVALID_CALL;
     // A bound texture is held, so releasing it while bound cannot leave the stage pointing at
     // freed memory.
-    if (t) t->AddRef();
-    if (textures_[stage]) textures_[stage]->Release();
-    textures_[stage] = static_cast<GlTexture*>(t);
+    HoldReference(&textures_[stage], static_cast<GlTexture*>(t));
     return DEV_OK;
   }
   DevResult SetTransform(DevTransform w, const float* m) override {
@@ -420,12 +399,12 @@ class GlDevice : public PlatformDevice {
   }
   DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
     if (stream != 0) return DEV_INVALID_CALL;
-    HoldBuffer(&stream_, vb);
+    HoldReference(&stream_, vb);
     stride_ = stride;
     return DEV_OK;
   }
   DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
-    HoldBuffer(&indices_, ib);
+    HoldReference(&indices_, ib);
     baseVertex_ = baseVertex;
     return DEV_OK;
   }
@@ -490,11 +469,11 @@ class GlDevice : public PlatformDevice {
     if (colour && !dynamic_cast<GlColourSurface*>(colour)) return DEV_INVALID_CALL;
     if (depth && !dynamic_cast<GlDepthSurface*>(depth)) return DEV_INVALID_CALL;
     if (colour) {
-      Hold(&target_, colour);
+      HoldReference(&target_, colour);
       // A new colour target brings a viewport of its own size, as the engine's device did.
       vp_ = {0, 0, colour->Width(), colour->Height(), 0.0f, 1.0f};
     }
-    Hold(&depth_, depth);
+    HoldReference(&depth_, depth);
     return DEV_OK;
   }
   DevResult CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) override;
@@ -512,43 +491,32 @@ class GlDevice : public PlatformDevice {
  private:
   ~GlDevice() override {
     MakeCurrent();
-    HoldBuffer(&stream_, nullptr);
-    HoldBuffer(&indices_, nullptr);
+    HoldReference(&stream_, nullptr);
+    HoldReference(&indices_, nullptr);
     for (uint32_t s = 0; s < 4; ++s) SetTexture(s, nullptr);
-    Hold(&target_, nullptr);
-    Hold(&depth_, nullptr);
-    Hold(&back_, nullptr);
+    HoldReference(&target_, nullptr);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&back_, nullptr);
     glDeleteTextures(1, &white_);
     gl.DeleteFramebuffers(1, &fbo_);
     SDL_GL_MakeCurrent(PlatformSdlWindow(), nullptr);
     SDL_GL_DeleteContext(ctx_);
     --g_deviceLiveObjects;
   }
-  static void Hold(PlatformSurface** slot, PlatformSurface* s) {
-    if (s) s->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = s;
-  }
-  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
-    if (b) b->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = b;
-  }
   void BuildFrame(const DevPresentParams& p) {
     MakeCurrent();
     PlatformPixelFormat f = Holdable(p.backBufferFormat) ? p.backBufferFormat : PlatformPixelFormat::X8R8G8B8;
     uint32_t w = p.backBufferWidth ? p.backBufferWidth : 640, h = p.backBufferHeight ? p.backBufferHeight : 480;
     GlColourSurface* bb = new GlColourSurface(this, w, h, f, nullptr);
-    Hold(&back_, bb);
-    Hold(&target_, bb);
-    Hold(&depth_, nullptr);
+    HoldReference(&back_, bb);
+    HoldReference(&target_, bb);
+    HoldReference(&depth_, nullptr);
     bb->Release();
     vp_ = {0, 0, w, h, 0.0f, 1.0f};
   }
   void ApplyStates(bool pretransformed);
   void ApplyStage(uint32_t s);
 
-  uint32_t refs_ = 1;
   SDL_GLContext ctx_;
   GLuint fbo_ = 0, white_ = 0;
   PlatformSurface* back_ = nullptr;
@@ -943,14 +911,9 @@ DevResult GlDevice::Present(const DevRect* source, const DevRect* destination) {
   return DEV_OK;
 }
 
-class GlGraphics : public PlatformGraphics {
+class GlGraphics : public Counted<PlatformGraphics> {
  public:
   GlGraphics() { ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult GetAdapterInfo(DevAdapterInfo* out) override {
     const char* driver = SDL_GetCurrentVideoDriver();
     *out = {"OpenGL", driver ? driver : "unknown", 0x00020001u, 0, 1};
@@ -1030,7 +993,6 @@ class GlGraphics : public PlatformGraphics {
     out.push_back({640, 480, 60, PlatformPixelFormat::X8R8G8B8});
     return out;
   }
-  uint32_t refs_ = 1;
 };
 
 }  // namespace

@@ -42,18 +42,12 @@ void Record(RecCall call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32
   g_calls.push_back(std::move(r));
 }
 
-class RecTexture : public PlatformTexture {
+class RecTexture : public RefCounted<PlatformTexture> {
  public:
   RecTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f, DevPool pool)
       : levels_(levels), usage_(usage), pool_(pool), level_(new MemSurface(w, h, f)) {
     level_->ownerTexture = this;
     ++g_deviceLiveObjects;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
   }
   uint32_t Width() const override { return level_->Width(); }
   uint32_t Height() const override { return level_->Height(); }
@@ -79,7 +73,6 @@ class RecTexture : public PlatformTexture {
     level_->Destroy();
     --g_deviceLiveObjects;
   }
-  uint32_t refs_ = 1;
   uint32_t levels_, usage_;
   DevPool pool_;
   MemSurface* level_;
@@ -87,14 +80,9 @@ class RecTexture : public PlatformTexture {
 
 MemSurface* AsMem(PlatformSurface* s) { return static_cast<MemSurface*>(s); }
 
-class RecDevice : public PlatformDevice {
+class RecDevice : public Counted<PlatformDevice> {
  public:
   explicit RecDevice(const DevPresentParams& p) { Build(p); ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult TestCooperativeLevel() override {
     Record(RecCall::TestCooperativeLevel);
     return lost_ ? DEV_DEVICE_NOT_RESET : DEV_OK;
@@ -210,13 +198,13 @@ class RecDevice : public PlatformDevice {
   DevResult SetStreamSource(uint32_t stream, PlatformBuffer* vb, uint32_t stride) override {
     Record(RecCall::SetStreamSource, stream, stride, 0, 0, vb);
     if (stream != 0) return DEV_INVALID_CALL;
-    HoldBuffer(&stream_, vb);
+    HoldReference(&stream_, vb);
     stride_ = stride;
     return DEV_OK;
   }
   DevResult SetIndices(PlatformBuffer* ib, uint32_t baseVertex) override {
     Record(RecCall::SetIndices, baseVertex, 0, 0, 0, ib);
-    HoldBuffer(&indices_, ib);
+    HoldReference(&indices_, ib);
     baseVertex_ = baseVertex;
     return DEV_OK;
   }
@@ -277,8 +265,8 @@ class RecDevice : public PlatformDevice {
     Record(RecCall::SetRenderTarget, 0, 0, 0, 0, colour);
     g_calls.back().bytes.resize(sizeof depth);
     memcpy(g_calls.back().bytes.data(), &depth, sizeof depth);
-    if (colour) Hold(&target_, colour);
-    Hold(&depth_, depth);
+    if (colour) HoldReference(&target_, colour);
+    HoldReference(&depth_, depth);
     return DEV_OK;
   }
   DevResult CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) override {
@@ -288,22 +276,12 @@ class RecDevice : public PlatformDevice {
 
  private:
   ~RecDevice() override {
-    HoldBuffer(&stream_, nullptr);
-    HoldBuffer(&indices_, nullptr);
-    Hold(&target_, nullptr);
-    Hold(&depth_, nullptr);
-    Hold(&backBuffer_, nullptr);
+    HoldReference(&stream_, nullptr);
+    HoldReference(&indices_, nullptr);
+    HoldReference(&target_, nullptr);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&backBuffer_, nullptr);
     --g_deviceLiveObjects;
-  }
-  static void Hold(PlatformSurface** slot, PlatformSurface* s) {
-    if (s) s->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = s;
-  }
-  static void HoldBuffer(PlatformBuffer** slot, PlatformBuffer* b) {
-    if (b) b->AddRef();
-    if (*slot) (*slot)->Release();
-    *slot = b;
   }
   DevResult MakeSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) {
     if (!out || w == 0 || h == 0 || PlatformPixelFormatBytes(f) == 0) return DEV_INVALID_CALL;
@@ -315,12 +293,11 @@ class RecDevice : public PlatformDevice {
     if (PlatformPixelFormatBytes(f) != 2 && PlatformPixelFormatBytes(f) != 4) f = PlatformPixelFormat::X8R8G8B8;
     MemSurface* bb = new MemSurface(p.backBufferWidth ? p.backBufferWidth : 640,
                                     p.backBufferHeight ? p.backBufferHeight : 480, f);
-    Hold(&target_, bb);
-    Hold(&depth_, nullptr);
-    Hold(&backBuffer_, bb);
+    HoldReference(&target_, bb);
+    HoldReference(&depth_, nullptr);
+    HoldReference(&backBuffer_, bb);
     bb->Release();
   }
-  uint32_t refs_ = 1;
   bool lost_ = false, inScene_ = false;
   uint32_t fvf_ = 0;
   PlatformBuffer* stream_ = nullptr;
@@ -331,14 +308,9 @@ class RecDevice : public PlatformDevice {
   PlatformSurface* depth_ = nullptr;
 };
 
-class RecGraphics : public PlatformGraphics {
+class RecGraphics : public Counted<PlatformGraphics> {
  public:
   RecGraphics() { ++g_deviceLiveObjects; }
-  uint32_t Release() override {
-    uint32_t r = --refs_;
-    if (r == 0) delete this;
-    return r;
-  }
   DevResult GetAdapterInfo(DevAdapterInfo* out) override {
     *out = g_fixture.adapter;
     return DEV_OK;
@@ -376,7 +348,6 @@ class RecGraphics : public PlatformGraphics {
 
  private:
   ~RecGraphics() override { --g_deviceLiveObjects; }
-  uint32_t refs_ = 1;
 };
 
 }  // namespace

@@ -18,22 +18,16 @@
 #include "platform/backend.h"
 #include "platform/glyph_font.h"
 #include "platform/window.h"
+#include "gl_fixture.h"
 
 namespace {
 
-class GlBatches : public ::testing::Test {
+class GlBatches : public GlFixture {
  protected:
+  void BeforeWindow() override { Enable32BitTexture(); }
   void SetUp() override {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    PlatformSelectBackend(PlatformBackend::Real);
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::OpenGL);
-    ResetApplicationStateForTest();
-    ResetGraphicsStateForTest();
-    SetWindowMode(1);
-    Enable32BitTexture();
-    ASSERT_TRUE(PlatformWindowCreate("gl", 640, 480, true));
-    ASSERT_EQ(InitializeGraphics(), 1u);
-    started_ = true;
+    GlFixture::SetUp();
+    if (!started_) return;
     SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
     InitializeTexture();
     InitializeSprite();
@@ -44,11 +38,9 @@ class GlBatches : public ::testing::Test {
     if (started_) {
       DestroySprite();
       DestroyTexture();
-      DestroyGraphics();
     }
+    GlFixture::TearDown();
     SetDeviceTextureResolver(nullptr);
-    PlatformWindowDestroy();
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
   }
   // 2-D state with point sampling, so that each texel shows as it is.
   static void Begin(u32 blend) {
@@ -58,18 +50,6 @@ class GlBatches : public ::testing::Test {
       SetTextureStageState(s, DTSS_MINFILTER, DTEXF_POINT);
     }
   }
-  // The frame as 0xRRGGBB per pixel, rows top-down.
-  static std::vector<u32> Frame() {
-    void* bits = nullptr;
-    i32 pitch = 0;
-    EXPECT_EQ(LockBackBuffer(&bits, &pitch), 1u);
-    std::vector<u32> out(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) out[y * 640 + x] = ((const u32*)((const u8*)bits + y * pitch))[x] & 0xFFFFFF;
-    UnlockBackBuffer();
-    return out;
-  }
-  bool started_ = false;
 };
 
 u32 TexelColour(int x, int y) { return (u32)(y * 4 + x + 1) * 0x0F0301u; }

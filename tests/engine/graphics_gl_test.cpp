@@ -15,38 +15,12 @@
 #include "engine/render_state.h"
 #include "platform/backend.h"
 #include "platform/window.h"
+#include "gl_fixture.h"
 
 namespace {
 
-class GlDevice : public ::testing::Test {
+class GlDevice : public GlFixture {
  protected:
-  void SetUp() override {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    PlatformSelectBackend(PlatformBackend::Real);
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::OpenGL);
-    ResetApplicationStateForTest();
-    ResetGraphicsStateForTest();
-    SetWindowMode(1);
-    ASSERT_TRUE(PlatformWindowCreate("gl", 640, 480, true));
-    ASSERT_EQ(InitializeGraphics(), 1u);
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) DestroyGraphics();
-    PlatformWindowDestroy();
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
-  }
-  // The frame as 0xRRGGBB per pixel, rows top-down.
-  std::vector<u32> Frame() {
-    void* bits = nullptr;
-    i32 pitch = 0;
-    EXPECT_EQ(LockBackBuffer(&bits, &pitch), 1u);
-    std::vector<u32> out(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) out[y * 640 + x] = ((const u32*)((const u8*)bits + y * pitch))[x] & 0xFFFFFF;
-    UnlockBackBuffer();
-    return out;
-  }
   // The pixels that are not black.
   static std::set<std::pair<int, int>> Lit(const std::vector<u32>& f) {
     std::set<std::pair<int, int>> s;
@@ -55,7 +29,6 @@ class GlDevice : public ::testing::Test {
         if (f[y * 640 + x]) s.insert({x, y});
     return s;
   }
-  bool started_ = false;
 };
 
 TEST_F(GlDevice, FilledRectangleCoversExactlyItsPixels) {

@@ -16,22 +16,16 @@
 #include "lag_pack_writer.h"
 #include "platform/backend.h"
 #include "platform/window.h"
+#include "gl_fixture.h"
 
 namespace {
 
-class GlModel : public ::testing::Test {
+class GlModel : public GlFixture {
  protected:
+  void BeforeWindow() override { ClearDeviceLossWalkers(); }
   void SetUp() override {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    PlatformSelectBackend(PlatformBackend::Real);
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::OpenGL);
-    ResetApplicationStateForTest();
-    ResetGraphicsStateForTest();
-    ClearDeviceLossWalkers();
-    SetWindowMode(1);
-    ASSERT_TRUE(PlatformWindowCreate("gl", 640, 480, true));
-    ASSERT_EQ(InitializeGraphics(), 1u);
-    started_ = true;
+    GlFixture::SetUp();
+    if (!started_) return;
     CameraSetDeviceTransformHook([](u32 t, const Matrix* m) {
       if (PlatformDevice* d = GetDevice()) d->SetTransform(t == CAMERA_TRANSFORM_VIEW ? DTS_VIEW : DTS_PROJECTION, m->m);
     });
@@ -48,22 +42,10 @@ class GlModel : public ::testing::Test {
       DestroyVertexShader();
       DestroyTexture();
       DestroyCamera();
-      DestroyGraphics();
     }
+    GlFixture::TearDown();
     CameraSetDeviceTransformHook(nullptr);
     SetDeviceTextureResolver(nullptr);
-    PlatformWindowDestroy();
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
-  }
-  std::vector<u32> Frame() {
-    void* bits = nullptr;
-    i32 pitch = 0;
-    EXPECT_EQ(LockBackBuffer(&bits, &pitch), 1u);
-    std::vector<u32> out(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) out[y * 640 + x] = ((const u32*)((const u8*)bits + y * pitch))[x] & 0xFFFFFF;
-    UnlockBackBuffer();
-    return out;
   }
   static void ExpectColour(u32 got, f32 r, f32 g, f32 b, int x, int y) {
     SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y << " = " << std::hex << got);
@@ -71,7 +53,6 @@ class GlModel : public ::testing::Test {
     EXPECT_NEAR((f32)((got >> 8) & 0xFF), g, 3.0f);
     EXPECT_NEAR((f32)(got & 0xFF), b, 3.0f);
   }
-  bool started_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/culling.h"
+#include "engine/primitive2d.h"
 #include "engine/surface.h"
 #include "lag_pack_writer.h"
 #include "model_test_util.h"
@@ -632,6 +633,42 @@ TEST_F(ModelTest, Primitive3DBatch) {
   log_.clear();
   p->Release();
   EXPECT_TRUE(Contains(log_, "● ReleasePrimitive3D  / ID [0x")) << log_;
+}
+
+TEST_F(ModelTest, Primitive3DSubtractiveBlendDrawsInsideTheInversionBracket) {
+  TempFolder dir;
+  std::string pack = dir.Write("t.dat", BuildLagPack({{"t", 8, 8, 1, std::vector<u8>(8 * 8 * 4, 255)}}));
+  Texture* t = CreateTextureFromPack(pack.c_str(), "t", 0, nullptr);
+  ASSERT_EQ(t->IsValid(), 1u);
+  SetDeviceTextureResolver([](Texture* tex) { return tex->GetD3DTexture(); });
+  struct ResolverReset {
+    ~ResolverReset() { SetDeviceTextureResolver(nullptr); }
+  } resolverReset;
+  Primitive3D* p = CreatePrimitive3D(2, BLEND_SUB);
+  p->SetTexture(t);
+  Prim3DVertex tri[3] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {10, 0, 0, 0xFFFFFFFF, 8, 0}, {0, 10, 0, 0xFFFFFFFF, 0, 8}};
+  ASSERT_EQ(p->AddTriangle(tri), 1u);
+  PlatformRecordingCalls().clear();
+  p->Draw();
+  // Inversion, the batch, inversion: the inversions in the screen format and untextured, the
+  // batch in its own format with its texture.
+  std::vector<std::pair<u32, u32>> draws;  // (format, primitives)
+  const void* boundAtBatch = nullptr;
+  const void* bound = nullptr;
+  for (const auto& c : PlatformRecordingCalls()) {
+    if (c.call == RecCall::SetTexture && c.a == 0) bound = c.object;
+    if (c.call != RecCall::Draw) continue;
+    draws.push_back({c.d, c.b});
+    if (c.d == PRIM3D_VERTEX_FORMAT) boundAtBatch = bound;
+  }
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].first, (u32)SCREEN_VERTEX_FORMAT);
+  EXPECT_EQ(draws[1], (std::pair<u32, u32>{PRIM3D_VERTEX_FORMAT, 1u}));
+  EXPECT_EQ(draws[2].first, (u32)SCREEN_VERTEX_FORMAT);
+  EXPECT_EQ(boundAtBatch, t->GetD3DTexture());
+  EXPECT_EQ(bound, nullptr);  // the last inversion runs untextured
+  p->Release();
+  t->Release();
 }
 
 TEST_F(ModelTest, Primitive3DTextureCoordinatesInPixels) {

@@ -9,7 +9,7 @@
 
 #include "lag_pack_writer.h"
 #include "model_test_util.h"
-#include "xfile_writer.h"
+#include "support/xfile_writer.h"
 
 namespace {
 

@@ -153,14 +153,7 @@ TEST_F(SurfaceTest, AfterAResetTheDepthBufferIsCurrentAgain) {
 TEST_F(SurfaceTest, CopiesClipAgainstTheDestination) {
   Start();
   // The back buffer holds its column numbers; a 16 x 2 render target takes a piece of it.
-  PlatformSurface* back = nullptr;
-  ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
-  DevLockedRect lr = {};
-  ASSERT_EQ(back->LockRect(&lr, nullptr), DEV_OK);
-  for (u32 y = 0; y < 480; ++y)
-    for (u32 x = 0; x < 640; ++x) ((u32*)((u8*)lr.bits + y * lr.pitch))[x] = 0xFF000000u | x;
-  back->UnlockRect();
-  back->Release();
+  ASSERT_NO_FATAL_FAILURE(FillBackBufferWithColumns());
   Surface* s = CreateRenderTarget(16, 2, nullptr);
   s->CopyFromBackBuffer(-10, 0, 0, 0, 20, 2);  // source columns 10 to 19 at x 0 to 9
   s->CopyFromBackBuffer(12, 0, 300, 0, 310, 2);  // cut at x 16: columns 300 to 303
@@ -171,6 +164,7 @@ TEST_F(SurfaceTest, CopiesClipAgainstTheDestination) {
   }
   // Onto the render target: a rectangle at a negative point starts further into the surface.
   s->CopyToRenderTarget(-4, -1, 0, 0, 16, 2);
+  PlatformSurface* back = nullptr;
   ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
   std::vector<u8> screen = Bytes(back);
   back->Release();

@@ -62,6 +62,17 @@ class TextureDevice : public RecordingGraphics {
     snprintf(b, sizeof b, "%.3lf", (double)GetVideoMemoryUsed() / 1048576.0);
     return b;
   }
+  // The 640 x 480 back buffer with every pixel holding its own column number, opaque.
+  static void FillBackBufferWithColumns() {
+    PlatformSurface* back = nullptr;
+    ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
+    DevLockedRect lr = {};
+    ASSERT_EQ(back->LockRect(&lr, nullptr), DEV_OK);
+    for (u32 y = 0; y < 480; ++y)
+      for (u32 x = 0; x < 640; ++x) ((u32*)((u8*)lr.bits + y * lr.pitch))[x] = 0xFF000000u | x;
+    back->UnlockRect();
+    back->Release();
+  }
   // Every byte of a device texture or surface, row after row without padding.
   static std::vector<u8> Bytes(PlatformSurface* s) {
     DevLockedRect r = {};

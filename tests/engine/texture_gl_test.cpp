@@ -15,6 +15,7 @@
 #include "lag_pack_writer.h"
 #include "platform/backend.h"
 #include "platform/window.h"
+#include "gl_fixture.h"
 
 namespace {
 
@@ -25,42 +26,20 @@ u32 Texel(u32 x, u32 y) {
   return 0xFF000000u | (i & 4 ? 0xFF0000u : 0) | (i & 2 ? 0xFF00u : 0) | (i & 1 ? 0xFFu : 0);
 }
 
-class GlTexture : public ::testing::Test {
+class GlTexture : public GlFixture {
  protected:
+  void BeforeWindow() override { ClearDeviceLossWalkers(); }
   void SetUp() override {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    PlatformSelectBackend(PlatformBackend::Real);
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::OpenGL);
-    ResetApplicationStateForTest();
-    ResetGraphicsStateForTest();
-    ClearDeviceLossWalkers();
-    SetWindowMode(1);
-    ASSERT_TRUE(PlatformWindowCreate("gl", 640, 480, true));
-    ASSERT_EQ(InitializeGraphics(), 1u);
-    started_ = true;
+    GlFixture::SetUp();
+    if (!started_) return;
     InitializeTexture();
     SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
   }
   void TearDown() override {
-    if (started_) {
-      DestroyTexture();
-      DestroyGraphics();
-    }
+    if (started_) DestroyTexture();
+    GlFixture::TearDown();
     SetDeviceTextureResolver(nullptr);
-    PlatformWindowDestroy();
-    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
   }
-  std::vector<u32> Frame() {
-    void* bits = nullptr;
-    i32 pitch = 0;
-    EXPECT_EQ(LockBackBuffer(&bits, &pitch), 1u);
-    std::vector<u32> out(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) out[y * 640 + x] = ((const u32*)((const u8*)bits + y * pitch))[x] & 0xFFFFFF;
-    UnlockBackBuffer();
-    return out;
-  }
-  bool started_ = false;
 };
 
 TEST_F(GlTexture, PackTextureDrawLandsOnItsPixels) {

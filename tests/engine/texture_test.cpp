@@ -358,15 +358,7 @@ TEST_F(TextureTest, LockWriteUnlockUpdate) {
 TEST_F(TextureTest, RectangleCopiesClipToTheDestination) {
   PlatformRecordingFixture().textureFormats = {PF::A8R8G8B8};
   Start();
-  // The back buffer: every pixel holds its own column number.
-  PlatformSurface* back = nullptr;
-  ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
-  DevLockedRect lr = {};
-  ASSERT_EQ(back->LockRect(&lr, nullptr), DEV_OK);
-  for (u32 y = 0; y < 480; ++y)
-    for (u32 x = 0; x < 640; ++x) ((u32*)((u8*)lr.bits + y * lr.pitch))[x] = 0xFF000000u | x;
-  back->UnlockRect();
-  back->Release();
+  ASSERT_NO_FATAL_FAILURE(FillBackBufferWithColumns());
 
   struct Case {
     i32 dx, dy, left, top, right, bottom;
@@ -396,6 +388,7 @@ TEST_F(TextureTest, RectangleCopiesClipToTheDestination) {
   Texture* t = CreateScreenTexture(64, 8, nullptr);
   t->CopyFromBackBuffer(0, 0, 0, 0, 64, 8);  // the texture's column x holds x
   t->CopyToRenderTarget(600, 0, 0, 0, 64, 1);
+  PlatformSurface* back = nullptr;
   ASSERT_EQ(GetDevice()->GetBackBuffer(&back), DEV_OK);
   std::vector<u8> screen = Bytes(back);
   back->Release();

@@ -1,5 +1,5 @@
-// Small X files for the model tests: one textured two-material cube in the text, binary and
-// compressed encodings.
+// Small X files for the X-file and model tests: one textured two-material cube in the text, binary
+// and compressed encodings, and a writer of the binary encoding.
 #pragma once
 #include <zlib.h>
 
