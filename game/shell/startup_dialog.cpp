@@ -46,15 +46,15 @@ PlatformControl Control(int id, PlatformControlKind kind, int x, int y, int w, i
 // The credits: five sections, each a heading and its suppliers.
 const char kCredits[] =
     "■制作\r\n"
-    "　　テスク制作チーム\t\tURL( https://example.invalid/tesk/ )\r\n"
+    "　　テスク制作チーム\t\tURL( なし )\r\n"
     "■提供\r\n"
-    "　　テスク制作チーム\t\tURL( https://example.invalid/tesk/ )\r\n"
+    "　　テスク制作チーム\t\tURL( なし )\r\n"
     "■フォント\r\n"
     "　　IPAフォント\t\tURL( https://moji.or.jp/ipafont/ )\r\n"
     "■効果音\r\n"
-    "　　テスク制作チーム\t\tURL( https://example.invalid/tesk/ )\r\n"
+    "　　テスク制作チーム\t\tURL( なし )\r\n"
     "■画像\r\n"
-    "　　テスク制作チーム\t\tURL( https://example.invalid/tesk/ )\r\n";
+    "　　テスク制作チーム\t\tURL( なし )\r\n";
 
 // Our own picture for the information dialog: a night-sky gradient with a band of light.
 std::vector<uint32_t> GameInfoPixels(int w, int h) {
