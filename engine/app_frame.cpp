@@ -358,8 +358,6 @@ void StartupConsole(const char* line) {
   // and there is no window device context to draw them on outside the 3-D device.
 }
 
-u32 GetStartupConsoleLineCount() { return (u32)g_app.consoleCount; }
-
 static void LogOperatingSystem() {
   PlatformOsVersion v;
   if (!PlatformGetOsVersion(&v)) {

@@ -125,7 +125,6 @@ void ResetApplicationStateForTest();
 
 // The start-up report (also called by the frame's InitEngine).
 void LogSystemInformation();
-u32 GetStartupConsoleLineCount();
 
 // The services that the frame starts and stops, each owned by its own module. The table is
 // filled in engine_services.cpp; tests may put their own in its place.

@@ -109,11 +109,6 @@ FILE* PlatformFileOpen(const char* windowsPath, const char* mode) {
 
 bool PlatformFileExists(const char* windowsPath) { return Exists(PlatformTranslatePath(windowsPath)); }
 
-long long PlatformFileSize(const char* windowsPath) {
-  struct stat st;
-  if (stat(PlatformTranslatePath(windowsPath).c_str(), &st) != 0) return -1;
-  return (long long)st.st_size;
-}
 
 bool PlatformFileRename(const char* fromWindowsPath, const char* toWindowsPath) {
   return rename(PlatformTranslatePath(fromWindowsPath).c_str(), PlatformTranslatePath(toWindowsPath).c_str()) == 0;

@@ -14,8 +14,6 @@ std::string PlatformNativeToWindowsPath(const std::string& nativePath);
 
 FILE* PlatformFileOpen(const char* windowsPath, const char* mode);
 bool PlatformFileExists(const char* windowsPath);
-// Size in bytes, or -1 when the file is missing.
-long long PlatformFileSize(const char* windowsPath);
 // Moves a file over another (the target is replaced at once).
 bool PlatformFileRename(const char* fromWindowsPath, const char* toWindowsPath);
 bool PlatformFileRemove(const char* windowsPath);

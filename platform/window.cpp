@@ -98,17 +98,6 @@ void PlatformSetCursorVisible(bool visible) {
   if (!PlatformIsHeadless() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void PlatformWindowDrawableSize(int* width, int* height) {
-  int w = 0, h = 0;
-  if (PlatformIsHeadless()) {
-    w = g_headlessWindow.width;
-    h = g_headlessWindow.height;
-  } else if (g_window) {
-    SDL_GL_GetDrawableSize(g_window, &w, &h);
-  }
-  if (width) *width = w;
-  if (height) *height = h;
-}
 
 void PlatformDesktopMode(int* width, int* height, int* bitsPerPixel) {
   int w = 1024, h = 768, bpp = 32;

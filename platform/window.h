@@ -30,8 +30,6 @@ bool PlatformWindowExists();
 // Switches the existing window between windowed and full screen.
 void PlatformWindowApplyMode(bool windowed, int width, int height);
 void PlatformSetCursorVisible(bool visible);
-// Size of the drawable area in pixels (the device scales its picture into it).
-void PlatformWindowDrawableSize(int* width, int* height);
 // The desktop's size and colour depth (bits per pixel).
 void PlatformDesktopMode(int* width, int* height, int* bitsPerPixel);
 // Sets the small icon from 32-bit RGBA pixels.
