@@ -5,6 +5,7 @@
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
+#include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
 namespace {
@@ -64,69 +65,6 @@ i32 RandomEnemyAi(i32 index) {
   PlayerList[(size_t)p].score += 100 + GetRandomInt(0, 9);
   EnemyTable.erase(EnemyTable.begin() + index);
   return index - 1;
-}
-
-struct Digest {
-  u64 h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const u8* b = (const u8*)p;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <typename T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
-
-// Everything of the play that a frame can change (the replay kind aside, which differs by design).
-u64 PlayDigest() {
-  const PlayState& ps = gPlayState;
-  Digest d;
-  d.Value(ps.difficulty);
-  d.Value(ps.mode);
-  d.Value(ps.hyperType);
-  d.Value(ps.endRequest);
-  // The reason means something only once the end is asked for: until then it still holds
-  // whatever ended the stage before (no Init clears it).
-  if (ps.endRequest) d.Value(ps.endReason);
-  d.Value(ps.frameIndex);
-  d.Value(ps.playFrames);
-  d.Value(ps.phaseFrames);
-  d.Value(ps.playClockRunning);
-  d.Value(ps.stage);
-  d.Value(ps.phase);
-  d.Value(ps.playerGaugesShown);
-  d.Value(ps.bossGaugeShown);
-  d.Value(ps.arenaHalfWidth);
-  d.Value(ps.arenaHalfHeight);
-  d.Value(ps.arenaRadius);
-  d.Value(ps.input);
-  d.Value(ps.targetSerial);
-  d.Value(ps.lockSerial);
-  for (const TargetRecord& t : ps.TargetTable) d.Value(t);
-  for (const LockMarker& m : ps.LockMarkerList) d.Value(m);
-  for (const PlayerRecord& p : PlayerList) {
-    d.Value(p.id);
-    d.Value(p.score);
-    d.Value(p.hp);
-    d.Value(p.x);
-    d.Value(p.y);
-    d.Value(p.z);
-    d.Value(p.lockOn);
-    d.Value(p.action);
-    for (i32 t : p.targets) d.Value(t);
-  }
-  for (const EnemyRecord& e : EnemyTable) {
-    d.Value(e.uniqueId);
-    d.Value(e.hp);
-    d.Value(e.maxHp);
-    d.Value(e.x);
-    d.Value(e.y);
-    d.Value(e.z);
-    d.Value(e.hittable);
-    d.Value(e.alive);
-  }
-  return d.h;
 }
 
 struct PlayedStage {
