@@ -187,6 +187,8 @@ void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
   }
   ReportFrames(state, frames, seconds, heaviest, 1e6, "mean_us", "max_us");
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
+  // The low half of the last frame's play digest: equal in two runs when they played the same.
+  state.counters["play_digest"] = (double)(u32)Recorded(*row).lastDigest;
 }
 
 void GameFrameOpenGL(benchmark::State& state, const PlayCase* row) {
