@@ -133,7 +133,8 @@ void HoldWord(InputMask word) {
 bool InGame() { return gSceneState.current == SCENE_GAME && !gSceneState.needsInit; }
 
 void ForgetRecordedCalls() {
-  if (PlatformIsHeadless()) std::vector<RecordedCall>().swap(PlatformRecordingCalls());
+  // clear() keeps the log's room, so the next frame records without growing it again.
+  if (PlatformIsHeadless()) PlatformRecordingCalls().clear();
 }
 
 void ResetPeakResident() {

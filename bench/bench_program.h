@@ -35,7 +35,8 @@ void HoldWord(InputMask word);
 // True while the Game scene runs a stage (its Init frame done).
 bool InGame();
 
-// Empties the recording device's call log (it keeps every call of the run otherwise).
+// Empties the recording device's call log (it keeps every call of the run otherwise); the
+// frame cases call it between frames, outside the measured time.
 void ForgetRecordedCalls();
 
 // The peak resident size since the last ResetPeakResident, in MiB.
