@@ -20,7 +20,7 @@ test: deps
 	@bash tools/run-tests.sh
 
 bench: deps
-	@bash bench/run.sh
+	@JOBS=$(JOBS) bash bench/run.sh
 
 clean:
 	rm -rf build

@@ -15,7 +15,7 @@ for a in "$@"; do
 done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j "$(nproc)" --target tesk_bench make_data
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tesk_bench make_data
 mkdir -p build/bench/data
 "$build"/make_data build/bench/data > /dev/null
 
