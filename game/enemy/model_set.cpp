@@ -8,14 +8,14 @@ ModelSetTable gModelSetTable;
 
 namespace {
 
-// Sets whose missing frame was reported since the last reset, so a draw that asks every frame
-// fills the log with one line, not thousands.
-bool g_missReported[kModelSetCount];
+// Sets whose missing frame was reported since the last reset (the last slot stands for every
+// number outside the table), so a draw that asks every frame writes one line, not thousands.
+bool g_missReported[kModelSetCount + 1];
 
 bool FrameExists(i32 set, i32 frame) {
   if (set >= 0 && set < kModelSetCount && frame >= 0 && (size_t)frame < gModelSetTable.sets[set].planes.size())
     return true;
-  i32 slot = set >= 0 && set < kModelSetCount ? set : 0;
+  i32 slot = set >= 0 && set < kModelSetCount ? set : kModelSetCount;
   if (!g_missReported[slot]) {
     g_missReported[slot] = true;
     WriteLog("▲スプライトセット %d にフレーム %d がありません\n", set, frame);
