@@ -1,6 +1,7 @@
 #include "game/enemy/model_enemy.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "engine/app_frame.h"
