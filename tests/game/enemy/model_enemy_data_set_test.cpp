@@ -40,6 +40,15 @@ TEST_F(DataSetSpritesChild, EveryStageLoadsItsSpriteSets) {
           EXPECT_EQ(t->IsValid(), 1u) << "stage " << stage << " set " << k;
         }
       EXPECT_GT(frames, 0u) << stage;
+      if (stage == 0) {
+        // The frames take the pack's picture in the format with an alpha channel.
+        Texture* opaque = CreateTextureFromPack("mdl\\enemyMdl.dat", "plug_wire0", 0, nullptr);
+        Texture* alpha = CreateTextureFromPack("mdl\\enemyMdl.dat", "plug_wire0", 1, nullptr);
+        EXPECT_NE(opaque->GetFormat(), alpha->GetFormat());
+        EXPECT_EQ(gModelSetTable.sets[0].textures[0]->GetFormat(), alpha->GetFormat());
+        opaque->Release();
+        alpha->Release();
+      }
       ModelEnemyExit();
     }
   }
