@@ -190,7 +190,7 @@ void GameInit() {
 
   PauseInit();
   ActionModelSetReset();
-  ModelSetTableReset();
+  ModelSetTableReset(&gModelSetTable);
   PlayerListInit();
   EnemyTableClear();
   ModelEnemyInit();

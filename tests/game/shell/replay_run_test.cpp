@@ -35,15 +35,15 @@ void RandomStageScript() {
   StageScript1();
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 17 == 3) {
-    EnemyRecord e{};
-    e.uniqueId = EnemyNextUniqueId++;
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
     i32 x = GetRandomInt(-300, 300);
     i32 y = GetRandomInt(-200, 200);
-    e.x = (f32)x;
-    e.y = (f32)y;
+    e.position[0] = (f32)x;
+    e.position[1] = (f32)y;
     e.hp = e.maxHp = GetRandomInt(1, 30);
     e.hittable = 1;
-    e.alive = 1;
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -54,11 +54,11 @@ void RandomStageScript() {
 
 i32 RandomEnemyAi(i32 index) {
   EnemyRecord& e = EnemyTable[(size_t)index];
-  e.x += GetRandomFloat(-3.0f, 3.0f);
-  e.y += GetRandomFloat(-3.0f, 3.0f);
+  e.position[0] += GetRandomFloat(-3.0f, 3.0f);
+  e.position[1] += GetRandomFloat(-3.0f, 3.0f);
   i32 p = PlayerFindById(ManualPlayerId);
   if (p < 0 || gPlayState.input.state[INPUT_STATE_MAIN] < 2) return index;
-  f32 dx = e.x - PlayerList[(size_t)p].x, dy = e.y - PlayerList[(size_t)p].y;
+  f32 dx = e.position[0] - PlayerList[(size_t)p].x, dy = e.position[1] - PlayerList[(size_t)p].y;
   if (dx * dx + dy * dy > 250.0f * 250.0f) return index;
   e.hp -= 1;
   if (e.hp > 0) return index;
