@@ -15,6 +15,15 @@ struct EnemyRecord {
 
 extern std::vector<EnemyRecord> EnemyTable;
 
+class Model;
+class Texture;
+
+// One sprite family: frame n is plane n with texture n bound to it.
+struct ModelSet {
+  std::vector<Model*> planes;
+  std::vector<Texture*> textures;
+};
+
 // The next unique ID to issue (100 after each Game Init).
 extern i32 EnemyNextUniqueId;
 

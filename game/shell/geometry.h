@@ -20,6 +20,12 @@ struct HitShape {
   f32 radius;
 };
 
+// A shape followed by an angle slot: the form the area queries and the shot records use.
+struct HitArea {
+  HitShape shape;
+  f32 angle;
+};
+
 int NumberDigitCount(int n);
 int NumberDigitAt(int n, int position);
 f32 PointDistance(const f32* a, const f32* b);
