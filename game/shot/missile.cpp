@@ -695,8 +695,6 @@ void MissileDestroyType(TypeId type) {
 
 // ---- Behaviours and draw still to come -------------------------------------------------------
 
-// The player weapons' missiles do not move yet.
-i32 MissileUpdateCommon(i32, i32 index, i32) { return index; }
 void MissileDraw(u32) {}
 i32 MissileUpdateStage0(i32 m, i32, i32, i32, i32) { return m; }
 i32 MissileUpdateStage1(i32 m, i32, i32, i32, i32) { return m; }
