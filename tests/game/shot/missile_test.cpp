@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../../engine/device_test_util.h"
+#include "engine/model.h"
+#include "engine/model_parts.h"
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
@@ -644,6 +646,16 @@ TEST_F(MissileModule, SpriteSetsKeepTheirFrameCountsWithoutThePack) {
     EXPECT_EQ(MissileSpriteSets[s].planes.size(), frames[s]) << s;
     EXPECT_EQ(MissileSpriteSets[s].textures.size(), frames[s]) << s;
     for (Texture* t : MissileSpriteSets[s].textures) EXPECT_NE(t, nullptr);
+    // The engine flames are drawn unlit; the others keep the plane's own lighting.
+    for (Model* plane : MissileSpriteSets[s].planes) {
+      ASSERT_NE(plane, nullptr);
+      ASSERT_GT(plane->GetMeshCount(), 0);
+      u32 mode = plane->MeshAt(0)->options.lightingMode;
+      if (s == MISSILE_SET_BACK_FIRE || s == MISSILE_SET_BACK_FIRE_BL)
+        EXPECT_EQ(mode, 0x100u) << s;
+      else
+        EXPECT_NE(mode, 0x100u) << s;
+    }
   }
   const char* entries[] = {"\"friend_msl00\"", "\"friend_msl04\"", "\"enemy_missile02\"", "\"napalm00\"",
                            "\"back_fire\"",    "\"back_fireB\"",   "\"back_fireBL\"",     "\"back_fireBLB\""};
