@@ -4,3 +4,4 @@ void ParticleInit() {}
 void ParticleExit() {}
 void ParticleUpdate() {}
 void ParticleDraw() {}
+void ParticleCreate(i32, i32, i32, i32, const Vector3*, f32) {}
