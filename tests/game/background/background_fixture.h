@@ -1,6 +1,5 @@
 // The backgrounds on the recording device: the engine's 3-D modules and the 3-D view started,
-// the current folder a fresh one holding small packs of every picture the built modules load,
-// and readers that turn the recorded calls back into model draws and screen draws.
+// small packs of every picture the built modules load in a fresh folder, and readers that turn the recorded calls back into model draws and screen draws.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,9 +78,6 @@ class BackgroundFixture : public RecordingGraphics {
  protected:
   void SetUp() override {
     RecordingGraphics::SetUp();
-    char here[4096];
-    oldCwd_ = getcwd(here, sizeof here) ? here : ".";
-    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
     std::string mdl = folder_.path + "/mdl";
     ASSERT_EQ(mkdir(mdl.c_str(), 0755), 0);
     folder_.Write("mdl/bgMdl.dat", TestPack(BgPackPictures()));
@@ -91,6 +87,7 @@ class BackgroundFixture : public RecordingGraphics {
     CameraSetDeviceTransformHook([](u32 t, const Matrix* m) {
       if (PlatformDevice* d = GetDevice()) d->SetTransform(t == CAMERA_TRANSFORM_VIEW ? DTS_VIEW : DTS_PROJECTION, m->m);
     });
+    SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
     InitializeCamera();
     InitializeVertexShader();
     InitializeSurface();
@@ -108,7 +105,7 @@ class BackgroundFixture : public RecordingGraphics {
     for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
     texturesBefore_ = g_textureList.GetCount();
     modelsBefore_ = g_modelList.GetCount();
-    PlatformRecordingCalls().clear();
+    ClearCalls();
     log_.clear();
   }
   void TearDown() override {
@@ -124,7 +121,14 @@ class BackgroundFixture : public RecordingGraphics {
     DestroyCamera();
     CameraSetDeviceTransformHook(nullptr);
     RecordingGraphics::TearDown();
-    if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
+  }
+
+  // The game reads its packs from the executable's folder, where the tests put nothing: a test
+  // that looks at pictures puts one of the test packs' in place of what a module loaded.
+  void SwapIn(Texture*& holder, const char* name, const char* pack = "mdl/bgMdl.dat") {
+    BackgroundRelease(holder);
+    holder = CreateTextureFromPack((folder_.path + "/" + pack).c_str(), name, 1, nullptr);
+    ASSERT_TRUE(holder->IsValid()) << name;
   }
 
   // Between the draws of a frame, as the Game draw brackets them.
@@ -134,22 +138,23 @@ class BackgroundFixture : public RecordingGraphics {
     EndScene();
   }
 
-  // The destination blend in force at each recorded call, starting from the cache's value.
+  // Forgets the recorded calls, keeping the blend in force for the readers below.
+  void ClearCalls() {
+    destAtClear_ = GetRenderStateCache().renderStates[DRS_DESTBLEND];
+    PlatformRecordingCalls().clear();
+  }
+
+  // The destination blend in force at each recorded call.
   template <typename F>
-  static void WalkWithBlend(F f) {
-    u32 dest = GetRenderStateCache().renderStates[DRS_DESTBLEND];
-    // The cache already holds the value of the last call: replay from the recorded calls.
-    bool seen = false;
-    for (const auto& c : PlatformRecordingCalls())
-      if (c.call == RecCall::SetRenderState && c.a == DRS_DESTBLEND) seen = true;
-    if (seen) dest = RENDER_STATE_EMPTY;
+  void WalkWithBlend(F f) const {
+    u32 dest = destAtClear_;
     for (const auto& c : PlatformRecordingCalls()) {
       if (c.call == RecCall::SetRenderState && c.a == DRS_DESTBLEND) dest = c.b;
       f(c, dest);
     }
   }
 
-  static std::vector<ScreenDraw> ScreenDraws() {
+  std::vector<ScreenDraw> ScreenDraws() const {
     std::vector<ScreenDraw> out;
     const void* bound = nullptr;
     WalkWithBlend([&](const RecordedCall& c, u32 dest) {
@@ -174,7 +179,7 @@ class BackgroundFixture : public RecordingGraphics {
     return out;
   }
 
-  static std::vector<ModelDraw> ModelDraws() {
+  std::vector<ModelDraw> ModelDraws() const {
     std::vector<ModelDraw> out;
     Matrix world{};
     WalkWithBlend([&](const RecordedCall& c, u32 dest) {
@@ -200,6 +205,6 @@ class BackgroundFixture : public RecordingGraphics {
   static const void* DeviceTexture(Texture* t) { return t ? (const void*)t->GetD3DTexture() : nullptr; }
 
   TempFolder folder_;
-  std::string oldCwd_;
+  u32 destAtClear_ = RENDER_STATE_EMPTY;
   u32 texturesBefore_ = 0, modelsBefore_ = 0;
 };

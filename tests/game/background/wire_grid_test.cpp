@@ -77,7 +77,7 @@ TEST_F(WireGrid, PassOneDrawsTheBoxThenItsGlow) {
     const f32 alpha = (std::sin(s.pulsePhase) + 1.0f) * box.glowFactor;
     gSlow = SlowState{1, 0.5f, 100};
     SetRenderState(DRS_CULLMODE, DCULL_CW);
-    PlatformRecordingCalls().clear();
+    ClearCalls();
     DrawPass(1);
     EXPECT_EQ(StateValue(DRS_ALPHABLENDENABLE), 1u);
     EXPECT_EQ(StateValue(DRS_SRCBLEND), (u32)DBLEND_SRCALPHA);
@@ -136,7 +136,7 @@ TEST_F(WireGrid, PassOneDrawsTheBoxThenItsGlow) {
       EXPECT_EQ(VertexAlpha(draws[6]), 0u) << "the glow adds nothing";
     }
 
-    PlatformRecordingCalls().clear();
+    ClearCalls();
     DrawPass(0);
     DrawPass(3);
     EXPECT_TRUE(ModelDraws().empty()) << "only pass 1 draws";
