@@ -168,6 +168,7 @@ TEST_F(Background15, UpdateHoldsTheZoomAndBlowsTheWindThreeTimes) {
 TEST_F(Background15, BackLayerCameraSinksAndLooksUp) {
   Background15State& s = gBackground15;
   for (Model* m : {s.outerSky, s.innerSky, s.sun, s.halo}) m->SetFrustumCull(0, -1);
+  SetRenderState(DRS_CULLMODE, DCULL_CCW);
   for (i32 n : {0, 400, 801}) {
     s.frameCounter = n;
     ClearCalls();
@@ -179,6 +180,16 @@ TEST_F(Background15, BackLayerCameraSinksAndLooksUp) {
     const f32 dx = 0.1f, dy = nf / 4.0f, dz = 100.0f;
     const f32 len = std::sqrt(dx * dx + dy * dy + dz * dz);
     EXPECT_NEAR(cam->front.y, dy / len, 1e-5) << n;
+    // The spheres are drawn with the cull mode the cache held; culling goes off after them.
+    size_t lastDraw = 0, cullOff = 0;
+    const auto& calls = PlatformRecordingCalls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].call == RecCall::Draw || calls[i].call == RecCall::DrawIndexedPrimitive) lastDraw = i;
+      if (calls[i].call == RecCall::SetRenderState && calls[i].a == DRS_CULLMODE) cullOff = i;
+    }
+    if (n == 0) {
+      EXPECT_GT(cullOff, lastDraw);
+    }
     EXPECT_EQ(StateValue(DRS_CULLMODE), (u32)DCULL_NONE);
     // The outer sky, the sun, the halo after 800, the inner sky.
     const size_t models = n > 800 ? 4 : 3;
