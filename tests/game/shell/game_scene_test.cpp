@@ -251,7 +251,7 @@ namespace {
 
 void TraceBackgroundInit() { g_trace.push_back("bg init"); }
 void TraceBackgroundUpdate() { g_trace.push_back("bg update"); }
-void TraceBackgroundDraw(u32 pass) {
+void TraceBackgroundDraw(BackgroundPass pass) {
   g_trace.push_back("bg draw " + std::to_string(pass) + " in pass " + std::to_string(BeginScenesSoFar()));
 }
 void TraceBackgroundExit() { g_trace.push_back("bg exit"); }
