@@ -31,7 +31,11 @@ class FrontEnd : public GameHarness {
  protected:
   void SetUp() override {
     GameHarness::SetUp();
-    gTitleState.cursorItem = 0;
+    // Scene records survive a run that quits inside the scene, with objects the engine's
+    // shutdown released: every run starts from fresh records.
+    gTitleState = TitleState{};
+    gLogoState = LogoState{};
+    gOpeningState = OpeningState{};
     gResultState.rankPosition = 11;
   }
 

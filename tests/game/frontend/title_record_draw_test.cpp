@@ -29,6 +29,8 @@ class RecordDraw : public RecordingGraphics {
     Start();
     SetDeviceTextureResolver([](Texture* t) { return t->GetD3DTexture(); });
     saved_ = gRankingData;
+    // A run that quit inside the title left its (released) objects behind.
+    gTitleState = TitleState{};
     TitleState& s = gTitleState;
     for (int i = 0; i < 75; ++i) s.letters.push_back(CreateBlankTexture(32, 32, 1, nullptr));
     s.ranking = CreateBlankTexture(512, 512, 1, nullptr);
