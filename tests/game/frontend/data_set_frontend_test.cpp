@@ -60,8 +60,8 @@ u32 CentrePixel(void* bits, i32 pitch) {
 class FrontEndOnDataSet : public OpeningScene {
  protected:
   void SetUp() override {
-    if (!getenv(kChildVariable)) GTEST_SKIP() << "runs only inside the data-set folder";
     OpeningScene::SetUp();
+    if (!getenv(kChildVariable)) GTEST_SKIP() << "runs only inside the data-set folder";
   }
 };
 

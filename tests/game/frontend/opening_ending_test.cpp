@@ -16,7 +16,11 @@ TEST_F(OpeningScene, WithoutAMovieFadesOutAndStillRecordsItAsSeen) {
     EXPECT_FALSE(frames[i].textured) << i;
   }
   EXPECT_EQ(gSystemData.openingSeen, 1);
-  EXPECT_TRUE(SaveWritten());
+  ASSERT_TRUE(SaveWritten());
+  // The file itself carries the flag: the next start goes through the logos.
+  gSystemData.openingSeen = 0;
+  SystemDataLoad();
+  EXPECT_EQ(gSystemData.openingSeen, 1);
 }
 
 TEST_F(FrontEnd, EndingShowsItsPictureFor501FramesWhateverTheInput) {
