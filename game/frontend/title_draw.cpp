@@ -170,7 +170,7 @@ void TitleMenuDraw() {
   FadingBand(320, 160, 152 + w, 168 + w, diffBand);
   const u32 diffOpaque = SceneAlphaByte(diffAlpha, 255.0f);
   DrawFont(245, 150 + w, 395, 170 + w, RECT{300, 270, 449, 289}, SceneColour(diffOpaque, 0xFFFFFF));
-  const i32 rows = gMenuSelection.mode == 2 && gSystemData.fourthDifficultyUnlocked ? 4 : 3;
+  const i32 rows = TitleDifficultyCount();
   const u32 a = SceneAlphaByte(diffAlpha, 128.0f);
   for (i32 i = 0; i < rows; ++i) {
     const i32 b = 235 + 60 * i + w;

@@ -4,26 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../../engine/device_test_util.h"
-#include "engine/primitive2d.h"
-#include "engine/texture.h"
 #include "game/frontend/result.h"
 #include "game/frontend/title.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/save_data.h"
-
-namespace {
-
-struct Quad {
-  i32 left, top;  // the screen rectangle's top-left corner
-  u32 colour;
-  const void* texture;  // the device texture bound for it, null for a fill
-};
-
-}  // namespace
+#include "tests/game/frontend/quads.h"
 
 class RecordDraw : public RecordingGraphics {
  protected:
+  using Quad = frontend_test::Quad;
+  static std::vector<Quad> Quads() { return frontend_test::Quads(); }
   void SetUp() override {
     RecordingGraphics::SetUp();
     Start();
@@ -51,25 +41,6 @@ class RecordDraw : public RecordingGraphics {
     gRankingData = saved_;
     gResultState.rankPosition = 11;
     RecordingGraphics::TearDown();
-  }
-  // Every quad drawn, in order, with the texture bound on stage 0 at the time.
-  static std::vector<Quad> Quads() {
-    std::vector<Quad> out;
-    const void* bound = nullptr;
-    for (const RecordedCall& c : PlatformRecordingCalls()) {
-      if (c.call == RecCall::SetTexture && c.a == 0) bound = c.object;
-      if (c.call != RecCall::Draw) continue;
-      if (c.bytes.size() == 4 * sizeof(TexturedScreenVertex)) {
-        TexturedScreenVertex v;
-        memcpy(&v, c.bytes.data(), sizeof v);
-        out.push_back({(i32)(v.x + 0.5f), (i32)(v.y + 0.5f), v.colour, bound});
-      } else if (c.bytes.size() >= sizeof(ScreenVertex)) {
-        ScreenVertex v;
-        memcpy(&v, c.bytes.data(), sizeof v);
-        out.push_back({(i32)(v.x + 0.5f), (i32)(v.y + 0.5f), v.colour, nullptr});
-      }
-    }
-    return out;
   }
   static const void* Letter(u32 index) { return gTitleState.letters[index]->GetD3DTexture(); }
   RankingData saved_;
