@@ -217,7 +217,7 @@ TEST_F(TitleScene, RecordViewFlipsItsPagesWithStaggeredRowsAndCancels) {
   std::vector<i32> tables, ranks;
   std::vector<std::array<f32, 10>> rows;
   std::vector<TitleFrame> f = Play(SCENE_STAGE, 104, keys, [&](int n) {
-    if (n == 5) gResultState.rankPosition = 4;
+    if (n == 5 || n == 98) gResultState.rankPosition = 4;  // before the opening and before the cancel
     tables.push_back(gTitleState.recordTable);
     ranks.push_back(gResultState.rankPosition);
     std::array<f32, 10> r;
@@ -243,6 +243,8 @@ TEST_F(TitleScene, RecordViewFlipsItsPagesWithStaggeredRowsAndCancels) {
   EXPECT_EQ(tables[96], 2);
   EXPECT_EQ(f[100].state, TITLE_MAIN_MENU);
   EXPECT_EQ(f[100].item, TITLE_ITEM_RECORD);
+  EXPECT_EQ(ranks[99], 4);
+  EXPECT_EQ(ranks[100], 11);  // closing clears the run's row too
 }
 
 TEST_F(TitleScene, ArcadeResultOpensTheRecordViewOnItsPageWithTheCursorOnTheSameItem) {
