@@ -77,7 +77,11 @@ struct OwnXServer {
           pid = -1;  // taken after all: try the next number
           break;
         }
-        if ((connection = XOpenDisplay(display.c_str())) != nullptr) return true;
+        if ((connection = XOpenDisplay(display.c_str())) != nullptr) {
+          // A window may go between listing it and reading its title: that is no failure.
+          XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+          return true;
+        }
       }
       if (pid > 0) Stop();
     }
