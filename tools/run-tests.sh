@@ -22,7 +22,7 @@ suite() {
 echo "== suite (release)"
 suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Leak detection in the sanitizer suite: a leak of our own code fails its test. Leaks inside
-# third-party libraries (Mesa, fontconfig, SDL's drivers) are named in tests/lsan.supp.
+# third-party libraries (fontconfig, the D-Bus library SDL uses) are named in tests/lsan.supp.
 sanitize_asan=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 
