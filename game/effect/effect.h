@@ -1,12 +1,19 @@
-// Effects (slash arcs, blasts, emitters) and smoke puffs, drawn by layer.
+// Effects (slash arcs, blasts, emitters), drawn by layer.
 #pragma once
 #include "engine/types.h"
+
+class Texture;
+
+// The effect module's textures that other draws borrow (the caution markers of the floating
+// words); loaded by EffectInit, released by EffectExit.
+struct EffectTextures {
+  Texture* shotit;
+  Texture* shotitB;
+  Texture* shotitC;
+};
+extern EffectTextures gEffectTextures;
 
 void EffectInit();
 void EffectExit();
 void EffectUpdate();
 void EffectDraw(u32 layer);
-void SmokeInit();
-void SmokeExit();
-void SmokeUpdate();
-void SmokeDraw(u32 layer);
