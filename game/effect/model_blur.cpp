@@ -86,10 +86,10 @@ void ModelBlurUpdate() {
 }
 
 void ModelBlurDraw(i32 pass) {
-  SetRenderState(14, 0);
-  SetRenderState(7, 0);
-  SetRenderState(28, 0);
-  SetRenderState(27, 1);
+  SetRenderState(DRS_ZWRITEENABLE, 0);
+  SetRenderState(DRS_ZENABLE, 0);
+  SetRenderState(DRS_FOGENABLE, 0);
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
   for (const AfterImage& a : AfterImageList) {
     if (a.pass != pass || !a.model) continue;
     Model* m = a.model;

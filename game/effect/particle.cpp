@@ -218,10 +218,10 @@ void ParticleUpdate() {
 }
 
 void ParticleDraw() {
-  SetRenderState(14, 0);
-  SetRenderState(7, 0);
-  SetRenderState(28, 0);
-  SetRenderState(27, 1);
+  SetRenderState(DRS_ZWRITEENABLE, 0);
+  SetRenderState(DRS_ZENABLE, 0);
+  SetRenderState(DRS_FOGENABLE, 0);
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
   for (const ParticleRecord& p : ParticleList) {
     i32 slot = ParticleSlot(p.type);
     if (slot < 0) continue;

@@ -224,10 +224,10 @@ void SmokeUpdate() {
 }
 
 void SmokeDraw(u32 layerMask) {
-  SetRenderState(14, 0);
-  SetRenderState(7, 0);
-  SetRenderState(28, 0);
-  SetRenderState(27, 1);
+  SetRenderState(DRS_ZWRITEENABLE, 0);
+  SetRenderState(DRS_ZENABLE, 0);
+  SetRenderState(DRS_FOGENABLE, 0);
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
   for (const SmokeRecord& s : SmokeList) {
     if (s.age < 0 || (s.layer & layerMask) == 0) continue;
     SetBlendMode(s.blendMode);
