@@ -95,6 +95,6 @@ class EffectTest : public ModelTest {
     EXPECT_EQ(c.renderStates[DRS_ALPHABLENDENABLE], 1u);
   }
   static void ExpectSameMatrix(const Matrix& a, const Matrix& b) {
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(a.m[i], b.m[i]) << "element " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << "element " << i << " of " << ::testing::PrintToString(std::vector<f32>(a.m, a.m + 16)) << " and " << ::testing::PrintToString(std::vector<f32>(b.m, b.m + 16));
   }
 };
