@@ -102,7 +102,8 @@ void ReleaseAt(std::vector<T*>& list, size_t i) {
 }
 
 void ParticleDrawPicture(const ParticleSpriteVariant& v, const ParticleRecord& p, bool turns) {
-  if (v.planes.empty() || !v.planes[0]) return;
+  // A picture missing from its pack is not drawn (no blank square in its place).
+  if (v.planes.empty() || !v.planes[0] || v.textures.empty() || !v.textures[0] || !v.textures[0]->IsValid()) return;
   Model* plane = v.planes[0];
   SetBlendMode(2);
   plane->ResetTransform();

@@ -30,9 +30,12 @@ const SmokeSetRow kSmokeSets[4] = {
     {&SmokeBubbles, "bubl_0%d", 6, 24.0f},
 };
 
-// One picture of a set; a set that failed to fill gives nothing rather than a read past it.
+// One picture of a set; a set that failed to fill, or a picture missing from the pack, gives
+// nothing to draw rather than a read past the list or a blank square.
 Model* SmokePlane(const SmokeModelSet& set, i32 index) {
-  if (index < 0 || (size_t)index >= set.planes.size()) return nullptr;
+  if (index < 0 || (size_t)index >= set.planes.size() || (size_t)index >= set.textures.size()) return nullptr;
+  Texture* texture = set.textures[(size_t)index];
+  if (!texture || !texture->IsValid()) return nullptr;
   return set.planes[(size_t)index];
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "../../engine/model_test_util.h"
 #include "engine/model_parts.h"
@@ -18,6 +19,7 @@
 #include "game/effect/smoke.h"
 #include "game/effect/spark.h"
 #include "game/shell/geometry.h"
+#include "game/shell/pause.h"
 #include "game/shell/play_fixture.h"
 
 class EffectTest : public ModelTest {
@@ -33,6 +35,15 @@ class EffectTest : public ModelTest {
     PlatformRecordingCalls().clear();
     ResetPlayForTest();
     ClearPools();
+    // Whatever an earlier play left is gone with its engine lists: forget it without releasing.
+    for (SmokeModelSet* set : {&SmokeWhite, &SmokeBlack, &SmokeSand, &SmokeBubbles}) {
+      set->planes.clear();
+      set->textures.clear();
+    }
+    ParticleSpriteTableReset(&gParticleSprites);
+    for (Texture*& t : MessageTextures) t = nullptr;
+    gEffectTextures = EffectTextures{nullptr, nullptr, nullptr};
+    gPause = PauseState{};
     SeedRandom(20261227);
   }
   void TearDown() override {
@@ -42,6 +53,25 @@ class EffectTest : public ModelTest {
     ClearPools();
     ResetPlayForTest();
     ModelTest::TearDown();
+  }
+  // The test program's folder holds no packs, so every loaded picture is invalid (and not
+  // drawn); this puts a blank 2 x 2 picture in place of each, as a whole pack would give.
+  static void GiveValidTextures(std::vector<Texture*>& textures) {
+    for (Texture*& t : textures) {
+      if (t) t->Release();
+      t = CreateBlankTexture(2, 2, 1, nullptr);
+    }
+  }
+  static void LoadValidSmoke() {
+    SmokeLoadModels();
+    for (SmokeModelSet* set : {&SmokeWhite, &SmokeBlack, &SmokeSand, &SmokeBubbles}) GiveValidTextures(set->textures);
+  }
+  static void LoadValidParticles() {
+    ParticleLoadModels();
+    for (ParticleSpriteSlot& slot : gParticleSprites.slots) {
+      GiveValidTextures(slot.plain.textures);
+      GiveValidTextures(slot.b.textures);
+    }
   }
   static void ClearPools() {
     std::vector<SmokeRecord>().swap(SmokeList);
@@ -97,4 +127,5 @@ class EffectTest : public ModelTest {
   static void ExpectSameMatrix(const Matrix& a, const Matrix& b) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << "element " << i << " of " << ::testing::PrintToString(std::vector<f32>(a.m, a.m + 16)) << " and " << ::testing::PrintToString(std::vector<f32>(b.m, b.m + 16));
   }
+
 };

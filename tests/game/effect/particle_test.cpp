@@ -122,7 +122,7 @@ TEST_F(Particles, FullAlphaEndsOnItsFiftyFirstUpdateHalfAlphaOnItsThirtyNinth) {
 }
 
 TEST_F(Particles, DrawShowsTheBThenThePlainPictureAndSkipsTypesWithoutPictures) {
-  ParticleLoadModels();
+  LoadValidParticles();
   for (i32 slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15}) {
     ASSERT_EQ(gParticleSprites.slots[slot].plain.planes.size(), 1u) << slot;
     ASSERT_EQ(gParticleSprites.slots[slot].b.planes.size(), 1u) << slot;
@@ -168,6 +168,21 @@ TEST_F(Particles, InitAndExitLogTheirPairsAndGiveThePlanesBack) {
   EXPECT_TRUE(gParticleSprites.slots[11].plain.planes.empty());
   EXPECT_TRUE(LoggedPair("Particle", "Init"));
   EXPECT_TRUE(LoggedPair("Particle", "Exit"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Particles, MissingPackDrawsNothing) {
+  ParticleLoadModels();
+  ParticleCreate(0, 1, 0, 1003, &kAt, 0.0f);
+  ParticleCreate(0, 1, 0, 2024, &kAt, 0.0f);
+  PlatformRecordingCalls().clear();
+  ParticleDraw();
+  EXPECT_EQ(DeviceDraws(), 0u);
+  ParticleUpdate();
+  EXPECT_EQ(ParticleList.size(), 2u);
 }
 
 }  // namespace

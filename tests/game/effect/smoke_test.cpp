@@ -118,7 +118,7 @@ TEST_F(Smoke, BlackSmokeKeepsOneRandomPicture) {
 }
 
 TEST_F(Smoke, DrawShowsEachPuffInTheLayersItHoldsWithItsColourFrameAndTurn) {
-  SmokeLoadModels();
+  LoadValidSmoke();
   ASSERT_EQ(SmokeWhite.planes.size(), 8u);
   ASSERT_EQ(SmokeBlack.planes.size(), 4u);
   ASSERT_EQ(SmokeSand.planes.size(), 4u);
@@ -174,7 +174,7 @@ TEST_F(Smoke, DrawShowsEachPuffInTheLayersItHoldsWithItsColourFrameAndTurn) {
 }
 
 TEST_F(Smoke, BubblesAreAddedAndTheStatesStaySet) {
-  SmokeLoadModels();
+  LoadValidSmoke();
   ASSERT_EQ(SmokeCreate(&kOrigin, 400, 0.0f, 0, 0), 0);
   SmokeList[0].age = 25;
   i32 type = SmokeList[0].type;
@@ -194,6 +194,27 @@ TEST_F(Smoke, InitAndExitLogTheirPairsAndEmptyThePool) {
   EXPECT_TRUE(SmokeWhite.planes.empty());
   EXPECT_TRUE(LoggedPair("Smoke", "Init"));
   EXPECT_TRUE(LoggedPair("Smoke", "Exit"));
+}
+
+}  // namespace
+
+namespace {
+
+// A missing pack leaves invalid textures: the puffs still live, and nothing is drawn for them.
+TEST_F(Smoke, MissingPackDrawsNothing) {
+  SmokeLoadModels();
+  ASSERT_EQ(SmokeWhite.textures.size(), 8u);
+  EXPECT_EQ(SmokeWhite.textures[0]->IsValid(), 0u);
+  for (i32 type : {10, 11, 20, 100, 301, 400}) ASSERT_GE(SmokeCreate(&kOrigin, type, 0.0f, 0, 0), 0);
+  PlatformRecordingCalls().clear();
+  SmokeDraw(0x10 | 0x40);
+  EXPECT_EQ(DeviceDraws(), 0u);
+  for (int i = 0; i < 5; ++i) SmokeUpdate();
+  EXPECT_EQ(SmokeList.size(), 6u);
+  // A set left short (nothing loaded at all) is not read past either.
+  SmokeReleaseModels();
+  SmokeDraw(0x10 | 0x40);
+  EXPECT_EQ(DeviceDraws(), 0u);
 }
 
 }  // namespace
