@@ -21,3 +21,5 @@ void BlurExit();
 void BlurSet(i32 frames, i32 maxAlpha, u32 blendMode, f32 startLevel);
 void BlurUpdate();
 void BlurDraw();
+// Starts or prolongs the full-screen blur.
+void BlurSet(i32 frames, i32 maxAlpha, u32 blendMode, f32 startLevel);

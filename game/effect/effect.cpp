@@ -25,3 +25,4 @@ void EffectExit() {
 }
 void EffectUpdate() {}
 void EffectDraw(u32) {}
+i32 EffectCreate(i32, const Vector3*, f32, i32, i32) { return -1; }

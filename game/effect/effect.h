@@ -1,5 +1,6 @@
 // Effects (slash arcs, blasts, emitters), drawn by layer.
 #pragma once
+#include "engine/matrix.h"
 #include "engine/types.h"
 
 class Texture;
@@ -17,3 +18,5 @@ void EffectInit();
 void EffectExit();
 void EffectUpdate();
 void EffectDraw(u32 layer);
+// Index of the new effect, or -1 for a type it does not know.
+i32 EffectCreate(i32 type, const Vector3* position, f32 angle, i32 sourceId, i32 initialAge);

@@ -148,9 +148,9 @@ void MessageUpdate() {
       i32 e = EnemyFindById(m.enemyId);
       if (e >= 0) {
         const EnemyRecord& enemy = EnemyTable[(size_t)e];
-        m.position[0] = enemy.x;
-        m.position[1] = enemy.y;
-        m.position[2] = enemy.z;
+        m.position[0] = enemy.position[0];
+        m.position[1] = enemy.position[1];
+        m.position[2] = enemy.position[2];
       } else {
         m.age = 150;
       }

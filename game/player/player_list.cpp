@@ -23,7 +23,7 @@ f32 PlayerAngleToEnemy(i32 playerIndex, i32 enemyId) {
   i32 e = EnemyFindById(enemyId);
   if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return 3.14159265f;
   const PlayerRecord& p = PlayerList[playerIndex];
-  return std::atan2(EnemyTable[e].y - p.y, EnemyTable[e].x - p.x);
+  return std::atan2(EnemyTable[e].position[1] - p.y, EnemyTable[e].position[0] - p.x);
 }
 
 void ActionModelSetReset() {}

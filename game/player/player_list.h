@@ -15,6 +15,7 @@ struct PlayerRecord {
   i32 hp;
   i32 comboBestPoints;
   f32 x, y, z;
+  f32 aimAngle;  // the facing and aiming angle
   u8 lockOn;
   std::vector<i32> targets;  // target serials in order of acquisition
   i32 action;                // the current PlayerAction

@@ -191,7 +191,7 @@ void GameInit() {
 
   PauseInit();
   ActionModelSetReset();
-  ModelSetTableReset();
+  ModelSetTableReset(&gModelSetTable);
   PlayerListInit();
   EnemyTableClear();
   ModelEnemyInit();

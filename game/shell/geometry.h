@@ -20,6 +20,13 @@ struct HitShape {
   f32 radius;
 };
 
+// A shape with an angle slot after it, the form the area queries and enemy bodies use; the
+// tests turn the shape by the owner's angle, not by the slot.
+struct HitArea {
+  HitShape shape;
+  f32 angle;
+};
+
 int NumberDigitCount(int n);
 int NumberDigitAt(int n, int position);
 f32 PointDistance(const f32* a, const f32* b);

@@ -41,11 +41,11 @@ void EffectStageScript() {
       ParticleCreate(0, 2, 1, type, &at, -0.5f);
   }
   if (f == 10) {
-    EnemyRecord e{};
-    e.uniqueId = EnemyNextUniqueId++;
-    e.x = 50.0f;
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
+    e.position[0] = 50.0f;
     e.hp = e.maxHp = 1000;
-    e.alive = 1;
     EnemyTable.push_back(e);
     const f32 p[3] = {at.x, at.y, 0.0f};
     for (i32 kind = 0; kind < 4; ++kind) MessageAdd(p, kind, 0);
@@ -53,7 +53,7 @@ void EffectStageScript() {
     MessageAdd(p, 5, e.uniqueId);
     MessageAdd(p, 5, 99999);  // no such enemy
   }
-  if (f >= 10 && f < 100 && !EnemyTable.empty()) EnemyTable[0].x += GetRandomFloat(-2.0f, 2.0f);
+  if (f >= 10 && f < 100 && !EnemyTable.empty()) EnemyTable[0].position[0] += GetRandomFloat(-2.0f, 2.0f);
   if (f == 100) EnemyTable.clear();
   if (f == 40) BlurSet(100, 128, 2, 0.0f);
   if (f == 60) BlurSet(30, 164, 1, 0.85f);

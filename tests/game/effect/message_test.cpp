@@ -106,7 +106,7 @@ TEST_F(Messages, CautionMarkerFollowsItsEnemyBeepsFourTimesAndGoesAfterIt) {
     MessageUpdate();
     std::vector<i32> played = PlayedSounds();
     if (std::find(played.begin(), played.end(), 54) != played.end()) beeps.push_back(u);
-    EnemyTable[0].x += 1.0f;
+    EnemyTable[0].position[0] += 1.0f;
   }
   EXPECT_EQ(beeps, (std::vector<int>{0, 15, 30, 45}));
   ASSERT_EQ(MessageList.size(), 1u);
