@@ -1,6 +1,8 @@
 // The effect and smoke pools are empty until the modules that make effects are built.
 #include "game/effect/effect.h"
 
+std::vector<EffectRecord> EffectList;
+
 void EffectInit() {}
 void EffectExit() {}
 void EffectUpdate() {}
