@@ -116,7 +116,8 @@ i32 SpiralShot(i32 i, f32 sense, bool homesLater, TypeId trail) {
       b.speed = 10.0f;
       return i;
     }
-    // Only at the third difficulty do the first pair come back as homing shots.
+    // 2911 and 2913 come back as homing shots at difficulty 2 alone, not at 3: that is how the
+    // boss has always played.
     if (gPlayState.difficulty == 2) {
       b.type = 2931;
       b.age = 500;
