@@ -10,6 +10,7 @@
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
+#include "game/shell/geometry.h"
 #include "game/shell/mode3d.h"
 #include "game/shell/sound_effect.h"
 #include "game/shot/beam.h"

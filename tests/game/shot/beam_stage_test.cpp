@@ -535,3 +535,78 @@ TEST_F(BeamStage, Stage8SnakeExplodesAgainstTheArenaRim) {
   Frame();
   EXPECT_EQ(Count(8641), 1);
 }
+
+TEST_F(BeamStage, Stage2DriftersTurnOnceAtRandomWhenTheySlow) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage2;
+  struct Case {
+    TypeId kind;
+    f32 speed;
+    f32 turn;  // the one-time turn for a draw of 0.5
+    i32 slowDraws;  // draws a frame once slow (the flicker)
+  };
+  const Case cases[] = {
+      {2921, 12.0f, 0.5f, 0}, {2925, 12.0f, 0.5f + 3.14159274f, 0}, {2922, 12.0f, 0.5f, 1},
+      {2921, 2.0f, 0.0f, 0},  // slow from the start: never the random turn
+  };
+  for (const Case& c : cases) {
+    Clear();
+    gScreenView.zoom = 100.0f;
+    i32 b = Make(c.kind);
+    BeamList[(size_t)b].speed = c.speed;
+    i32 turns = 0;
+    for (int n = 0; n < 40; ++n) {
+      bool fast = BeamList[(size_t)b].speed > 2.0f;
+      f32 heading = BeamList[(size_t)b].heading;
+      calls_.scriptedFloats = {0.5f};
+      Frame();
+      if (fast && BeamList[(size_t)b].speed <= 2.0f) {
+        ++turns;
+        ASSERT_EQ(calls_.draws.size(), 1u) << c.kind;
+        EXPECT_FLOAT_EQ(BeamList[(size_t)b].heading, heading + c.turn) << c.kind;
+      } else if (!fast) {
+        EXPECT_EQ((i32)calls_.draws.size(), c.slowDraws) << c.kind;
+        // The drift wraps the heading at pi.
+        EXPECT_NEAR(AngleDiff(heading, BeamList[(size_t)b].heading), c.kind == 2922 ? -0.005f : 0.005f, 1e-6f)
+            << c.kind;
+      } else {
+        EXPECT_TRUE(calls_.draws.empty()) << c.kind;
+      }
+    }
+    EXPECT_EQ(turns, c.speed > 2.0f ? 1 : 0) << c.kind;
+  }
+}
+
+TEST_F(BeamStage, Stage7ShrinkingShotTurnsHarmfulInPlaceThenSpeedsUp) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage7;
+  i32 b = Make(7210, 0.0f, 0.0f, 0.0f);
+  int n = 0;
+  while (BeamList[(size_t)b].collidable == 0 && n < 30) {
+    Frame();
+    ++n;
+    EXPECT_EQ(BeamList[(size_t)b].position.x, 0.0f);
+  }
+  EXPECT_EQ(n, 21);  // from 5 by 0.2: in f32 the twentieth step leaves a hair above 1
+  EXPECT_EQ(BeamList[(size_t)b].scale, 1.0f);
+  EXPECT_EQ(BeamList[(size_t)b].speed, 0.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(BeamList[(size_t)b].speed, 0.1f);
+  EXPECT_FLOAT_EQ(BeamList[(size_t)b].position.x, 0.1f);
+}
+
+TEST_F(BeamStage, Stage5WaitingShotAimsInTheFrameItsAgeIsPastAHundred) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage5;
+  AddPlayer(0.0f, -300.0f);
+  i32 b = Make(5510);
+  BeamList[(size_t)b].age = 100;
+  Frame();
+  EXPECT_EQ(BeamList[(size_t)b].heading, 0.0f);
+  EXPECT_EQ(BeamList[(size_t)b].age, 101);
+  f32 speed = BeamList[(size_t)b].speed;
+  Frame();
+  EXPECT_EQ(BeamList[(size_t)b].age, 1001);
+  // Aimed from where this frame's move took it.
+  const BeamRecord& s = BeamList[(size_t)b];
+  EXPECT_EQ(s.heading, atan2f(-300.0f - s.position.y, -s.position.x));
+  Frame();
+  EXPECT_FLOAT_EQ(BeamList[(size_t)b].speed, speed * 0.95f + 0.025f);
+}
