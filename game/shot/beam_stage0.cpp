@@ -16,7 +16,6 @@ i32 BrakingShot(i32 i, TypeId trail) {
   return i;
 }
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // 1020 and 1030: shrink from their creation size to 1, then flicker.
 i32 ShrinkingBullet(i32 i, bool fadesIn) {
@@ -52,7 +51,7 @@ i32 TrailedShot(i32 i, TypeId trail) {
 i32 BeamUpdateStage0(i32 i) {
   switch (BeamAt(i).type) {
     case 900: return BrakingShot(i, 901);
-    case 901: return Fading(i, 0.1f);
+    case 901: return BeamFade(i, 0.1f);
     default: return i;
   }
 }
@@ -61,7 +60,7 @@ i32 BeamUpdateStage1(i32 i) {
   BeamRecord& b = BeamAt(i);
   switch (b.type) {
     case 1010: return BrakingShot(i, 1011);
-    case 1011: case 1051: return Fading(i, 0.1f);
+    case 1011: case 1051: return BeamFade(i, 0.1f);
     case 1020: return ShrinkingBullet(i, false);
     case 1030: return ShrinkingBullet(i, true);
     case 1050: {
@@ -80,7 +79,7 @@ i32 BeamUpdateStage1(i32 i) {
       b.age += 1;
       return i;
     case 1910: return TrailedShot(i, 1911);
-    case 1911: return Fading(i, 0.15f);
+    case 1911: return BeamFade(i, 0.15f);
     case 1915:
       // Homes only while the lock-on enemies have their markers up.
       if (!gPlayState.LockMarkerList.empty()) {

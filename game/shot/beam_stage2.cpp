@@ -8,7 +8,6 @@
 
 namespace {
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // 2100, 2200 and 2500: start large, shrink over ten frames, then flicker; some brake.
 i32 ShrinkingShot(i32 i, f32 brakeAbove, f32 brake, f32 startScale, f32 shrink) {
@@ -202,7 +201,7 @@ i32 BeamUpdateStage2(i32 i) {
       if (c.age > 10 && BeamOut(i, 100.0f)) return BeamRemove(i);
       return i;
     }
-    case 2011: return Fading(i, 0.1f);
+    case 2011: return BeamFade(i, 0.1f);
     case 2100: return ShrinkingShot(i, 0.0f, 0.0f, 2.0f, 0.1f);
     case 2200: return ShrinkingShot(i, 2.0f, 0.05f, 3.0f, 0.2f);
     case 2500: return ShrinkingShot(i, 1.0f, 0.1f, 4.0f, 0.3f);

@@ -9,7 +9,6 @@
 
 namespace {
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // Removal test shared by most shots: past an age, outside the widened view.
 i32 RemoveOut(i32 i, bool old, f32 margin) {
@@ -70,7 +69,7 @@ i32 BeamUpdateStage3(i32 i) {
       c.age += 1;
       return RemoveOut(i, c.age > 10, 100.0f);
     }
-    case 3011: case 3201: return Fading(i, 0.1f);
+    case 3011: case 3201: return BeamFade(i, 0.1f);
     case 3100:
       if (b.speed > 1.0f) b.speed *= 0.975f;
       BeamMove(i);
@@ -120,7 +119,7 @@ i32 BeamUpdateStage3(i32 i) {
       BeamAt(i).age += 1;
       return RemoveOut(i, true, 50.0f);
     }
-    case 3951: return Fading(i, 0.075f);
+    case 3951: return BeamFade(i, 0.075f);
     default: return i;
   }
 }

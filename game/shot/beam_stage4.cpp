@@ -150,7 +150,7 @@ i32 BeamUpdateStage4(i32 i) {
       }
       return i;
     case 4400: return SpinningShot(i);
-    case 4401: return BeamFaded(i, 0.075f) ? BeamRemove(i) : i;
+    case 4401: return BeamFade(i, 0.075f);
     case 4500:
       if (b.speed > 1.0f) b.speed *= 0.975f;
       b.facing += 0.045f;
@@ -163,7 +163,7 @@ i32 BeamUpdateStage4(i32 i) {
       b.age += 1;
       if (b.scale <= 0.0f) return BeamRemove(i);
       return i;
-    case 4911: return BeamFaded(i, 0.05f) ? BeamRemove(i) : i;
+    case 4911: return BeamFade(i, 0.05f);
     case 4920: return RingShot(i, 1.0f);
     case 4921: return RingShot(i, -1.0f);
     default: return i;

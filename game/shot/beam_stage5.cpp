@@ -10,7 +10,6 @@
 
 namespace {
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // 5500 (+) and 5501 (-): speed up to a cruise set by the difficulty, curving with speed.
 i32 CurvingShot(i32 i, f32 sense) {
@@ -68,7 +67,7 @@ i32 BeamUpdateStage5(i32 i) {
       if (BeamAt(i).age > 100 && BeamOut(i, 50.0f)) return BeamRemove(i);
       return i;
     }
-    case 5101: return Fading(i, 0.075f);
+    case 5101: return BeamFade(i, 0.075f);
     case 5200:
       // Age 3000: its firer is gone and it withers in place.
       if (b.age >= 3000) {
@@ -107,7 +106,7 @@ i32 BeamUpdateStage5(i32 i) {
       if (BeamAt(i).age > 1000 && BeamOut(i, 100.0f)) return BeamRemove(i);
       return i;
     }
-    case 5301: return Fading(i, 0.05f);
+    case 5301: return BeamFade(i, 0.05f);
     case 5500: return CurvingShot(i, 1.0f);
     case 5501: return CurvingShot(i, -1.0f);
     case 5510:
@@ -163,7 +162,7 @@ i32 BeamUpdateStage5(i32 i) {
       if (BeamAt(i).age > 10 && BeamOut(i, 50.0f)) return BeamRemove(i);
       BeamAt(i).age += 1;
       return i;
-    case 5921: case 5941: return Fading(i, 0.1f);
+    case 5921: case 5941: return BeamFade(i, 0.1f);
     case 5930: return BouncingShot(i);
     case 5931:
       // Harmful while young: a one-frame damage area at the trail's place each update.

@@ -6,7 +6,6 @@
 
 namespace {
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // 6940 and 6950: a trail of effects, each turned to the shot's heading.
 i32 EffectTrailShot(i32 i, i32 effectKind) {
@@ -82,7 +81,7 @@ i32 BeamUpdateStage6(i32 i) {
       c.age += 1;
       return i;
     }
-    case 6101: return Fading(i, 0.1f);
+    case 6101: return BeamFade(i, 0.1f);
     case 6200: return ChargingShot(i);
     case 6700:
       if (b.scale > 1.0f) b.scale -= 0.1f;

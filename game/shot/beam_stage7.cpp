@@ -94,7 +94,7 @@ i32 BeamUpdateStage7(i32 i) {
       c.age += 1;
       return i;
     }
-    case 7501: return BeamFaded(i, 0.1f) ? BeamRemove(i) : i;
+    case 7501: return BeamFade(i, 0.1f);
     case 7200:
       if (b.age < 30) b.speed *= 0.95f;
       BeamMove(i);

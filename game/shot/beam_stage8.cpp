@@ -11,7 +11,6 @@
 
 namespace {
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // 8100 (rests until 50) and 8110 (until 60, drifting by its factor): stop dead, one random turn,
 // then dart off; their trail carries their speed for its drawing.
@@ -132,7 +131,7 @@ i32 BeamUpdateStage8(i32 i) {
     case 8110: return DartingShot(i, 60, 0.5f, true);
     case 8101:
       b.age += 1;
-      return Fading(i, 0.2f);
+      return BeamFade(i, 0.2f);
     case 8210:
       if (b.scale > 1.0f) {
         b.scale -= 0.5f;
@@ -152,11 +151,13 @@ i32 BeamUpdateStage8(i32 i) {
       if (c.age >= 10 && BeamOut(i, 100.0f)) return BeamRemove(i);
       return i;
     }
-    case 8601:
-      if (BeamFaded(i, 0.075f)) return BeamRemove(i);
+    case 8601: {
+      i32 next = BeamFade(i, 0.075f);
+      if (next != i) return next;
       b.age += 1;
       return i;
-    case 8611: return Fading(i, 0.2f);
+    }
+    case 8611: return BeamFade(i, 0.2f);
     case 8650:
       if (b.speed > 2.0f) b.speed *= 0.9f;
       BeamMove(i);

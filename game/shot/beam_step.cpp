@@ -23,10 +23,10 @@ i32 BeamTrail(i32 i, TypeId kind) {
   return BeamCreate(kind, &at, b.heading, b.owner, 0, b.side);
 }
 
-bool BeamFaded(i32 i, f32 a) {
+i32 BeamFade(i32 i, f32 a) {
   BeamRecord& b = BeamAt(i);
   b.alpha -= a;
-  return b.alpha <= 0.0f;
+  return b.alpha <= 0.0f ? BeamRemove(i) : i;
 }
 
 bool BeamOut(i32 i, f32 m) { return !GameInView(&BeamAt(i).position.x, m); }

@@ -11,8 +11,8 @@ inline BeamRecord& BeamAt(i32 i) { return BeamList[(size_t)i]; }
 void BeamMove(i32 i);
 // A trail piece of that kind at the beam, along its heading, with its owner and side; the new index.
 i32 BeamTrail(i32 i, TypeId kind);
-// Alpha -= a; true when that leaves it at 0 or below (the caller removes the beam).
-bool BeamFaded(i32 i, f32 a);
+// Alpha -= a, and the beam is removed at 0 or below; the index to continue from.
+i32 BeamFade(i32 i, f32 a);
 // True when the beam is outside the view widened by m.
 bool BeamOut(i32 i, f32 m);
 // Erases the beam and answers the index to continue from.

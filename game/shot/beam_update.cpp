@@ -58,7 +58,6 @@ i32 HeavyShot(i32 i, TypeId trail) {
   return i;
 }
 
-i32 Fading(i32 i, f32 step) { return BeamFaded(i, step) ? BeamRemove(i) : i; }
 
 // The blast of a broken 30.
 i32 Blast32(i32 i) {
@@ -294,11 +293,11 @@ i32 BeamUpdateCommon(i32 i) {
     case 20: return StraightShot(i, 21);
     case 30: return HeavyShot(i, 31);
     case 37: return HeavyShot(i, 38);
-    case 11: case 34: case 43: case 62: case 65: case 68: return Fading(i, 0.075f);
-    case 16: case 21: return Fading(i, 0.1f);
-    case 31: case 38: return Fading(i, 0.05f);
-    case 41: case 51: return Fading(i, 0.2f);
-    case 46: return Fading(i, 0.15f);
+    case 11: case 34: case 43: case 62: case 65: case 68: return BeamFade(i, 0.075f);
+    case 16: case 21: return BeamFade(i, 0.1f);
+    case 31: case 38: return BeamFade(i, 0.05f);
+    case 41: case 51: return BeamFade(i, 0.2f);
+    case 46: return BeamFade(i, 0.15f);
     case 32: return Blast32(i);
     case 36: return Blast36(i);
     case 35: return ChargeShot(i);
