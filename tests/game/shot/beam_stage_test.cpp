@@ -610,3 +610,52 @@ TEST_F(BeamStage, Stage5WaitingShotAimsInTheFrameItsAgeIsPastAHundred) {
   Frame();
   EXPECT_FLOAT_EQ(BeamList[(size_t)b].speed, speed * 0.95f + 0.025f);
 }
+
+TEST_F(BeamStage, Stage8SnakeKeepsTheSenseOfItsTurnAndOnlyRelaxes) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage8;
+  struct Case {
+    f32 playerAngle;  // where the player lies, seen from the snake heading 0
+    f32 lastStep;     // the alpha: the step of the frame before
+    f32 step;
+  };
+  const Case cases[] = {
+      {1.0f, 0.0f, 0.1f},         // free: the larger candidate
+      {-1.0f, 0.0f, -0.1f},
+      {0.05f, 0.0f, 0.05f},       // within the threshold: exactly the rest
+      {-1.0f, 0.05f, 0.001f},     // the player crossed over: creep on in the old sense
+      {1.0f, -0.05f, -0.001f},
+      {1.0f, 0.02f, 0.02f},       // never more than the step before
+      {-1.0f, -0.0005f, -0.0005f},
+      {0.0f, 0.0f, 0.0f},         // dead ahead: straight on
+  };
+  for (const Case& c : cases) {
+    Clear();
+    AddPlayer(cosf(c.playerAngle) * 1.0e6f, sinf(c.playerAngle) * 1.0e6f);
+    i32 b = Make(8641);
+    BeamList[(size_t)b].alpha = c.lastStep;
+    Frame();
+    EXPECT_FLOAT_EQ(BeamList[(size_t)b].alpha, c.step) << c.playerAngle << " after " << c.lastStep;
+    EXPECT_FLOAT_EQ(BeamList[(size_t)b].heading, c.step) << c.playerAngle << " after " << c.lastStep;
+  }
+  // From age 200 the step is still worked out but no longer turns it.
+  Clear();
+  AddPlayer(0.0f, 1.0e6f);
+  i32 b = Make(8641);
+  BeamList[(size_t)b].age = 200;
+  Frame();
+  EXPECT_FLOAT_EQ(BeamList[(size_t)b].alpha, 0.1f);
+  EXPECT_EQ(BeamList[(size_t)b].heading, 0.0f);
+}
+
+TEST_F(BeamStage, Stage8DriftingDartTrailsEveryFrameWithItsSpeed) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage8;
+  i32 b = Make(8110);
+  BeamList[(size_t)b].factor = 0.01f;
+  BeamList[(size_t)b].age = 20;
+  BeamList[(size_t)b].speed = 0.0f;  // at rest
+  Frame();
+  ASSERT_EQ(Count(8101), 1);
+  EXPECT_EQ(BeamList[(size_t)Find(8101)].speed, 0.0f);
+  EXPECT_FLOAT_EQ(BeamList[(size_t)b].heading, 0.01f);
+  EXPECT_EQ(BeamList[(size_t)b].facing, BeamList[(size_t)b].heading);
+}
