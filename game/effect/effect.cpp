@@ -4,7 +4,8 @@
 
 #include "engine/texture.h"
 
-EffectTextures gEffectTextures = {nullptr, nullptr, nullptr};
+std::vector<EffectRecord> EffectList;
+EffectTextures gEffectTextures = {};
 
 namespace {
 void ReleaseTexture(Texture*& t) {

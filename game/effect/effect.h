@@ -1,7 +1,26 @@
 // Effects (slash arcs, blasts, emitters), drawn by layer.
 #pragma once
+#include <vector>
+
 #include "engine/matrix.h"
 #include "engine/types.h"
+
+// One effect; callers that need more than EffectCreate's table write the new record at once.
+struct EffectRecord {
+  i32 type;
+  i32 age;       // negative: a delay, neither updated nor drawn
+  i32 sourceId;  // what made it, or what it follows
+  u32 layer;     // the draw pass (0x10, 0x20, 0x40, 0x80)
+  f32 pos[3];
+  i32 aux;
+  f32 scale;
+  f32 alpha;
+  f32 angle;  // the heading
+  f32 spin;   // the drawn rotation
+  f32 rate;   // the per-type speed or step
+  i32 extra;
+};
+extern std::vector<EffectRecord> EffectList;
 
 class Texture;
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/app_frame.h"
+
 #include "game/enemy/enemy.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/input.h"
@@ -17,6 +19,15 @@ i32 PlayerFindById(u32 id) {
   for (size_t i = 0; i < PlayerList.size(); ++i)
     if (PlayerList[i].id == id) return (i32)i;
   return -1;
+}
+
+PlayerRecord* PlayerGetManual() {
+  i32 p = PlayerFindById(ManualPlayerId);
+  if (p < 0) {
+    WriteLog("▲マニュアルプレイヤーをロストしました。\n");
+    return nullptr;
+  }
+  return &PlayerList[(size_t)p];
 }
 
 f32 PlayerAngleToEnemy(i32 playerIndex, i32 enemyId) {

@@ -26,6 +26,8 @@ extern std::vector<PlayerRecord> PlayerList;
 
 // Index of the first record with that id, or -1.
 i32 PlayerFindById(u32 id);
+// The record of ManualPlayerId, or null after logging that it is lost.
+PlayerRecord* PlayerGetManual();
 // The angle (radians) from the player to the enemy with that unique ID; pi when there is none.
 f32 PlayerAngleToEnemy(i32 playerIndex, i32 enemyId);
 void ActionModelSetReset();

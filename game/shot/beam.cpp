@@ -300,15 +300,5 @@ i32 BeamCreate(TypeId type, const Vector3* position, f32 angle, ObjectHandle own
   return (i32)BeamList.size() - 1;
 }
 
-// The beams' behaviours and draw are not in yet: beams stay where they are made.
-void BeamUpdate() {}
+// The draw is not in yet.
 void BeamDraw() {}
-i32 BeamUpdateStage0(i32 beam) { return beam; }
-i32 BeamUpdateStage1(i32 beam) { return beam; }
-i32 BeamUpdateStage2(i32 beam) { return beam; }
-i32 BeamUpdateStage3(i32 beam) { return beam; }
-i32 BeamUpdateStage4(i32 beam) { return beam; }
-i32 BeamUpdateStage5(i32 beam) { return beam; }
-i32 BeamUpdateStage6(i32 beam) { return beam; }
-i32 BeamUpdateStage7(i32 beam) { return beam; }
-i32 BeamUpdateStage8(i32 beam) { return beam; }

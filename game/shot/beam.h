@@ -58,7 +58,17 @@ void BeamEraseType(TypeId type);
 // Appends a beam of that kind and returns its index, or -1 for a kind without a row.
 i32 BeamCreate(TypeId type, const Vector3* position, f32 angle, ObjectHandle owner, i32 age, ShotSide side);
 
+// The function type of StageHookTable's beam slot: answers the index it was given, or that
+// index - 1 after removing the beam; it may append beams, which run in the same pass.
+using StageBeamHandler = i32 (*)(i32 beam);
+
+// Once a frame: every beam's previous position, then its behaviour (delayed beams only age).
 void BeamUpdate();
+// The behaviour of the kinds below 500.
+i32 BeamUpdateCommon(i32 beam);
+// The sparks, particles, effect and sound of a beam's end; it never removes the beam, and the
+// blasts it may append leave every existing index as it was.
+void BeamBreak(i32 beam);
 void BeamDraw();
 i32 BeamUpdateStage0(i32 beam);
 i32 BeamUpdateStage1(i32 beam);

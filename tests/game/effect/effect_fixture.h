@@ -42,7 +42,7 @@ class EffectTest : public ModelTest {
     }
     ParticleSpriteTableReset(&gParticleSprites);
     for (Texture*& t : MessageTextures) t = nullptr;
-    gEffectTextures = EffectTextures{nullptr, nullptr, nullptr};
+    gEffectTextures = EffectTextures{};
     gPause = PauseState{};
     SeedRandom(20261227);
   }

@@ -33,10 +33,12 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
-// Shots of random kinds at random places, some of them kinds with their own draws, one kind
-// without a row, and missiles that explode into beams.
+// Shots of random kinds at random places: the player's weapon kinds (blasts, charge shots, orbs
+// and carriers that draw, trail and drop missiles), the stage's own kinds, kinds with draws of
+// their own at creation, one kind without a row, and missiles that explode into beams.
 void RandomShots() {
-  static const TypeId kBeams[] = {10, 1050, 1900, 4500, 4901, 5600, 5910, 8110, 12};
+  static const TypeId kBeams[] = {10, 20, 30, 32, 35, 36, 40, 45, 60, 66, 80, 90, 110, 120, 1010, 1020,
+                                  1030, 1050, 1900, 1901, 1910, 1915, 1920, 4500, 4901, 5600, 8110, 12};
   static const TypeId kMissiles[] = {20, 130, 110, 1300, 1900, 3500, 3920, 5500, 6200, 8122, 8615, 8640, 22};
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 5 == 1) {
@@ -45,7 +47,8 @@ void RandomShots() {
     f32 y = GetRandomFloat(-200.0f, 200.0f);
     f32 angle = GetRandomFloat(-3.0f, 3.0f);
     Vector3 at = {x, y, 0.0f};
-    BeamCreate(kBeams[kind], &at, angle, 500, 0, 2);
+    bool player = kBeams[kind] < 500;
+    BeamCreate(kBeams[kind], &at, angle, player ? ManualPlayerId : 500, 0, player ? 1 : 2);
   }
   if (ps.frameIndex % 7 == 2) {
     i32 kind = GetRandomInt(0, (i32)(sizeof kMissiles / sizeof kMissiles[0]) - 1);
@@ -114,6 +117,7 @@ struct PlayedStage {
   std::vector<u64> digests;  // one per play frame, by frame index
   std::vector<u32> enemiesSeen;
   size_t mostBeams = 0, mostMissiles = 0;
+  size_t mostTrails = 0;  // trail pieces the beam behaviours laid, in one frame
   u32 score = 0;
   i32 nextScene = -1;
 };
@@ -138,6 +142,10 @@ class ReplayRun : public GameHarness {
             gPlayState.hooks.missileHandler = RandomMissileHandler;
             out.mostBeams = std::max(out.mostBeams, BeamList.size());
             out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
+            size_t trails = (size_t)std::count_if(BeamList.begin(), BeamList.end(), [](const BeamRecord& b) {
+              return b.type == 11 || b.type == 31 || b.type == 1011 || b.type == 1911;
+            });
+            out.mostTrails = std::max(out.mostTrails, trails);
             if (gPlayState.frameIndex != out.digests.size() + 1) ADD_FAILURE() << "frame index " << gPlayState.frameIndex;
             out.digests.push_back(PlayDigest());
             out.enemiesSeen.push_back((u32)EnemyTable.size());
@@ -170,6 +178,7 @@ TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
   EXPECT_GT(live.score, 0u);  // the scripted shots defeated enemies
   EXPECT_GT(live.mostBeams, 10u);
   EXPECT_GT(live.mostMissiles, 5u);
+  EXPECT_GT(live.mostTrails, 5u);
   EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // the last frame's word too
   EXPECT_EQ(gReplayRecord.header.played[kStage], 1);
   EXPECT_EQ(gReplayRecord.header.score[kStage], live.score);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/matrix.h"
+#include "game/effect/effect.h"
 
 ShotCalls* ShotCalls::current = nullptr;
 
@@ -42,7 +43,22 @@ i32 __real__Z19MissileUpdateCommoniii(i32, i32, i32);
 
 i32 __wrap__Z12EffectCreateiPK7Vector3fii(i32 type, const Vector3* p, f32 angle, i32 source, i32 age) {
   Record(Text("effect %d @%g,%g a%g s%d age%d", type, p->x, p->y, angle, source, age));
-  return __real__Z12EffectCreateiPK7Vector3fii(type, p, angle, source, age);
+  i32 index = __real__Z12EffectCreateiPK7Vector3fii(type, p, angle, source, age);
+  if (index < 0 && ShotCalls::current && ShotCalls::current->effectsAppend) {
+    EffectRecord e{};
+    e.type = type;
+    e.age = age;
+    e.sourceId = source;
+    e.pos[0] = p->x;
+    e.pos[1] = p->y;
+    e.pos[2] = p->z;
+    e.scale = e.alpha = 1.0f;
+    e.angle = e.spin = angle;
+    e.rate = 1.0f;
+    EffectList.push_back(e);
+    index = (i32)EffectList.size() - 1;
+  }
+  return index;
 }
 i32 __wrap__Z11SmokeCreatePK7Vector3ifii(const Vector3* p, i32 type, f32 angle, i32 source, i32 age) {
   Record(Text("smoke %d @%g,%g a%g s%d age%d", type, p->x, p->y, angle, source, age));

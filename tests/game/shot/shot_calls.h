@@ -17,6 +17,7 @@ struct ShotCalls {
   std::vector<i32> commonCalls;    // MissileUpdateCommon's index argument per call
   std::vector<std::vector<i32>> commonArgs;
   i32 commonResultOffset = 0;      // MissileUpdateCommon returns index + this
+  bool effectsAppend = false;      // EffectCreate appends a record as the effect pool would
 
   static ShotCalls* current;
   void Install() { current = this; }
