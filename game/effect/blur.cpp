@@ -8,3 +8,4 @@ void BlurInit() {
 }
 void BlurUpdate() {}
 void BlurDraw() {}
+void BlurSet(i32, i32, i32, f32) {}

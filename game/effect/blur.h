@@ -14,3 +14,4 @@ extern BlurState gBlur;
 void BlurInit();
 void BlurUpdate();
 void BlurDraw();
+void BlurSet(i32 frames, i32 maxAlpha, i32 blendMode, f32 startLevel);

@@ -9,3 +9,6 @@ void SmokeInit() {}
 void SmokeExit() {}
 void SmokeUpdate() {}
 void SmokeDraw(u32) {}
+
+EffectTextureSet EffectTextures;
+i32 EffectCreate(i32, const f32*, f32, u32, i32) { return -1; }

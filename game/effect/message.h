@@ -1,7 +1,10 @@
 // Floating combat words.
 #pragma once
+#include "engine/types.h"
 
 void MessageInit();
 void MessageExit();
 void MessageUpdate();
 void MessageDraw();
+// A floating combat word: kind 0 "cancel", 2 the charge word.
+void MessageAdd(const f32* pos, i32 kind, i32 id);

@@ -12,3 +12,4 @@ extern std::vector<SparkRecord> SparkList;
 void SparkExit();
 void SparkUpdate();
 void SparkDraw();
+void SparkCreate(const f32* pos, i32 type, i32 red, i32 green, i32 blue, i32 life, i32 count, f32 angle, u32 sourceId);

@@ -20,6 +20,13 @@ struct HitShape {
   f32 radius;
 };
 
+// A shape with the float slot that every record keeps right behind it, so shape and angle
+// travel together as one argument.
+struct HitArea {
+  HitShape shape;
+  f32 angle;
+};
+
 int NumberDigitCount(int n);
 int NumberDigitAt(int n, int position);
 f32 PointDistance(const f32* a, const f32* b);
