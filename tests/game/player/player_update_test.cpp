@@ -434,4 +434,30 @@ TEST_F(PlayerUpdate, ArenaRadiusPutsHerBackOnTheCircle) {
   EXPECT_NEAR(std::atan2(P().position.y, P().position.x), std::atan2(80.0f, 64.0f), 1e-5f);
 }
 
+// A loadout read from a damaged replay header must not reach past the action table.
+TEST_F(PlayerUpdate, LoadoutPastTheTableOnlyHoldsHerStill) {
+  ModelPlayerExit();
+  gMenuSelection.loadout[0] = 500;
+  gMenuSelection.loadout[1] = 0xFFFFFFFFu;
+  gMenuSelection.loadout[2] = 194;
+  PlayerListInit();
+  gMenuSelection.loadout[0] = 51;
+  gMenuSelection.loadout[1] = 70;
+  gMenuSelection.loadout[2] = 63;
+  for (i32 a = 0; a < 195; ++a) EXPECT_EQ(P().slotOfAction[a], a == 194 ? 2 : 99) << a;
+  Frame(INPUT_MAIN);
+  EXPECT_EQ(P().action, 500);
+  PlayerListDraw();
+  Release();
+  P().action = 0;
+  Frame(INPUT_SUB);
+  EXPECT_EQ(P().action, -1);
+  Release();
+  P().action = 0;
+  P().hyperGauge = 1.0f;
+  Frame(INPUT_SPECIAL | INPUT_HYPER);  // the hyper of the last action would be 195
+  EXPECT_EQ(P().action, 195);
+  PlayerListDraw();
+}
+
 }  // namespace
