@@ -103,6 +103,17 @@ TEST_F(PlayerReplay, FlyingDashingLockingAndTheArmedHyperPlayBackTheSame) {
   EXPECT_TRUE(live.aura);
   EXPECT_TRUE(live.armed);
 
+  // The heroine's sets load inside Game Init and go in Game Exit, each with its log pair.
+  std::vector<std::string> marks = MarkLines();
+  auto at = [&](const std::string& m) { return std::find(marks.begin(), marks.end(), m) - marks.begin(); };
+  EXPECT_LT(at("Game Init start"), at("Model Player Init start"));
+  EXPECT_EQ(at("Model Player Init start") + 1, at("Model Player Init orver"));
+  EXPECT_LT(at("Model Player Init orver"), at("Game Init orver"));
+  EXPECT_LT(at("Game Exit start"), at("Model Player Exit start"));
+  EXPECT_EQ(at("Model Player Exit start") + 1, at("Model Player Exit orver"));
+  EXPECT_LT(at("Model Player Exit orver"), at("Game Exit orver"));
+  EXPECT_LT(at("Model Player Exit orver"), (long)marks.size());
+
   char path[260] = {};
   ASSERT_EQ(ReplayFindFreeName(path), 0);
   ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
