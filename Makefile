@@ -1,5 +1,6 @@
 # make run: install what is missing, build, start the game.  make test: every test.
-.PHONY: run test build deps clean
+# make bench: the benchmarks (table and build/bench/results.json).
+.PHONY: run test bench build deps clean
 JOBS := $(shell nproc)
 
 deps:
@@ -17,6 +18,9 @@ run: build
 
 test: deps
 	@bash tools/run-tests.sh
+
+bench: deps
+	@JOBS=$(JOBS) bash bench/run.sh
 
 clean:
 	rm -rf build

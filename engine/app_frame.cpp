@@ -50,6 +50,7 @@ std::string* g_logCapture = nullptr;
 const EngineFrameHookTable* g_hookOverride = nullptr;
 void (*g_startUp)() = nullptr;
 void (*g_mainLoop)() = nullptr;
+bool g_framePacing = true;
 
 }  // namespace
 
@@ -59,6 +60,7 @@ void SetGameEntryForTest(void (*startUp)(), void (*mainLoop)()) {
   g_startUp = startUp;
   g_mainLoop = mainLoop;
 }
+void SetFramePacingForTest(bool on) { g_framePacing = on; }
 
 void SetStartupConsole(u32 enable) { g_app.startupConsole = enable; }
 void SetApplicationName(const char* name) {
@@ -280,7 +282,7 @@ static void PaceFrame() {
   u32 now = PlatformGetMilliseconds();
   u32 elapsed = now - g_app.lastFrameTime;
   u32 f = g_app.frameRate;
-  if (f != 0) {
+  if (f != 0 && g_framePacing) {
     i32 wait = ((i32)1000 - (i32)f * (i32)elapsed) / (i32)f;
     if (wait > 0) PlatformSleep((u32)wait);
     now = PlatformGetMilliseconds();

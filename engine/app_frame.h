@@ -119,6 +119,10 @@ void StartUp();
 void MainLoop();
 // Tests: run other functions in place of the game's StartUp and MainLoop (null: the game's).
 void SetGameEntryForTest(void (*startUp)(), void (*mainLoop)());
+// Benchmarks: false lets every frame end at once instead of sleeping to the frame rate (the
+// frame statistics still count the real time between frames). Not reset by
+// ResetApplicationStateForTest.
+void SetFramePacingForTest(bool on);
 
 // Tests: brings the frame's process-wide state back to its initial values.
 void ResetApplicationStateForTest();

@@ -19,6 +19,8 @@ const f32 kRadianToUnits = std::bit_cast<f32>(0x4622F983u);  // 65536 / (2*pi)
 
 void CrtSrand(u32 seed) { g_randState = seed; }
 
+u32 CrtRandState() { return g_randState; }
+
 i32 CrtRand() {
   g_randState = g_randState * 214013u + 2531011u;
   return (i32)((g_randState >> 16) & 0x7FFF);

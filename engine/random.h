@@ -6,6 +6,8 @@
 // The C runtime's generator: state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF.
 void CrtSrand(u32 seed);
 i32 CrtRand();
+// The generator's state as it stands, for the replay checks (reading it draws nothing).
+u32 CrtRandState();
 
 // 65536 sine values, one per angle unit (65536 a full turn).
 struct AngleTables {

@@ -21,6 +21,11 @@ suite() {
 
 echo "== suite (release)"
 suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmark program, every case once at its smallest (figures are not checked, only that
+# each case still runs).
+echo "== benchmarks (each case once)"
+bash bench/run.sh --smoke
+
 echo "== suite (address and undefined-behaviour sanitizers)"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON

@@ -8,4 +8,4 @@ void BlurInit() {
 }
 void BlurUpdate() {}
 void BlurDraw() {}
-void BlurSet(i32, i32, i32, f32) {}
+void BlurSet(i32, i32, u32, f32) {}

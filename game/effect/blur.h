@@ -14,4 +14,5 @@ extern BlurState gBlur;
 void BlurInit();
 void BlurUpdate();
 void BlurDraw();
-void BlurSet(i32 frames, i32 maxAlpha, i32 blendMode, f32 startLevel);
+// Starts or prolongs the full-screen blur.
+void BlurSet(i32 frames, i32 maxAlpha, u32 blendMode, f32 startLevel);

@@ -4,4 +4,4 @@ void MessageInit() {}
 void MessageExit() {}
 void MessageUpdate() {}
 void MessageDraw() {}
-void MessageAdd(const f32*, i32, i32) {}
+void MessageAdd(const Vector3*, i32, i32) {}

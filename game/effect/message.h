@@ -1,5 +1,6 @@
 // Floating combat words.
 #pragma once
+#include "engine/matrix.h"
 #include "engine/types.h"
 
 void MessageInit();
@@ -7,4 +8,4 @@ void MessageExit();
 void MessageUpdate();
 void MessageDraw();
 // A floating combat word: kind 0 "cancel", 2 the charge word.
-void MessageAdd(const f32* pos, i32 kind, i32 id);
+void MessageAdd(const Vector3* position, i32 kind, i32 id);

@@ -5,4 +5,4 @@ std::vector<SparkRecord> SparkList;
 void SparkExit() { std::vector<SparkRecord>().swap(SparkList); }
 void SparkUpdate() {}
 void SparkDraw() {}
-void SparkCreate(const f32*, i32, i32, i32, i32, i32, i32, f32, u32) {}
+void SparkCreate(const Vector3*, i32, i32, i32, i32, i32, i32, f32, i32) {}

@@ -1,23 +1,12 @@
-// The enemy framework as far as the Game scene needs it while no stage makes enemies yet: the
-// table, its look-up and the per-stage hooks, which have nothing to do.
+// The enemy framework's update, draw passes and per-stage hooks as far as the Game scene needs
+// them while no stage makes enemies yet: they have nothing to do.
 #include "game/enemy/enemy.h"
 
 #include "engine/app_frame.h"
 #include "game/shell/game_scene.h"
 
-std::vector<EnemyRecord> EnemyTable;
-i32 EnemyNextUniqueId = 100;
-
 void EnemyMotionInit() {}
 void EnemyMotionExit() {}
-void ModelSetTableReset() { EnemyNextUniqueId = 100; }
-void ModelEnemyInit() {}
-
-i32 EnemyFindById(i32 uniqueId) {
-  for (size_t i = 0; i < EnemyTable.size(); ++i)
-    if (EnemyTable[i].uniqueId == uniqueId) return (i32)i;
-  return -1;
-}
 
 void EnemyUpdate() {
   // Every enemy steps through its stage's behaviour; the index returned says where to go on.
@@ -34,10 +23,6 @@ void EnemyDraw(u32) {}
 void BarrierRingDraw() {}
 void EnemyEdgeArrowDraw() {}
 void BossGaugeDraw() {}
-
-void EnemyTableClear() { std::vector<EnemyRecord>().swap(EnemyTable); }
-
-void EnemyExit() { EnemyTableClear(); }
 
 void EnemyDefeatedStage0(i32) {}
 void EnemyDefeatedStage1(i32) {}

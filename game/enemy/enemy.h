@@ -1,36 +1,19 @@
-// The enemy table: every live enemy, boss and enemy part of the stage, with unique IDs.
+// The enemy framework's calls from the Game scene: the update, the draw passes and the per-stage
+// hooks, with the record, the table and the sprite sets they work on.
 #pragma once
-#include <vector>
-
 #include "engine/types.h"
-
-struct EnemyRecord {
-  i32 uniqueId;
-  i32 hp;
-  i32 maxHp;
-  f32 x, y, z;
-  u8 hittable;
-  u8 alive;  // the flag after hittable: 1 when the record is made
-};
-
-extern std::vector<EnemyRecord> EnemyTable;
-
-// The next unique ID to issue (100 after each Game Init).
-extern i32 EnemyNextUniqueId;
+#include "game/enemy/enemy_record.h"
+#include "game/enemy/enemy_table.h"
+#include "game/enemy/model_enemy.h"
+#include "game/enemy/model_set.h"
 
 void EnemyMotionInit();
 void EnemyMotionExit();
-void ModelSetTableReset();
-void ModelEnemyInit();
-i32 EnemyFindById(i32 uniqueId);
 void EnemyUpdate();
 void EnemyDraw(u32 layer);
 void BarrierRingDraw();
 void EnemyEdgeArrowDraw();
 void BossGaugeDraw();
-void EnemyExit();
-// Empties the table and frees its storage (Game Init).
-void EnemyTableClear();
 
 void EnemyDefeatedStage0(i32 index);
 void EnemyDefeatedStage1(i32 index);

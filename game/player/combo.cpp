@@ -96,7 +96,7 @@ void PlayerComboDraw() {
   if (p.position.y > 80.0f) f = 3;
   const i32 boss = EnemyFindById(11);
   if (boss >= 0 && EnemyTable[(size_t)boss].hittable) {
-    const f32 bossScreenY = 240.0f - (EnemyTable[(size_t)boss].y - gScreenView.centreY) / gScreenView.zoom;
+    const f32 bossScreenY = 240.0f - (EnemyTable[(size_t)boss].position[1] - gScreenView.centreY) / gScreenView.zoom;
     if (bossScreenY <= 140.0f) f = 3;
   }
   const u32 black = 0x000000u, white = 0xFFFFFFu;

@@ -65,18 +65,18 @@ void DefeatUpdate(i32 i) {
   const i32 frame = ++PlayerList[(size_t)i].actionFrame;
   if (frame == 100) {
     const PlayerRecord& p = PlayerList[(size_t)i];
-    const u32 id = p.id;
-    const f32 behind[3] = {p.previousPosition.x, p.previousPosition.y, p.previousPosition.z};
-    const f32 at[3] = {p.position.x, p.position.y, p.position.z};
+    const i32 id = (i32)p.id;
+    const Vector3 behind = p.previousPosition;
+    const Vector3 at = p.position;
     const f32 aim = p.aimAngle;
     for (int k = 0; k < 40; ++k) {
       f32 angle = GetRandomFloat(-kPi, kPi);
-      ParticleCreate(0, 1, id, 0, behind, angle);
+      ParticleCreate(0, 1, id, 0, &behind, angle);
     }
-    EffectCreate(901, at, aim, id, 0);
+    EffectCreate(901, &at, aim, id, 0);
     for (int k = 0; k < 16; ++k) {
       f32 jitter = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, at, (f32)k / 16.0f * kTwoPi + jitter, id, 0);
+      EffectCreate(902, &at, (f32)k / 16.0f * kTwoPi + jitter, id, 0);
     }
     SoundEffectPlay(11);
   }

@@ -66,14 +66,14 @@ void PlayerClearDirections() {
 
 void PlayerDashTrail(i32 i) {
   const PlayerRecord& p = PlayerList[(size_t)i];
-  const u32 id = p.id;
-  const f32 behind[3] = {p.previousPosition.x, p.previousPosition.y, p.previousPosition.z};
+  const i32 id = (i32)p.id;
+  const Vector3 behind = p.previousPosition;
   const f32 angle = p.inputAngle;
   const i32 frame = p.actionFrame;
-  ParticleCreate(0, 1, id, 0, behind, angle + kPi);
+  ParticleCreate(0, 1, id, 0, &behind, angle + kPi);
   if (frame % 5 == 0) {
     i32 arc = GetRandomInt(0, 200) % 4;
-    EffectCreate(10 + arc, behind, angle, id, 0);
+    EffectCreate(10 + arc, &behind, angle, id, 0);
   }
 }
 

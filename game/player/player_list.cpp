@@ -86,7 +86,7 @@ f32 PlayerAngleToEnemy(i32 playerIndex, u32 enemyUniqueId) {
   i32 e = EnemyFindById((i32)enemyUniqueId);
   if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return 3.1415927f;
   const PlayerRecord& p = PlayerList[(size_t)playerIndex];
-  return std::atan2(EnemyTable[(size_t)e].y - p.position.y, EnemyTable[(size_t)e].x - p.position.x);
+  return std::atan2(EnemyTable[(size_t)e].position[1] - p.position.y, EnemyTable[(size_t)e].position[0] - p.position.x);
 }
 
 i32 PlayerAddDecoy() {

@@ -109,8 +109,7 @@ void WeaponSwitch(i32 i) {
     p.action = p.slotAction[k];
     p.switchCount += 1;
     p.heat += kSwitchHeat;
-    const f32 pos[3] = {p.position.x, p.position.y, p.position.z};
-    MessageAdd(pos, 0, (i32)p.id);
+    MessageAdd(&p.position, 0, (i32)p.id);
     return;
   }
 }
@@ -175,12 +174,12 @@ void Aura(PlayerRecord& p) {
 // The drain and heat-up bits show the same flicker around her, in their own colours.
 void StatusFlicker(i32 i, i32 effectType, i32 red, i32 green, i32 blue) {
   const PlayerRecord& p = PlayerList[(size_t)i];
-  const u32 id = p.id;
+  const i32 id = (i32)p.id;
   f32 dx = GetRandomFloat(-30.0f, 30.0f);
   f32 dy = GetRandomFloat(-30.0f, 30.0f);
-  const f32 pos[3] = {p.position.x + dx, p.position.y + dy, p.position.z};
-  EffectCreate(effectType, pos, kPi / 2.0f, id, 0);
-  if (gPlayState.frameIndex % 2 == 0) SparkCreate(pos, 110, red, green, blue, 3, 1, kPi / 2.0f, id);
+  const Vector3 pos = {p.position.x + dx, p.position.y + dy, p.position.z};
+  EffectCreate(effectType, &pos, kPi / 2.0f, id, 0);
+  if (gPlayState.frameIndex % 2 == 0) SparkCreate(&pos, 110, red, green, blue, 3, 1, kPi / 2.0f, id);
 }
 
 void StatusBits(i32 i) {
@@ -202,8 +201,8 @@ void StatusBits(i32 i) {
       f32 a = GetRandomFloat(-kPi, kPi);
       f32 d = GetRandomFloat(0.0f, 30.0f);
       d = 30.0f + d;
-      const f32 pos[3] = {p.position.x + std::cos(a) * d, p.position.y + std::sin(a) * d, p.position.z};
-      EffectCreate(510, pos, a - kThreeQuarterPi, p.id, 0);
+      const Vector3 pos = {p.position.x + std::cos(a) * d, p.position.y + std::sin(a) * d, p.position.z};
+      EffectCreate(510, &pos, a - kThreeQuarterPi, (i32)p.id, 0);
     }
     PlayerRecord& p = PlayerList[(size_t)i];
     if (--p.dashBlockTimer <= 0) p.status &= ~PLAYER_STATUS_DASH_BLOCKED;
@@ -276,8 +275,7 @@ void PlayerDashStart(i32 i, i32 fromAction) {
   if (fromAction == 1) {
     p.heat += 0.25f;
     p.switchCount += 1;
-    const f32 pos[3] = {p.position.x, p.position.y, p.position.z};
-    MessageAdd(pos, 0, (i32)p.id);
+    MessageAdd(&p.position, 0, (i32)p.id);
   } else {
     p.heat += 0.3f;
   }

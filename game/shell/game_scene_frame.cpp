@@ -194,7 +194,7 @@ void GameInit() {
 
   PauseInit();
   ActionModelSetReset();
-  ModelSetTableReset();
+  ModelSetTableReset(&gModelSetTable);
   PlayerListInit();
   EnemyTableClear();
   ModelEnemyInit();

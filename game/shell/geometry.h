@@ -20,8 +20,8 @@ struct HitShape {
   f32 radius;
 };
 
-// A shape with the float slot that every record keeps right behind it, so shape and angle
-// travel together as one argument.
+// A shape with an angle slot after it, the form the area queries and enemy bodies use; the
+// tests turn the shape by the owner's angle, not by the slot.
 struct HitArea {
   HitShape shape;
   f32 angle;

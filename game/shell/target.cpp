@@ -23,7 +23,7 @@ struct Candidate {
 };
 
 bool InViewWithMargin(const EnemyRecord& e) {
-  f32 p[2] = {e.x, e.y};
+  f32 p[2] = {e.position[0], e.position[1]};
   return GameInView(p, 50.0f);
 }
 
@@ -56,13 +56,13 @@ bool Acquire(i32 playerIndex, bool cone, f32 facing) {
   if (playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return false;
   std::vector<Candidate> candidates;
   for (const EnemyRecord& e : EnemyTable) {
-    if (!e.hittable || !e.alive || !InViewWithMargin(e)) continue;
+    if (!e.hittable || !e.visible || !InViewWithMargin(e)) continue;
     const PlayerRecord& p = PlayerList[playerIndex];
     if (cone) {
       f32 toEnemy = PlayerAngleToEnemy(playerIndex, (u32)e.uniqueId);
       if (std::fabs(AngleDiff(facing, toEnemy)) > 1.0471976f) continue;
     }
-    f32 a[2] = {p.position.x, p.position.y}, b[2] = {e.x, e.y};
+    f32 a[2] = {p.position.x, p.position.y}, b[2] = {e.position[0], e.position[1]};
     candidates.push_back({e.uniqueId, PointDistance(a, b)});
   }
   SortCandidates(candidates);
@@ -133,7 +133,7 @@ bool TargetAcquireInFront(i32 playerIndex, f32 facing) {
 i32 TargetAcquireRandom() {
   std::vector<i32> c;
   for (const EnemyRecord& e : EnemyTable)
-    if (e.hittable && e.alive) c.push_back(e.uniqueId);
+    if (e.hittable && e.visible) c.push_back(e.uniqueId);
   if (c.empty()) return -1;
   for (size_t i = 2; i <= c.size(); ++i) {
     i32 r = CrtRand();
@@ -148,7 +148,7 @@ void TargetRefresh(i32 playerIndex) {
   for (size_t i = 0; i < list.size();) {
     i32 id = TargetGetEnemyId((i32)list[i]);
     i32 e = id == -1 ? -1 : EnemyFindById(id);
-    bool keep = e >= 0 && EnemyTable[e].hittable == 1 && EnemyTable[e].alive == 1 && InViewWithMargin(EnemyTable[e]);
+    bool keep = e >= 0 && EnemyTable[e].hittable == 1 && EnemyTable[e].visible == 1 && InViewWithMargin(EnemyTable[e]);
     if (keep)
       ++i;
     else
@@ -177,7 +177,7 @@ f32 TargetAngleFromPlayer(i32 serial, i32 playerIndex) {
 bool TargetIsBeyondPlayerX(i32 serial, i32 playerIndex) {
   i32 e = TargetGetEnemyIndex(serial);
   if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return false;
-  return EnemyTable[e].x > PlayerList[playerIndex].position.x;
+  return EnemyTable[e].position[0] > PlayerList[playerIndex].position.x;
 }
 
 void TargetKeepFirst(i32 playerIndex) {
@@ -197,9 +197,9 @@ void TargetUpdate() {
       if (listed) {
         i32 e = EnemyFindById(r.enemy);
         if (e >= 0) {
-          r.x = EnemyTable[e].x;
-          r.y = EnemyTable[e].y;
-          r.z = EnemyTable[e].z;
+          r.x = EnemyTable[e].position[0];
+          r.y = EnemyTable[e].position[1];
+          r.z = EnemyTable[e].position[2];
         }
         LiveStep(r);
         ++i;

@@ -4,3 +4,4 @@
 void FlashInit() {}
 void FlashExit() {}
 void FlashClear() {}
+i32 FlashCreate(i32, const Vector3*, f32, u32, i32, i32) { return -1; }

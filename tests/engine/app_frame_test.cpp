@@ -55,6 +55,7 @@ class FrameTest : public ::testing::Test {
     SetLogCapture(nullptr);
     SetEngineFrameHooksForTest(nullptr);
     SetGameEntryForTest(nullptr, nullptr);
+    SetFramePacingForTest(true);
     PlatformWindowDestroy();
     PlatformReleaseInstanceLock();
     ResetApplicationStateForTest();
@@ -72,9 +73,12 @@ TEST_F(FrameTest, PacingSleepsTheRestOfTheFrameBudget) {
   struct Case {
     u32 fps, work;
     u32 sleep;  // expected sleep; 0 means no sleep at all
-  } cases[] = {{60, 5, 11}, {60, 0, 16}, {60, 16, 0}, {60, 40, 0}, {30, 10, 23}, {0, 5, 0}};
+    bool pacing = true;  // false: the benchmarks' switch, no sleep whatever the budget
+  } cases[] = {{60, 5, 11}, {60, 0, 16}, {60, 16, 0}, {60, 40, 0}, {30, 10, 23}, {0, 5, 0},
+               {60, 5, 0, false}, {60, 0, 0, false}};
   for (const Case& c : cases) {
     ResetApplicationStateForTest();
+    SetFramePacingForTest(c.pacing);
     SetFrameRate(c.fps);
     PlatformHeadlessSetMilliseconds(5000);
     WaitNextFrame();  // sets the last frame time
@@ -85,6 +89,7 @@ TEST_F(FrameTest, PacingSleepsTheRestOfTheFrameBudget) {
     // The delta is the whole frame, sleep included, with no catching up after a long frame.
     EXPECT_FLOAT_EQ(GetFrameStatistics().deltaTime, (c.work + c.sleep) * 0.001f);
   }
+  SetFramePacingForTest(true);
 }
 
 TEST_F(FrameTest, StatisticsRollOverEachSecond) {

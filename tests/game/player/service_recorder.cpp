@@ -1,67 +1,69 @@
 #include "service_recorder.h"
 
+#include "engine/matrix.h"
+
 // Linked with the wrapping option for each of these symbols: the player code's calls arrive here.
 extern "C" {
-i32 __real__Z12EffectCreateiPKffji(i32, const f32*, f32, u32, i32);
-void __real__Z14ParticleCreateiijiPKff(i32, i32, u32, i32, const f32*, f32);
-void __real__Z11SparkCreatePKfiiiiiifj(const f32*, i32, i32, i32, i32, i32, i32, f32, u32);
-void __real__Z10MessageAddPKfii(const f32*, i32, i32);
+i32 __real__Z12EffectCreateiPK7Vector3fii(i32, const Vector3*, f32, i32, i32);
+void __real__Z14ParticleCreateiiiiPK7Vector3f(i32, i32, i32, i32, const Vector3*, f32);
+void __real__Z11SparkCreatePK7Vector3iiiiiifi(const Vector3*, i32, i32, i32, i32, i32, i32, f32, i32);
+void __real__Z10MessageAddPK7Vector3ii(const Vector3*, i32, i32);
 void __real__Z12ModelBlurAddiiP5Modelhffff(i32, i32, Model*, u8, f32, f32, f32, f32);
-void __real__Z7BlurSetiiif(i32, i32, i32, f32);
+void __real__Z7BlurSetiijf(i32, i32, u32, f32);
 void __real__Z7SlowSeti(i32);
 void __real__Z10HitStopSeti(i32);
 void __real__Z15SoundEffectPlayi(i32);
 
-i32 __wrap__Z12EffectCreateiPKffji(i32 type, const f32* pos, f32 angle, u32 source, i32 age) {
+i32 __wrap__Z12EffectCreateiPK7Vector3fii(i32 type, const Vector3* pos, f32 angle, i32 source, i32 age) {
   ServiceCall c;
   c.name = "effect";
   c.type = type;
-  c.x = pos[0];
-  c.y = pos[1];
+  c.x = pos->x;
+  c.y = pos->y;
   c.angle = angle;
-  c.source = source;
+  c.source = (u32)source;
   c.a = age;
   RecordedServiceCalls().push_back(c);
-  return __real__Z12EffectCreateiPKffji(type, pos, angle, source, age);
+  return __real__Z12EffectCreateiPK7Vector3fii(type, pos, angle, source, age);
 }
-void __wrap__Z14ParticleCreateiijiPKff(i32 age, i32 count, u32 source, i32 type, const f32* pos, f32 angle) {
+void __wrap__Z14ParticleCreateiiiiPK7Vector3f(i32 age, i32 count, i32 source, i32 type, const Vector3* pos, f32 angle) {
   ServiceCall c;
   c.name = "particle";
   c.type = type;
-  c.x = pos[0];
-  c.y = pos[1];
+  c.x = pos->x;
+  c.y = pos->y;
   c.angle = angle;
-  c.source = source;
+  c.source = (u32)source;
   c.a = age;
   c.b = count;
   RecordedServiceCalls().push_back(c);
-  __real__Z14ParticleCreateiijiPKff(age, count, source, type, pos, angle);
+  __real__Z14ParticleCreateiiiiPK7Vector3f(age, count, source, type, pos, angle);
 }
-void __wrap__Z11SparkCreatePKfiiiiiifj(const f32* pos, i32 type, i32 r, i32 g, i32 b, i32 life, i32 count, f32 angle,
-                                       u32 source) {
+void __wrap__Z11SparkCreatePK7Vector3iiiiiifi(const Vector3* pos, i32 type, i32 r, i32 g, i32 b, i32 life, i32 count,
+                                              f32 angle, i32 source) {
   ServiceCall c;
   c.name = "spark";
   c.type = type;
-  c.x = pos[0];
-  c.y = pos[1];
+  c.x = pos->x;
+  c.y = pos->y;
   c.angle = angle;
-  c.source = source;
+  c.source = (u32)source;
   c.a = r;
   c.b = g;
   c.c = b;
   c.level = (f32)(life * 100 + count);
   RecordedServiceCalls().push_back(c);
-  __real__Z11SparkCreatePKfiiiiiifj(pos, type, r, g, b, life, count, angle, source);
+  __real__Z11SparkCreatePK7Vector3iiiiiifi(pos, type, r, g, b, life, count, angle, source);
 }
-void __wrap__Z10MessageAddPKfii(const f32* pos, i32 kind, i32 id) {
+void __wrap__Z10MessageAddPK7Vector3ii(const Vector3* pos, i32 kind, i32 id) {
   ServiceCall c;
   c.name = "message";
   c.type = kind;
-  c.x = pos[0];
-  c.y = pos[1];
+  c.x = pos->x;
+  c.y = pos->y;
   c.source = (u32)id;
   RecordedServiceCalls().push_back(c);
-  __real__Z10MessageAddPKfii(pos, kind, id);
+  __real__Z10MessageAddPK7Vector3ii(pos, kind, id);
 }
 void __wrap__Z12ModelBlurAddiiP5Modelhffff(i32 kind, i32 pass, Model* m, u8 flip, f32 x, f32 y, f32 z, f32 angle) {
   ServiceCall c;
@@ -77,15 +79,15 @@ void __wrap__Z12ModelBlurAddiiP5Modelhffff(i32 kind, i32 pass, Model* m, u8 flip
   RecordedServiceCalls().push_back(c);
   __real__Z12ModelBlurAddiiP5Modelhffff(kind, pass, m, flip, x, y, z, angle);
 }
-void __wrap__Z7BlurSetiiif(i32 frames, i32 alpha, i32 blend, f32 level) {
+void __wrap__Z7BlurSetiijf(i32 frames, i32 alpha, u32 blend, f32 level) {
   ServiceCall c;
   c.name = "blur";
   c.type = frames;
   c.a = alpha;
-  c.b = blend;
+  c.b = (i32)blend;
   c.level = level;
   RecordedServiceCalls().push_back(c);
-  __real__Z7BlurSetiiif(frames, alpha, blend, level);
+  __real__Z7BlurSetiijf(frames, alpha, blend, level);
 }
 void __wrap__Z7SlowSeti(i32 frames) {
   ServiceCall c;

@@ -251,7 +251,7 @@ namespace {
 
 void TraceBackgroundInit() { g_trace.push_back("bg init"); }
 void TraceBackgroundUpdate() { g_trace.push_back("bg update"); }
-void TraceBackgroundDraw(u32 pass) {
+void TraceBackgroundDraw(BackgroundPass pass) {
   g_trace.push_back("bg draw " + std::to_string(pass) + " in pass " + std::to_string(BeginScenesSoFar()));
 }
 void TraceBackgroundExit() { g_trace.push_back("bg exit"); }
@@ -291,7 +291,12 @@ TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
           gPlayState.hooks.script = TraceScript;
           gPlayState.hooks.sweep = TraceSweep;
           gPlayState.hooks.enemyAi = TraceEnemyAi;
-          EnemyTable.push_back(EnemyRecord{500, 10, 10, 0.0f, 0.0f, 0.0f, 1, 1});
+          EnemyRecord e;
+          EnemyRecordReset(&e);
+          e.uniqueId = 500;
+          e.hp = e.maxHp = 10;
+          e.hittable = 1;
+          EnemyTable.push_back(e);
           frameIndexBefore = gPlayState.frameIndex;
           PlatformRecordingCalls().clear();
         }

@@ -53,15 +53,16 @@ inline void ReopenSoundGates() {
   for (SoundEffectGate& g : gSoundEffect.gates) g.mayPlay = 1;
 }
 
-inline EnemyRecord MakeEnemy(i32 id, f32 x, f32 y, u8 hittable = 1, u8 alive = 1) {
-  EnemyRecord e{};
+inline EnemyRecord MakeEnemy(i32 id, f32 x, f32 y, u8 hittable = 1, u8 visible = 1) {
+  EnemyRecord e;
+  EnemyRecordReset(&e);
   e.uniqueId = id;
   e.hp = e.maxHp = 10;
-  e.x = x;
-  e.y = y;
-  e.z = 7.0f;
+  e.position[0] = x;
+  e.position[1] = y;
+  e.position[2] = 7.0f;
   e.hittable = hittable;
-  e.alive = alive;
+  e.visible = visible;
   return e;
 }
 

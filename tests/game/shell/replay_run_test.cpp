@@ -1,9 +1,13 @@
 // A stage played headless from scripted input words, saved as a replay, loaded and played back:
 // the play must be the same frame for frame, and the file the same on every run.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
+#include "game/shot/beam.h"
+#include "game/shot/missile.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
@@ -29,21 +33,60 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
+// Shots of random kinds at random places, some of them kinds with their own draws, one kind
+// without a row, and missiles that explode into beams.
+void RandomShots() {
+  static const TypeId kBeams[] = {10, 1050, 1900, 4500, 4901, 5600, 5910, 8110, 12};
+  static const TypeId kMissiles[] = {20, 130, 110, 1300, 1900, 3500, 3920, 5500, 6200, 8122, 8615, 8640, 22};
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex % 5 == 1) {
+    i32 kind = GetRandomInt(0, (i32)(sizeof kBeams / sizeof kBeams[0]) - 1);
+    f32 x = GetRandomFloat(-300.0f, 300.0f);
+    f32 y = GetRandomFloat(-200.0f, 200.0f);
+    f32 angle = GetRandomFloat(-3.0f, 3.0f);
+    Vector3 at = {x, y, 0.0f};
+    BeamCreate(kBeams[kind], &at, angle, 500, 0, 2);
+  }
+  if (ps.frameIndex % 7 == 2) {
+    i32 kind = GetRandomInt(0, (i32)(sizeof kMissiles / sizeof kMissiles[0]) - 1);
+    f32 x = GetRandomFloat(-300.0f, 300.0f);
+    f32 y = GetRandomFloat(-200.0f, 200.0f);
+    Vector3 at = {x, y, 0.0f};
+    MissileCreate(at, kMissiles[kind], 0.5f, ManualPlayerId, 1);
+  }
+  if (ps.frameIndex % 90 == 45) MissileDestroyType(130);
+  if (ps.frameIndex % 150 == 100) BeamEraseType(-1);
+}
+
+// Stage missiles fly along their heading and explode after a while.
+i32 RandomMissileHandler(i32 index, i32, i32, i32, i32) {
+  MissileRecord& m = MissileList[(size_t)index];
+  m.position.x += cosf(m.heading) * m.speed;
+  m.position.y += sinf(m.heading) * m.speed;
+  m.age += 1;
+  if (m.age < 60) return index;
+  MissileHit(index);
+  MissileExplode(index);
+  MissileList.erase(MissileList.begin() + index);
+  return index - 1;
+}
+
 // A stand-in stage that uses the random generator the way the real ones do: enemies appear at
 // random places, wander randomly and fall to the main weapon held near them.
 void RandomStageScript() {
   StageScript1();
+  RandomShots();
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 17 == 3) {
-    EnemyRecord e{};
-    e.uniqueId = EnemyNextUniqueId++;
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
     i32 x = GetRandomInt(-300, 300);
     i32 y = GetRandomInt(-200, 200);
-    e.x = (f32)x;
-    e.y = (f32)y;
+    e.position[0] = (f32)x;
+    e.position[1] = (f32)y;
     e.hp = e.maxHp = GetRandomInt(1, 30);
     e.hittable = 1;
-    e.alive = 1;
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -54,11 +97,11 @@ void RandomStageScript() {
 
 i32 RandomEnemyAi(i32 index) {
   EnemyRecord& e = EnemyTable[(size_t)index];
-  e.x += GetRandomFloat(-3.0f, 3.0f);
-  e.y += GetRandomFloat(-3.0f, 3.0f);
+  e.position[0] += GetRandomFloat(-3.0f, 3.0f);
+  e.position[1] += GetRandomFloat(-3.0f, 3.0f);
   i32 p = PlayerFindById(ManualPlayerId);
   if (p < 0 || gPlayState.input.state[INPUT_STATE_MAIN] < 2) return index;
-  f32 dx = e.x - PlayerList[(size_t)p].position.x, dy = e.y - PlayerList[(size_t)p].position.y;
+  f32 dx = e.position[0] - PlayerList[(size_t)p].position.x, dy = e.position[1] - PlayerList[(size_t)p].position.y;
   if (dx * dx + dy * dy > 250.0f * 250.0f) return index;
   e.hp -= 1;
   if (e.hp > 0) return index;
@@ -70,6 +113,7 @@ i32 RandomEnemyAi(i32 index) {
 struct PlayedStage {
   std::vector<u64> digests;  // one per play frame, by frame index
   std::vector<u32> enemiesSeen;
+  size_t mostBeams = 0, mostMissiles = 0;
   u32 score = 0;
   i32 nextScene = -1;
 };
@@ -91,6 +135,9 @@ class ReplayRun : public GameHarness {
             // From the Init frame on, the stage runs with the random stand-ins.
             gPlayState.hooks.script = RandomStageScript;
             gPlayState.hooks.enemyAi = RandomEnemyAi;
+            gPlayState.hooks.missileHandler = RandomMissileHandler;
+            out.mostBeams = std::max(out.mostBeams, BeamList.size());
+            out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
             if (gPlayState.frameIndex != out.digests.size() + 1) ADD_FAILURE() << "frame index " << gPlayState.frameIndex;
             out.digests.push_back(PlayDigest());
             out.enemiesSeen.push_back((u32)EnemyTable.size());
@@ -121,6 +168,8 @@ TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
   ASSERT_EQ(live.digests.size(), kEndFrame);
   EXPECT_EQ(live.nextScene, SCENE_RESULT);
   EXPECT_GT(live.score, 0u);  // the scripted shots defeated enemies
+  EXPECT_GT(live.mostBeams, 10u);
+  EXPECT_GT(live.mostMissiles, 5u);
   EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // the last frame's word too
   EXPECT_EQ(gReplayRecord.header.played[kStage], 1);
   EXPECT_EQ(gReplayRecord.header.score[kStage], live.score);
@@ -166,6 +215,7 @@ TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
         if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
           gPlayState.hooks.script = RandomStageScript;
           gPlayState.hooks.enemyAi = RandomEnemyAi;
+          gPlayState.hooks.missileHandler = RandomMissileHandler;
           back.digests.push_back(PlayDigest());
           if (gPlayState.frameIndex > 101) {
             u32 any = 0;

@@ -167,13 +167,13 @@ TEST_F(Targets, RefreshDropsLostTargetsAndReacquires) {
   TargetRefresh(0);
   EXPECT_EQ(PlayerList[0].lockedTargets, (std::vector<u32>{100}));
   // The last one leaves the view by more than 50 pixels; lock-on off: the list stays empty.
-  EnemyTable[0].x = 400.0f;
+  EnemyTable[0].position[0] = 400.0f;
   TargetRefresh(0);
   EXPECT_TRUE(PlayerList[0].lockedTargets.empty());
   // With the lock-on set, the nearest other candidate is taken in the same call.
   ASSERT_TRUE(TargetAcquireNearest(0));
   EXPECT_EQ(TargetGetEnemyId((i32)PlayerList[0].lockedTargets[0]), 62);
-  EnemyTable[1].alive = 0;
+  EnemyTable[1].visible = 0;
   PlayerList[0].lockOn = 1;
   TargetRefresh(0);
   EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), std::vector<i32>{63});
@@ -238,7 +238,7 @@ TEST_F(Targets, TargetGrowsSettlesAndFadesOutInTwentyFrames) {
   TargetUpdate();
   EXPECT_EQ(gPlayState.TargetTable[0].spin, 3.12f + 0.05f - kTwoPi);
   // The enemy moves and then is gone: the position is kept from the last frame it was found.
-  EnemyTable[0].x = 35.0f;
+  EnemyTable[0].position[0] = 35.0f;
   TargetUpdate();
   EXPECT_EQ(gPlayState.TargetTable[0].x, 35.0f);
   EnemyTable.clear();

@@ -1,5 +1,126 @@
-// The backgrounds and the screen view part of the play digest.
+// The backgrounds and the screen view part of the play digest, with the random generator's
+// state (the backgrounds draw from it, and every module's draws must come in the same order).
 #pragma once
+#include "engine/random.h"
+#include "game/background/background.h"
+#include "game/background/background00.h"
+#include "game/background/background05.h"
+#include "game/background/background09.h"
+#include "game/background/background10.h"
+#include "game/background/background15.h"
+#include "game/background/background20.h"
+#include "game/background/background25.h"
+#include "game/background/background30.h"
+#include "game/background/background40.h"
+#include "game/background/background50.h"
+#include "game/background/background55.h"
+#include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
 
-inline void DigestBackgrounds(Digest& d) { (void)d; }
+inline void DigestVector3(Digest& d, const Vector3& v) {
+  d.Value(v.x);
+  d.Value(v.y);
+  d.Value(v.z);
+}
+
+// Values that a module keeps from its last run (the boxes' pulse, background 50's counter) stay
+// out: they only move pictures, and a playback need not follow the same runs before it.
+inline void DigestWireGrid(Digest& d, const WireGridState& s) {
+  d.Value(s.turnAngle);
+  d.Value(s.nodAngle);
+  d.Value(s.lightRed);
+  d.Value(s.lightGreen);
+  d.Value(s.lightBlue);
+  d.Value(s.ambient);
+}
+
+inline void DigestRingFade(Digest& d, const RingFade& f) {
+  d.Value(f.on);
+  d.Value(f.frames);
+  d.Value(f.alpha);
+  d.Value(f.extensionScroll);
+  d.Value(f.ringSpin);
+}
+
+// One running module's state. A module that does not run keeps whatever its last run (or a
+// command called while it was away) left, which no frame of this play depends on.
+inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
+  switch (n) {
+    case 0: DigestWireGrid(d, gBackground00); break;
+    case 5: DigestWireGrid(d, gBackground05); break;
+    case 9: DigestWireGrid(d, gBackground09); break;
+    case 10: {
+      const Background10State& s = gBackground10;
+      d.Value(s.frameCounter);
+      d.Value(s.cloudSpeed);
+      d.Value(s.frontLight);
+      d.Value(s.backScrollU);
+      d.Value(s.backScrollV);
+      d.Value(s.swayBase);
+      d.Value(s.frontScrollU);
+      d.Value(s.lightRed);
+      d.Value(s.lightGreen);
+      d.Value(s.lightBlue);
+      d.Value(s.ambient);
+      break;
+    }
+    case 15: {
+      const Background15State& s = gBackground15;
+      d.Value(s.frameCounter);
+      d.Value(s.skyU1);
+      d.Value(s.skyV1);
+      d.Value(s.skyU2);
+      d.Value(s.skyV2);
+      d.Value(s.barFade);
+      break;
+    }
+    case 20: {
+      const Background20State& s = gBackground20;
+      d.Value(s.scrollSpeed);
+      d.Value(s.snowSpeedFactor);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      break;
+    }
+    case 25: d.Value(gBackground25.BackgroundPhase); break;
+    case 30:
+      DigestVector3(d, gBackground30.eyePosition);
+      d.Value(gBackground30.cameraHeight);
+      break;
+    case 40: {
+      const Background40State& s = gBackground40;
+      d.Value(s.frameCounter);
+      d.Value(s.rainOn);
+      d.Value(s.rainCycle);
+      d.Value(s.underwater);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      for (f32 c : s.lightColour) d.Value(c);
+      d.Value(s.lightPower);
+      break;
+    }
+    case 50:
+      d.Value(gBackground50.mode);
+      d.Value(gBackground50.lightLevel);
+      DigestRingFade(d, gBackground50.ringFade);
+      break;
+    case 55:
+      d.Value(gBackground55.lightLevel);
+      DigestRingFade(d, gBackground55.ringFade);
+      break;
+    default: break;
+  }
+}
+
+inline void DigestBackgrounds(Digest& d) {
+  d.Value(CrtRandState());
+  d.Value(gScreenView.centreX);
+  d.Value(gScreenView.centreY);
+  d.Value(gScreenView.centreZ);
+  d.Value(gScreenView.zoom);
+  d.Value(gScreenView.followMode);
+  for (BackgroundNumber n : ActiveBackgrounds) {
+    d.Value(n);
+    DigestBackgroundModule(d, n);
+  }
+}

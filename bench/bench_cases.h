@@ -1,0 +1,10 @@
+// The benchmark cases, registered by main in the order they run.
+#pragma once
+#include "engine/types.h"
+
+// The frame cases (headless, replay verification, OpenGL) and the start-up.
+void RegisterPlayCases();
+// At most this many play frames for every stage (0: each row's own count).
+void SetPlayFrameCap(u32 frames);
+// Image packs, X models, the kanji glyph sheets and a music track's first second.
+void RegisterLoadCases();

@@ -1,0 +1,49 @@
+// The benchmark program's way of running the game: the whole program (StartUp, the engine start,
+// MainLoop and its scenes) on either backend, from the placeholder data set, with a callback at
+// the end of every frame; and the engine alone, started for a body that needs its services.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/types.h"
+#include "game/shell/input.h"
+#include "platform/backend.h"
+
+namespace bench {
+
+// The folder the game reads its data from (the placeholder data set) and a scratch folder for
+// the files the loading cases write. Both are set up by main before any case runs.
+std::string& DataFolder();
+std::string& ScratchFolder();
+
+// Runs the program; onFrame(n) runs at the end of frame n (0 first), after the scene and the
+// upkeep. The run quits after maxFrames frames unless the callback quits it sooner. Returns the
+// program's exit code.
+int RunProgram(PlatformBackend backend, const std::function<void(int)>& onFrame, int maxFrames);
+
+// Runs body once the engine has started (window, device, object lists) with the game's start-up
+// settings, in place of the game's main loop.
+int RunInEngine(PlatformBackend backend, const std::function<void()>& body);
+
+// From the end of a frame: the next frame starts this story stage at NORMAL (live play for
+// replayKind 0, else playback of gReplayRecord), as a menu's Exit would.
+void StartStageNext(u32 stage, u32 replayKind);
+
+// Headless only: holds exactly the keys of the word's bits, so the next frame reads that word.
+void HoldWord(InputMask word);
+
+// True while the Game scene runs a stage (its Init frame done).
+bool InGame();
+
+// Empties the recording device's call log (it keeps every call of the run otherwise); the
+// frame cases call it between frames, outside the measured time.
+void ForgetRecordedCalls();
+
+// The peak resident size since the last ResetPeakResident, in MiB.
+void ResetPeakResident();
+double PeakResidentMiB();
+
+// Seconds on a monotonic clock (the benchmark's own measure; nothing in play reads it).
+double Now();
+
+}  // namespace bench

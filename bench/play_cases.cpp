@@ -1,0 +1,276 @@
+// The frame cases: a stage played live once from scripted words and a fixed generator state,
+// saved as a replay file, then played back from that file (headless with the recording device,
+// and on OpenGL), and the start-up from the program's entry to the first Game frame.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_cases.h"
+#include "bench/bench_program.h"
+#include "engine/app_frame.h"
+#include "engine/random.h"
+#include "game/shell/game_scene.h"
+#include "game/shell/replay.h"
+#include "tests/game/shell/digest/play_digest.h"
+
+namespace {
+
+// ---- The stages played ------------------------------------------------------------------------
+
+// The tutorial: a fixed round of moves and dashes, the main weapon in bursts, a lock now and then
+// (never pause, so the play stays in the stage).
+InputMask TutorialWord(u32 frame) {
+  static const InputMask kMoves[6] = {INPUT_RIGHT, INPUT_UP | INPUT_RIGHT, INPUT_UP, INPUT_LEFT,
+                                      INPUT_LEFT | INPUT_DOWN, INPUT_DOWN};
+  InputMask w = kMoves[(frame / 40) % 6];
+  if ((frame % 150) < 12) w |= INPUT_DASH;
+  if ((frame / 8) % 3 != 0) w |= INPUT_MAIN;
+  if (frame % 120 == 60) w |= INPUT_LOCK;
+  return w;
+}
+
+struct PlayCase {
+  const char* name;                // the case's name in the results
+  u32 stage;                       // StageIndex
+  u32 seed;                        // the generator's state before the stage draws its seed
+  u32 frames;                      // play frames recorded, and played back
+  InputMask (*script)(u32 frame);  // the live word for the frame with that index
+};
+
+// One row per stage the benchmarks play. A play issue that makes a stage busy adds its row here
+// (and, once bosses exist, a row whose script reaches the boss's busiest moment).
+const PlayCase kPlayCases[] = {
+    {"tutorial", 0, 4242, 1800, TutorialWord},
+};
+
+u32 g_frameCap = 0;
+
+u32 FramesOf(const PlayCase& row) { return g_frameCap && g_frameCap < row.frames ? g_frameCap : row.frames; }
+
+// ---- Recording and playback ------------------------------------------------------------------
+
+struct RecordedReplay {
+  bool ok = false;
+  std::string path;  // the replay file, in the game's path form
+  u32 frames = 0;
+  u64 lastDigest = 0;  // the play's digest on the last frame
+  std::string error;
+};
+
+// Plays the row live once per benchmark run and saves it; later calls get the same file.
+const RecordedReplay& Recorded(const PlayCase& row) {
+  static std::map<std::string, RecordedReplay> cache;
+  auto found = cache.find(row.name);
+  if (found != cache.end()) return found->second;
+  RecordedReplay rec;
+  const u32 frames = FramesOf(row);
+  bool done = false;
+  bench::RunProgram(PlatformBackend::Headless, [&](int n) {
+        if (n == 0) {
+          SeedRandom(row.seed);
+          bench::StartStageNext(row.stage, 0);
+        }
+        u32 next = 0;
+        if (bench::InGame()) {
+          if (gPlayState.frameIndex >= frames && !done) {
+            done = true;
+            rec.lastDigest = PlayDigest();
+            QuitApplication();
+          }
+          next = gPlayState.frameIndex + 1;
+        }
+        bench::ForgetRecordedCalls();
+        bench::HoldWord(row.script(next));
+      }, (int)frames + 100);
+  char path[260] = {};
+  if (!done) {
+    rec.error = "the live stage did not reach its last frame";
+  } else if (ReplayFindFreeName(path) != 0 || !ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log)) {
+    rec.error = "the replay could not be saved";
+  } else {
+    rec.ok = true;
+    rec.path = path;
+    rec.frames = frames;
+  }
+  return cache.emplace(row.name, rec).first->second;
+}
+
+struct Playback {
+  bool completed = false;
+  u32 timedFrames = 0;      // every play frame but the Init frame
+  double frameSeconds = 0;  // their sum
+  double heaviest = 0;      // the longest of them
+  u64 lastDigest = 0;
+};
+
+// Loads the replay file and plays it back to its last frame. Each timed frame runs from the end
+// of the frame before to the end of its own (update, draw, present, upkeep and the frame end).
+bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend backend, Playback* out) {
+  const RecordedReplay& rec = Recorded(row);
+  if (!rec.ok) {
+    state.SkipWithError(rec.error.c_str());
+    return false;
+  }
+  gReplayRecord = ReplayRecord{};
+  if (!ReplayLoad(&gReplayRecord.header, rec.path.c_str(), &gReplayRecord.log)) {
+    state.SkipWithError("the saved replay could not be loaded");
+    return false;
+  }
+  Playback p;
+  bool timing = false;
+  double last = 0;
+  bench::RunProgram(backend, [&](int n) {
+        double now = bench::Now();
+        if (n == 0) bench::StartStageNext(row.stage, 1);
+        if (bench::InGame()) {
+          if (timing) {
+            double d = now - last;
+            p.timedFrames += 1;
+            p.frameSeconds += d;
+            if (d > p.heaviest) p.heaviest = d;
+          }
+          timing = true;
+          if (gPlayState.frameIndex >= rec.frames && !p.completed) {
+            p.completed = true;
+            p.lastDigest = PlayDigest();
+            QuitApplication();
+          }
+        } else {
+          timing = false;
+        }
+        bench::ForgetRecordedCalls();
+        if (backend == PlatformBackend::Headless) bench::HoldWord(0);
+        last = bench::Now();
+      }, (int)rec.frames + 100);
+  if (!p.completed) {
+    state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
+                                                         : "the playback did not reach the replay's end");
+    return false;
+  }
+  if (p.lastDigest != rec.lastDigest) {
+    state.SkipWithError("the playback differs from the recorded play");
+    return false;
+  }
+  *out = p;
+  return true;
+}
+
+// Frames a second, the mean and the heaviest frame, over every playback of the case.
+void ReportFrames(benchmark::State& state, u32 frames, double seconds, double heaviest, double unit,
+                  const char* meanName, const char* maxName) {
+  if (frames == 0 || seconds <= 0) return;
+  state.counters["frames"] = frames;
+  state.counters["fps"] = frames / seconds;
+  state.counters[meanName] = seconds / frames * unit;
+  state.counters[maxName] = heaviest * unit;
+}
+
+// ---- The cases -------------------------------------------------------------------------------
+
+void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
+  if (!Recorded(*row).ok) {
+    state.SkipWithError(Recorded(*row).error.c_str());
+    return;
+  }
+  bench::ResetPeakResident();
+  u32 frames = 0;
+  double seconds = 0, heaviest = 0;
+  for (auto _ : state) {
+    Playback p;
+    if (!PlayBack(state, *row, PlatformBackend::Headless, &p)) return;
+    state.SetIterationTime(p.frameSeconds);
+    frames += p.timedFrames;
+    seconds += p.frameSeconds;
+    if (p.heaviest > heaviest) heaviest = p.heaviest;
+  }
+  ReportFrames(state, frames, seconds, heaviest, 1e6, "mean_us", "max_us");
+  state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
+  // The low half of the last frame's play digest: equal in two runs when they played the same.
+  state.counters["play_digest"] = (double)(u32)Recorded(*row).lastDigest;
+}
+
+void GameFrameOpenGL(benchmark::State& state, const PlayCase* row) {
+  u32 frames = 0;
+  double seconds = 0, heaviest = 0;
+  for (auto _ : state) {
+    Playback p;
+    if (!PlayBack(state, *row, PlatformBackend::Real, &p)) return;
+    state.SetIterationTime(p.frameSeconds);
+    frames += p.timedFrames;
+    seconds += p.frameSeconds;
+    if (p.heaviest > heaviest) heaviest = p.heaviest;
+  }
+  ReportFrames(state, frames, seconds, heaviest, 1e3, "ms_per_frame", "max_ms");
+}
+
+// The whole of a verification: the file read, the program started, every frame played as fast
+// as it goes, the last frame's play compared with the recorded one.
+void ReplayVerify(benchmark::State& state, const PlayCase* row) {
+  if (!Recorded(*row).ok) {
+    state.SkipWithError(Recorded(*row).error.c_str());
+    return;
+  }
+  u32 frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    double start = bench::Now();
+    Playback p;
+    if (!PlayBack(state, *row, PlatformBackend::Headless, &p)) return;
+    double took = bench::Now() - start;
+    state.SetIterationTime(took);
+    frames += Recorded(*row).frames;
+    seconds += took;
+  }
+  if (seconds > 0) state.counters["fps"] = frames / seconds;
+}
+
+// From the program's entry (with no opening seen, it goes straight from Loading through the
+// introductory run into the tutorial) to the end of the first Game frame, Init included.
+void StartUpToFirstGameFrame(benchmark::State& state, PlatformBackend backend) {
+  for (auto _ : state) {
+    bool reached = false;
+    double start = bench::Now(), took = 0;
+    bench::RunProgram(backend, [&](int) {
+          if (!reached && bench::InGame()) {
+            reached = true;
+            took = bench::Now() - start;
+            QuitApplication();
+          }
+          bench::ForgetRecordedCalls();
+        }, 100);
+    if (!reached) {
+      state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
+                                                           : "no Game frame within 100 frames");
+      return;
+    }
+    state.SetIterationTime(took);
+  }
+}
+
+}  // namespace
+
+void SetPlayFrameCap(u32 frames) { g_frameCap = frames; }
+
+void RegisterPlayCases() {
+  // First, so that the peak resident size is the play's and not a loading case's.
+  for (const PlayCase& row : kPlayCases)
+    benchmark::RegisterBenchmark((std::string("GameFrame/headless/") + row.name).c_str(), GameFrameHeadless, &row)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  for (const PlayCase& row : kPlayCases)
+    benchmark::RegisterBenchmark((std::string("ReplayVerify/") + row.name).c_str(), ReplayVerify, &row)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  for (const PlayCase& row : kPlayCases)
+    benchmark::RegisterBenchmark((std::string("GameFrame/opengl/") + row.name).c_str(), GameFrameOpenGL, &row)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StartUp/headless", StartUpToFirstGameFrame, PlatformBackend::Headless)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StartUp/opengl", StartUpToFirstGameFrame, PlatformBackend::Real)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,12 @@
+// Background 81: the second part of stage 8 and the battles of stages 17 and 18. A stand-in until the module is built: its log lines and its reset
+// of the 2-D view, nothing drawn.
+#pragma once
+#include "engine/matrix.h"
+#include "game/background/background.h"
+
+void Background81ResetSnow();
+
+void Background81Init();
+void Background81Exit();
+void Background81Update();
+void Background81Draw(BackgroundPass pass);
