@@ -8,3 +8,5 @@ void RegisterPlayCases();
 void SetPlayFrameCap(u32 frames);
 // Image packs, X models, the kanji glyph sheets and a music track's first second.
 void RegisterLoadCases();
+// Work a frame does over full pools (missiles), and a stage's sprite sets loaded and released.
+void RegisterPoolCases();

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
 
   RegisterPlayCases();
   RegisterLoadCases();
+  RegisterPoolCases();
   TableReporter table(isatty(1) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&table);
   benchmark::Shutdown();

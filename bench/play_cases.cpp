@@ -43,6 +43,7 @@ struct PlayCase {
 // (and, once bosses exist, a row whose script reaches the boss's busiest moment).
 const PlayCase kPlayCases[] = {
     {"tutorial", 0, 4242, 1800, TutorialWord},
+    {"stage1", 1, 4242, 1800, TutorialWord},
 };
 
 u32 g_frameCap = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "engine/matrix.h"
 #include "engine/types.h"
 
 struct Digest {
@@ -20,3 +21,9 @@ struct Digest {
     Bytes(&v, sizeof v);
   }
 };
+
+inline void DigestVector3(Digest& d, const Vector3& v) {
+  d.Value(v.x);
+  d.Value(v.y);
+  d.Value(v.z);
+}

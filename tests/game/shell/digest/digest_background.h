@@ -17,12 +17,6 @@
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
 
-inline void DigestVector3(Digest& d, const Vector3& v) {
-  d.Value(v.x);
-  d.Value(v.y);
-  d.Value(v.z);
-}
-
 // Values that a module keeps from its last run (the boxes' pulse, background 50's counter) stay
 // out: they only move pictures, and a playback need not follow the same runs before it.
 inline void DigestWireGrid(Digest& d, const WireGridState& s) {

@@ -4,12 +4,6 @@
 #include "game/shot/missile.h"
 #include "tests/game/shell/digest/digest.h"
 
-inline void DigestVector3(Digest& d, const Vector3& v) {
-  d.Value(v.x);
-  d.Value(v.y);
-  d.Value(v.z);
-}
-
 inline void DigestHitArea(Digest& d, const HitArea& a) {
   d.Value(a.shape.halfWidth);
   d.Value(a.shape.halfLength);
