@@ -124,13 +124,14 @@ class PlayerTest : public RecordingGraphics {
   void Release() { Frames(2, 0); }
 
   static EnemyRecord Enemy(i32 id, f32 x, f32 y) {
-    EnemyRecord e{};
+    EnemyRecord e;
+    EnemyRecordReset(&e);
     e.uniqueId = id;
     e.hp = e.maxHp = 10;
-    e.x = x;
-    e.y = y;
+    e.position[0] = x;
+    e.position[1] = y;
     e.hittable = 1;
-    e.alive = 1;
+    e.visible = 1;
     return e;
   }
   static std::vector<i32> Sounds() {
