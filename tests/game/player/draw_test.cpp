@@ -152,6 +152,38 @@ TEST_F(Draws, DashAwayFromTheTargetShowsTheBackDashFrames) {
   }
 }
 
+TEST_F(Draws, ListDrawSetsTheSpriteStatesAndDrawsEveryRecordInOrder) {
+  // Start from the opposite states so that every one of them reaches the device.
+  SetRenderState(DRS_ZWRITEENABLE, 1);
+  SetRenderState(DRS_ZENABLE, 1);
+  SetRenderState(DRS_FOGENABLE, 1);
+  SetRenderState(DRS_ALPHABLENDENABLE, 0);
+  SetBlendMode(BLEND_ADD);
+  static std::vector<i32> order;
+  order.clear();
+  ActionTable.draw[45] = [](i32 i) { order.push_back(i); };
+  PlayerAddDecoy();
+  P(0).action = 45;
+  P(1).action = 45;
+  PlayerAddDecoy();
+  P(2).action = 5;  // no draw entry: skipped
+  PlatformRecordingCalls().clear();
+  PlayerListDraw();
+  EXPECT_EQ(order, (std::vector<i32>{0, 1}));
+  const auto states = StateCalls();
+  auto has = [&](u32 state, u32 value) {
+    return std::find(states.begin(), states.end(), std::make_pair(state, value)) != states.end();
+  };
+  EXPECT_TRUE(has(DRS_ZWRITEENABLE, 0));
+  EXPECT_TRUE(has(DRS_ZENABLE, 0));
+  EXPECT_TRUE(has(DRS_FOGENABLE, 0));
+  EXPECT_TRUE(has(DRS_ALPHABLENDENABLE, 1));
+  const RenderStateCache& cache = GetRenderStateCache();
+  SetBlendMode(BLEND_NORMAL);
+  // Add and Normal share their source factor; the destination factor tells them apart.
+  EXPECT_TRUE(has(DRS_DESTBLEND, cache.renderStates[DRS_DESTBLEND]));
+}
+
 TEST_F(Draws, AuraDrawsTheShieldCellOfTheTimersSign) {
   FakeTexture shield;
   EffectTextures.shield = &shield;
