@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
 #include "platform/path.h"
 #include "platform/window.h"
 
@@ -517,7 +518,9 @@ int RunApplication(InstanceHandle instance) {
   g_app.instance = instance;
   SetCurrentFolderToExecutable();
   (g_startUp ? g_startUp : StartUp)();
-  if (g_app.quitRequested) return 0;
+  // An exit signal during the start-up step (its dialog closed as by the close box) ends the run
+  // as a quit request there does.
+  if (g_app.quitRequested || PlatformExitSignalled()) return 0;
 
   bool windowMade = false;
   bool servicesStarted = false;

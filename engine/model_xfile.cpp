@@ -204,6 +204,8 @@ Model* CreateModelFromXFile(const char* path, ProgressCallback cb) {
              GetResultText(result, nullptr));
     return model;
   }
+  // Exporters add objects of their own templates; they carry nothing the model uses.
+  for (const std::string& name : doc.skipped) WriteLog("    Skip : 未知のテンプレート [%s]\n", name.c_str());
   XSceneData scene;
   XSceneLoad(doc, &scene);
   if (cb) cb(0);

@@ -1,4 +1,8 @@
 // The process entry of the program.
 #include "engine/app_frame.h"
+#include "platform/exit_signals.h"
 
-int main() { return WinMain(1, 0, "", 1); }
+int main() {
+  PlatformCatchExitSignals();
+  return WinMain(1, 0, "", 1);
+}

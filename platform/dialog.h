@@ -1,6 +1,7 @@
 // Small modal dialogs in a window of their own, in place of the system's dialog boxes: group
 // frames, static texts, check boxes, radio buttons, drop-down lists (a click steps through the
-// items), push buttons, a read-only text box and a picture. Texts are Shift-JIS.
+// items), push buttons, a read-only text box and a picture. Texts are Shift-JIS. An exit signal
+// (platform/exit_signals.h) closes a running dialog as its close box would.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,6 +35,7 @@ struct PlatformDialog {
   std::vector<PlatformControl> controls;
   PlatformDialogHandler handler;
   bool enabled;
+  int defaultButton = 0;  // the button Enter presses; 0 none
   // Set while running.
   bool ended;
   int result;
@@ -46,6 +48,17 @@ int PlatformDialogRun(PlatformDialog* dialog);
 void PlatformDialogEnd(PlatformDialog* dialog, int result);
 // Raises the dialog's window.
 void PlatformDialogActivate(PlatformDialog* dialog);
+
+// The message box as a dialog of the same kind, drawn with the glyph fonts: an icon of its own for
+// style 16 (error), 48 (warning) or 64 (information), the text, and an OK button that Enter,
+// Esc and the close box press as well. Modal and centred on the program's window when there is
+// one. Returns 1 (OK), or 0 when no window could be opened.
+int PlatformDialogMessageBox(uint32_t style, const std::string& captionSjis, const std::string& textSjis);
+
+// Real backend, for tests: called after every paint with the dialog's pixels (0xAARRGGBB, width x
+// height, rows from the top). Null turns it off.
+using PlatformDialogPaintHook = void (*)(PlatformDialog* dialog, const std::vector<uint32_t>& pixels);
+void PlatformDialogSetPaintHook(PlatformDialogPaintHook hook);
 
 // Headless backend: each run takes the next script, a list of control ids to click in order
 // after Init (0 stands for the close box). A run without a script closes at once.

@@ -20,25 +20,86 @@ uint32_t ReadU32(const uint8_t* p) { return ReadU16(p) | ReadU16(p + 2) << 16; }
 
 // ---------------------------------------------------------------- PNG
 
-bool DecodePng(const uint8_t* data, size_t size, PlatformImage* out) {
-  png_image image;
-  memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-  if (!SizeAcceptable(image.width, image.height)) {
-    png_image_free(&image);
-    return false;
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+void PngRead(png_structp png, png_bytep target, size_t length) {
+  PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->size - source->at) png_error(png, "file ends early");
+  memcpy(target, source->data + source->at, length);
+  source->at += length;
+}
+
+void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngQuiet(png_structp, png_const_charp) {}
+
+// The full read road rather than the simplified one: that one converts 16-bit samples through
+// a gamma curve and mislays interlaced 16-bit pixels, while the game wants the stored samples
+// of any file as they are. Kept apart from DecodePng so that no object with a destructor lives
+// across the setjmp; the first call (pixels null) only reads the size.
+bool DecodePngRows(png_structp png, png_infop info, PngSource* source, uint32_t* pixels, size_t capacity,
+                   png_bytep* rows, png_uint_32* width, png_uint_32* height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, source, PngRead);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colour = 0, interlace = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+  if (pixels == nullptr) {
+    *width = w;
+    *height = h;
+    return true;
   }
+  if (w != *width || h != *height || capacity < size_t(w) * h) return false;
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (depth == 16) png_set_scale_16(png);
   // BGRA in memory is 0xAARRGGBB read as a little-endian 32-bit value.
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), int(image.width * 4), nullptr)) {
-    png_image_free(&image);
-    return false;
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(w) * 4) return false;
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels + size_t(y) * w);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool DecodePng(const uint8_t* data, size_t size, PlatformImage* out) {
+  png_uint_32 width = 0, height = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+      png_destroy_read_struct(&png, nullptr, nullptr);
+      return false;
+    }
+    // libpng's own limit would refuse larger files later, after allocating for them.
+    png_set_user_limits(png, kPlatformImageMaxSide, kPlatformImageMaxSide);
+    PngSource source = {data, size, 0};
+    std::vector<uint32_t> pixels;
+    std::vector<png_bytep> rows;
+    if (pass == 1) {
+      pixels.resize(size_t(width) * height);
+      rows.resize(height);
+    }
+    bool ok = DecodePngRows(png, info, &source, pass ? pixels.data() : nullptr, pixels.size(), rows.data(),
+                            &width, &height);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok || !SizeAcceptable(width, height)) return false;
+    if (pass == 1) {
+      out->width = int(width);
+      out->height = int(height);
+      out->pixels.swap(pixels);
+    }
   }
-  out->width = int(image.width);
-  out->height = int(image.height);
-  out->pixels.swap(pixels);
   return true;
 }
 

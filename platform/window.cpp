@@ -14,6 +14,8 @@
 #include <fstream>
 
 #include "platform/backend.h"
+#include "platform/dialog.h"
+#include "platform/exit_signals.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_window.h"
 #include "platform/text.h"
@@ -139,6 +141,8 @@ static void PushText(std::vector<PlatformEvent>& out, const char* utf8) {
 }
 
 void PlatformPollEvents(std::vector<PlatformEvent>& out) {
+  // An exit signal asks the window to close, as its close box does, for as long as it is there.
+  if (PlatformExitSignalled()) out.push_back({PlatformEventKind::Close, 0, 0});
   if (PlatformIsHeadless()) {
     while (!g_headlessEvents.empty()) {
       out.push_back(g_headlessEvents.front());
@@ -198,11 +202,8 @@ int PlatformMessageBox(uint32_t style, const char* captionSjis, const char* text
   }
   std::string c8 = PlatformSjisToUtf8(caption), t8 = PlatformSjisToUtf8(text);
   fprintf(stderr, "%s: %s\n", c8.c_str(), t8.c_str());
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  if ((style & 0xF0) == 16) flags = SDL_MESSAGEBOX_ERROR;
-  if ((style & 0xF0) == 48) flags = SDL_MESSAGEBOX_WARNING;
-  SDL_ShowSimpleMessageBox(flags, c8.c_str(), t8.c_str(), g_window);
-  return 1;
+  // Our own dialog and glyph fonts: SDL's X11 box draws Japanese with core fonts, illegibly.
+  return PlatformDialogMessageBox(style, caption, text);
 }
 
 bool PlatformAcquireInstanceLock(const char* nameSjis) {

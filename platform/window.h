@@ -38,7 +38,8 @@ void PlatformWindowSetIcon(const uint32_t* rgba, int width, int height);
 // Moves every event that has arrived since the last call to the end of 'out'.
 void PlatformPollEvents(std::vector<PlatformEvent>& out);
 
-// Message box. style: bit 4 (16) error icon, 48 warning, 64 information. Returns 1 (OK).
+// Message box with an OK button. style: 16 error icon, 48 warning, 64 information, other values
+// none. The text also goes to standard error. Returns 1 (OK); 0 when no box could be shown.
 int PlatformMessageBox(uint32_t style, const char* captionSjis, const char* textSjis);
 
 // The single-instance lock named by the program (a lock file in the user's runtime folder,

@@ -380,6 +380,17 @@ class Lexer {
   std::string error_;
 };
 
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool WordToNumber(const std::string& w, double* out) {
   if (w.empty()) return false;
   char* end = nullptr;
@@ -405,8 +416,9 @@ class Parser {
         if (!ParseTemplate()) return false;
       } else if (t.kind == Tok::Word && !templatesOnly) {
         uint32_t idx;
-        if (!ParseObject(0, &idx)) return false;
-        doc_.topLevel.push_back(idx);
+        bool skipped = false;
+        if (!ParseObject(0, &idx, &skipped)) return false;
+        if (!skipped) doc_.topLevel.push_back(idx);
       } else if (t.kind == Tok::Comma || t.kind == Tok::Semicolon) {
         lex_.Next(&t);
       } else {
@@ -416,9 +428,32 @@ class Parser {
   }
 
  private:
+  // Exporters do not always spell a template as declared ("TextureFileName"): the name as written
+  // wins, else the first template of that name without regard to case.
   const XTemplate* FindTemplate(const std::string& name) const {
     auto it = templateIndex_.find(name);
-    return it == templateIndex_.end() ? nullptr : &doc_.templates[it->second];
+    if (it != templateIndex_.end()) return &doc_.templates[it->second];
+    for (const XTemplate& tpl : doc_.templates)
+      if (SameNameIgnoringCase(tpl.name, name)) return &tpl;
+    return nullptr;
+  }
+
+  // An object of a template nobody declared: its tokens are read up to the brace that closes it
+  // (nested objects and references included) and dropped.
+  bool SkipObject(const std::string& templateName) {
+    Token t;
+    if (!lex_.Next(&t)) return false;
+    if (IsName(t) && !lex_.Next(&t)) return false;
+    if (t.kind == Tok::Guid && !lex_.Next(&t)) return false;
+    if (t.kind != Tok::OBrace) return lex_.Fail("expected '{' to open a data object");
+    for (int depth = 1; depth > 0;) {
+      if (!lex_.Next(&t)) return false;
+      if (t.kind == Tok::OBrace) ++depth;
+      else if (t.kind == Tok::CBrace) --depth;
+      else if (t.kind == Tok::End) return lex_.Fail("file ends inside " + templateName);
+    }
+    doc_.skipped.push_back(templateName);
+    return true;
   }
 
   // In text, an object may carry a name that is also a keyword ("Word", "array").
@@ -644,19 +679,24 @@ class Parser {
     if (tpl.restriction == XRestriction::Open) return true;
     if (tpl.restriction == XRestriction::Closed) return false;
     for (const auto& a : tpl.allowed)
-      if (a == child) return true;
+      if (a == child || SameNameIgnoringCase(a, child)) return true;
     return false;
   }
 
-  bool ParseObject(int depth, uint32_t* outIndex) {
+  // Reads one data object; an object of an unknown template is skipped (*skipped set, no index).
+  bool ParseObject(int depth, uint32_t* outIndex, bool* skipped) {
     if (depth >= kMaxObjectDepth) return lex_.Fail("objects nested too deeply");
     Token t;
     lex_.Next(&t);
+    const XTemplate* tpl = FindTemplate(t.text);
+    if (!tpl) {
+      *skipped = true;
+      return SkipObject(t.text);
+    }
     uint32_t idx = uint32_t(doc_.objects.size());
     doc_.objects.emplace_back();
-    doc_.objects[idx].templateName = t.text;
-    const XTemplate* tpl = FindTemplate(t.text);
-    if (!tpl) return lex_.Fail("template '" + t.text + "' does not exist");
+    // Readers of the tree compare the declared spelling.
+    doc_.objects[idx].templateName = tpl->name;
     if (!lex_.Peek(&t)) return false;
     if (IsName(t)) {
       lex_.Next(&t);
@@ -702,10 +742,13 @@ class Parser {
         continue;
       }
       if (t.kind == Tok::Word) {
-        if (!ChildAllowed(*tpl, t.text))
+        const XTemplate* childTpl = FindTemplate(t.text);
+        if (childTpl && !ChildAllowed(*tpl, childTpl->name))
           return lex_.Fail("template " + tpl->name + " does not take a " + t.text);
         uint32_t child;
-        if (!ParseObject(depth + 1, &child)) return false;
+        bool skipped = false;
+        if (!ParseObject(depth + 1, &child, &skipped)) return false;
+        if (skipped) continue;
         XFileChild c;
         c.object = child;
         doc_.objects[idx].children.push_back(std::move(c));

@@ -1,7 +1,8 @@
 // Reader of the X model format ("xof " files): text and binary encodings, 32- and 64-bit floats,
 // versions 0302 and 0303, and the MSZIP-compressed forms of both. The standard templates (the
 // retained-mode set and the skinning set) are built in; templates declared in a file are added
-// to them and take precedence by name. The result is a tree of data objects with their fields,
+// to them and take precedence by name. Template names match as written, else without regard to
+// case; a data object of a template that nobody declared is left out whole. The result is a tree of data objects with their fields,
 // which platform/xmesh.h turns into frames, meshes and animations.
 //
 // Model files are outside data: every count is checked against what is really there, nesting is
@@ -84,6 +85,7 @@ struct XFileDocument {
   std::vector<XTemplate> templates;  // built-in ones first, then the file's
   std::vector<XFileObject> objects;  // every data object, parents before their children
   std::vector<uint32_t> topLevel;    // indices of the top-level objects, in file order
+  std::vector<std::string> skipped;  // templates of the data objects left out as unknown, in file order
 };
 
 // Parses a whole file held in memory. On failure the document is left empty and error says why.

@@ -26,8 +26,13 @@ suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== benchmarks (each case once)"
 bash bench/run.sh --smoke
 
+# Leak detection in the sanitizer suite: a leak of our own code fails its test. Leaks inside
+# third-party libraries (fontconfig, the D-Bus library SDL uses) are named in tests/lsan.supp.
+sanitize_asan=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+
 echo "== suite (address and undefined-behaviour sanitizers)"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=$sanitize_asan UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
 
 echo "== fuzz targets (${fuzz_seconds} s each)"

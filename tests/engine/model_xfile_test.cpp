@@ -235,7 +235,13 @@ TEST_F(XModelTest, BrokenFilesEndInTheFailurePaths) {
        Text("xof 0303txt 0032\nMesh Bad { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,7;; }\n"
             "Mesh Good { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n"),
        1, "    Error : メッシュ [Bad] の読み込みに失敗\n"},
-      {"unknown template", Text("xof 0303txt 0032\nNoSuchThing { 1; }\n"), 0, nullptr},
+      {"unknown template", Text("xof 0303txt 0032\nNoSuchThing { 1; }\n"), 0,
+       "    Skip : 未知のテンプレート [NoSuchThing]\n"},
+      {"unknown template between meshes",
+       Text("xof 0303txt 0032\nMesh A { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n"
+            "DeclData { 2; 7, 8;; }\n"
+            "Mesh B { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n"),
+       2, "    Skip : 未知のテンプレート [DeclData]\n"},
       {"missing frame reference",
        Text("xof 0303txt 0032\nFrame F { }\nAnimationSet S { Animation { { Gone } "
             "AnimationKey { 2; 1; 0;3;1,2,3;;; } } }\n"),

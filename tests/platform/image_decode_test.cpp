@@ -177,3 +177,74 @@ TEST(ImageDecode, FilesByGamePath) {
   remove(path.c_str());
   rmdir(folder);
 }
+
+// Files as other tools write them: every colour type, 8 and 16 bits, interlaced or not, with a
+// gAMA chunk or without. Each gives its stored samples, whatever its layout.
+TEST(ImageDecode, PngLayoutsGiveTheirStoredSamples) {
+  // 9x7 so that every interlace pass has pixels and the last passes have partial rows.
+  const int width = 9, height = 7;
+  std::vector<uint32_t> colour, grey;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint32_t alpha = (x + y) % 3 == 0 ? 0x00 : (x + y) % 3 == 1 ? 0xFF : 0x40 + 8 * x;
+      uint32_t r = 20 * x + 3, g = 30 * y + 1, b = (x * 7 + y * 11) & 255;
+      colour.push_back(alpha << 24 | r << 16 | g << 8 | b);
+      uint32_t v = (x * 29 + y * 5) & 255;
+      grey.push_back(alpha << 24 | v << 16 | v << 8 | v);
+    }
+  // A palette of few entries, so that it fits 256.
+  std::vector<uint32_t> paletted;
+  for (int i = 0; i < width * height; ++i) paletted.push_back(colour[i % 5]);
+  struct Case {
+    int colourType;
+    const std::vector<uint32_t>* picture;
+    bool alpha;
+  } cases[] = {
+      {PNG_COLOR_TYPE_RGB_ALPHA, &colour, true}, {PNG_COLOR_TYPE_RGB, &colour, false},
+      {PNG_COLOR_TYPE_GRAY, &grey, false},       {PNG_COLOR_TYPE_GRAY_ALPHA, &grey, true},
+      {PNG_COLOR_TYPE_PALETTE, &paletted, true},
+  };
+  for (const Case& c : cases)
+    for (int depth : {8, 16}) {
+      if (c.colourType == PNG_COLOR_TYPE_PALETTE && depth == 16) continue;
+      for (double gamma : {0.0, 0.45455, 1.0})
+        for (bool interlaced : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "type " << c.colourType << " depth " << depth << " gamma " << gamma
+                                            << " interlaced " << interlaced);
+          std::vector<uint8_t> file =
+              WriteTestPngLayout(*c.picture, width, height, {c.colourType, depth, interlaced, gamma});
+          ASSERT_FALSE(file.empty());
+          PlatformImage image;
+          ASSERT_TRUE(PlatformDecodeImageMemory(file.data(), file.size(), &image));
+          ASSERT_EQ(image.width, width);
+          ASSERT_EQ(image.height, height);
+          for (size_t i = 0; i < image.pixels.size(); ++i) {
+            uint32_t want = c.alpha ? (*c.picture)[i] : ((*c.picture)[i] | 0xFF000000u);
+            ASSERT_EQ(image.pixels[i], want) << "pixel " << i;
+          }
+        }
+    }
+}
+
+// A single transparent colour (tRNS outside a palette) becomes alpha 0 on that colour only.
+TEST(ImageDecode, PngTransparentColourBecomesAlpha) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, PngWriteToVector, PngFlushNothing);
+  png_set_IHDR(png, info, 2, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color_16 key = {};
+  key.red = 10, key.green = 20, key.blue = 30;
+  png_set_tRNS(png, info, nullptr, 0, &key);
+  png_write_info(png, info);
+  png_byte row[6] = {10, 20, 30, 10, 20, 31};
+  png_write_row(png, row);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  PlatformImage image;
+  ASSERT_TRUE(PlatformDecodeImageMemory(out.data(), out.size(), &image));
+  ASSERT_EQ(image.pixels.size(), 2u);
+  EXPECT_EQ(image.pixels[0], 0x000A141Eu);
+  EXPECT_EQ(image.pixels[1], 0xFF0A141Fu);
+}

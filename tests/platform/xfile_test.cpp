@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -281,7 +282,8 @@ TEST(XFileParser, BrokenFilesFailCleanly) {
       {"corrupt compressed block", badBlock},
       {"compressed size mismatch", badSize},
       {"binary list longer than the file", longCount},
-      {"template that does not exist", ToBytes("xof 0303txt 0032\nBogus { 1; }\n")},
+      {"unknown template's object never closed", ToBytes("xof 0303txt 0032\nBogus { 1; Inner { } \n")},
+      {"unknown template's object without a brace", ToBytes("xof 0303txt 0032\nBogus 1; }\n")},
       {"member of a missing template", ToBytes("xof 0303txt 0032\ntemplate T { Nope n; }\nT { 1; }\n")},
       {"count larger than the data", ToBytes("xof 0303txt 0032\nMesh { 100; 0;0;0;; 1; 3;0,0,0;; }\n")},
       {"closed template with a child", ToBytes("xof 0303txt 0032\nVector { 1;2;3; Frame {} }\n")},
@@ -301,6 +303,73 @@ TEST(XFileParser, BrokenFilesFailCleanly) {
     EXPECT_FALSE(err.empty());
     EXPECT_TRUE(doc.objects.empty());
   }
+}
+
+// Files as exporters write them: the texture template spelt in another case, and objects of
+// templates nobody declared (top level, between meshes, inside a mesh) that carry braces,
+// strings and lists of their own. Every mesh loads, in text and in binary.
+TEST(XFileParser, ExporterSpellingsAndUnknownTemplatesLoadEveryMesh) {
+  XMeshData plain = LoadCube(ToBytes(CubeText()));
+  auto respell = [](Bytes b) {
+    const std::string from = "TextureFilename", to = "TextureFileName";
+    int count = 0;
+    for (auto at = b.begin(); (at = std::search(at, b.end(), from.begin(), from.end())) != b.end(); ++count)
+      at = std::copy(to.begin(), to.end(), at);
+    EXPECT_EQ(count, 2);
+    return b;
+  };
+  // Text: the body of the cube file twice, with unknown objects around and inside.
+  std::string body = CubeText().substr(CubeText().find('\n') + 1);
+  body.insert(body.find(" MeshNormals"), " VertexElement { 2; 0; 3; \"{ not a brace\"; }\n");
+  std::string text = "xof 0303txt 0032\nAnimTicksPerSecond { 4800; }\n" + body +
+                     "DeclData Extra <01234567-89AB-CDEF-0123-456789ABCDEF> { 2; 1, 2;; Inner { \"}\"; } { Cube } }\n" +
+                     body;
+  // Binary: the same shape.
+  Bytes cube = CubeBinary(false);
+  Bytes binBody(cube.begin() + 16, cube.end());
+  BinWriter w;
+  w.b.assign(cube.begin(), cube.begin() + 16);
+  w.Open("AnimTicksPerSecond");
+  w.Ints({4800});
+  w.Close();
+  w.b.insert(w.b.end(), binBody.begin(), binBody.end());
+  w.Open("DeclData", "Extra");
+  w.Ints({2, 1, 2});
+  w.Floats({0.5, 0.25});
+  w.Str("}");
+  w.Open("Inner");
+  w.Close();
+  w.Close();
+  w.b.insert(w.b.end(), binBody.begin(), binBody.end());
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {"text", respell(ToBytes(text)), {"AnimTicksPerSecond", "VertexElement", "DeclData", "VertexElement"}},
+      {"binary", respell(w.b), {"AnimTicksPerSecond", "DeclData"}},
+      {"compressed binary", Pack(respell(w.b)), {"AnimTicksPerSecond", "DeclData"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XFileDocument doc;
+    std::string err;
+    ASSERT_TRUE(Parse(c.file, &doc, &err)) << err;
+    EXPECT_EQ(doc.skipped, c.skipped);
+    XSceneData scene;
+    XSceneLoad(doc, &scene);
+    ASSERT_EQ(scene.meshes.size(), 2u);
+    for (const XMeshEntry& m : scene.meshes) {
+      ASSERT_TRUE(m.loaded) << m.error;
+      ExpectSameMesh(m.mesh, plain);
+      ASSERT_FALSE(m.mesh.materials.empty());
+      EXPECT_EQ(m.mesh.materials[0].textureFile, kTexture);
+    }
+  }
+  // A known template with the wrong members still fails, whatever the case of its name.
+  XFileDocument doc;
+  EXPECT_FALSE(Parse(ToBytes("xof 0303txt 0032\nvector { 1; 2; }\n"), &doc));
+  EXPECT_FALSE(Parse(ToBytes("xof 0303txt 0032\nTextureFileName { 1; }\n"), &doc));
 }
 
 TEST(XFileParser, DeepNestingIsRefused) {
