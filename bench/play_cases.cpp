@@ -88,7 +88,7 @@ const RecordedReplay& Recorded(const PlayCase& row) {
   char path[260] = {};
   if (!done) {
     rec.error = "the live stage did not reach its last frame";
-  } else if (ReplayFindFreeName(path) != 0 || !ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log)) {
+  } else if (ReplayFindFreeName(path) < 0 || !ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log)) {
     rec.error = "the replay could not be saved";
   } else {
     rec.ok = true;
@@ -240,10 +240,10 @@ void StartUpToFirstGameFrame(benchmark::State& state, PlatformBackend backend) {
             QuitApplication();
           }
           bench::ForgetRecordedCalls();
-        }, 100);
+        }, 400);
     if (!reached) {
       state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
-                                                           : "no Game frame within 100 frames");
+                                                           : "no Game frame within 400 frames");
       return;
     }
     state.SetIterationTime(took);

@@ -1,4 +1,4 @@
-// Sparks, each with its own trail of points.
+// Sparks: head points that fly a fixed distance a frame, dragging a fading trail of lines.
 #pragma once
 #include <vector>
 
@@ -6,13 +6,24 @@
 #include "engine/types.h"
 
 struct SparkRecord {
-  f32 x, y, z;
+  i32 type;
+  i32 red, green, blue;  // 0..255, low 8 bits used
+  i32 trailLength;       // most points the trail keeps
+  i32 age;
+  i32 sourceId;
+  f32 alpha;
+  std::vector<Vector3> trail;  // newest (the head) first; the record owns it
+  f32 direction;
+  f32 targetDirection;
+  f32 turnStep;
+  f32 speed;
 };
 extern std::vector<SparkRecord> SparkList;
 
+void SparkInit();
 void SparkExit();
+void SparkCreate(const Vector3* position, i32 type, i32 red, i32 green, i32 blue, i32 trailLength, i32 count,
+                 f32 angle, i32 sourceId);
 void SparkUpdate();
 void SparkDraw();
-// Appends count sparks of the type and colour, spreading around the angle.
-void SparkCreate(const Vector3* position, i32 type, i32 red, i32 green, i32 blue, i32 life, i32 count, f32 angle,
-                 i32 sourceId);
+void SparkRecordReset(SparkRecord* record);

@@ -17,6 +17,7 @@
 #include "game/effect/message.h"
 #include "game/effect/model_blur.h"
 #include "game/effect/particle.h"
+#include "game/effect/smoke.h"
 #include "game/effect/spark.h"
 #include "game/enemy/enemy.h"
 #include "game/enemy_ai/enemy_ai.h"
@@ -203,9 +204,7 @@ void GameInit() {
   MissileInit();
   EffectInit();
   SmokeInit();
-  WriteLog("-------------------------->> Spark Init start <<--------------------------\n");
-  std::vector<SparkRecord>().swap(SparkList);
-  WriteLog("-------------------------->> Spark Init orver <<--------------------------\n");
+  SparkInit();
   ParticleInit();
   FlashInit();
   WhipInit();
@@ -287,9 +286,7 @@ void GameExit() {
   ParticleExit();
   FlashExit();
   MessageExit();
-  WriteLog("-------------------------->> Blur Exit start <<--------------------------\n");
-  ReleaseObject(gBlur.texture);
-  WriteLog("-------------------------->> Blur Exit orver <<--------------------------\n");
+  BlurExit();
   WriteLog("-------------------------->> Slow Exit start <<--------------------------\n");
   HitStopReset();
   WriteLog("-------------------------->> Slow Exit orver <<--------------------------\n");

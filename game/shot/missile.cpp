@@ -11,6 +11,7 @@
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
+#include "game/effect/smoke.h"
 #include "game/effect/spark.h"
 #include "game/player/player_list.h"
 #include "game/shell/fade.h"
