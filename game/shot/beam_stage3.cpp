@@ -26,7 +26,7 @@ i32 AimedShot(i32 i) {
     if (e >= 0 && p >= 0) {
       const EnemyRecord& enemy = EnemyTable[(size_t)e];
       const PlayerRecord& player = PlayerList[(size_t)p];
-      f32 aim = atan2f(player.y - enemy.position[1], player.x - enemy.position[0]);
+      f32 aim = atan2f(player.position.y - enemy.position[1], player.position.x - enemy.position[0]);
       f32 r = GetRandomFloat(-0.15f, 0.15f);
       b.heading = aim + r;
     }

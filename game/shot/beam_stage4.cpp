@@ -33,7 +33,7 @@ void OrbFaceManualPlayer(i32 i) {
   PlayerRecord* p = PlayerGetManual();
   if (!p) return;
   BeamRecord& b = BeamAt(i);
-  b.facing = atan2f(p->y - b.position.y, p->x - b.position.x);
+  b.facing = atan2f(p->position.y - b.position.y, p->position.x - b.position.x);
 }
 
 // 4901 and 4909: drift on a decaying curve while growing, then burst.

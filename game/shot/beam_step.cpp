@@ -41,7 +41,7 @@ i32 BeamTargetPlayer(i32 i) { return PlayerFindById(BeamAt(i).target); }
 f32 BeamAimAt(i32 i, i32 player) {
   const BeamRecord& b = BeamAt(i);
   const PlayerRecord& p = PlayerList[(size_t)player];
-  return atan2f(p.y - b.position.y, p.x - b.position.x);
+  return atan2f(p.position.y - b.position.y, p.position.x - b.position.x);
 }
 
 void BeamTurn(i32 i, f32 s) {

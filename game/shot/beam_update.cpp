@@ -119,8 +119,8 @@ i32 ChargeShot(i32 i) {
     i32 p = PlayerFindById(b.owner);
     if (p >= 0 && PlayerList[(size_t)p].action == kRifleChargeAction) {
       const PlayerRecord& player = PlayerList[(size_t)p];
-      b.position.x = player.x + b.scale * 150.0f * cosf(player.aimAngle);
-      b.position.y = player.y + b.scale * 150.0f * sinf(player.aimAngle);
+      b.position.x = player.position.x + b.scale * 150.0f * cosf(player.aimAngle);
+      b.position.y = player.position.y + b.scale * 150.0f * sinf(player.aimAngle);
       b.heading = player.aimAngle;
     }
     if (b.scale >= 1.0f) {

@@ -62,8 +62,8 @@ class BeamFrameTest : public ::testing::Test {
   static i32 AddPlayer(f32 x, f32 y, f32 aim = 0.0f, i32 action = 0, u32 id = ManualPlayerId) {
     PlayerRecord p{};
     p.id = id;
-    p.x = x;
-    p.y = y;
+    p.position.x = x;
+    p.position.y = y;
     p.aimAngle = aim;
     p.action = action;
     PlayerList.push_back(p);

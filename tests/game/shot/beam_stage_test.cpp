@@ -488,7 +488,7 @@ TEST_F(BeamStage, Stage8SnakeTurnsByATenthUntilTheRestThenExactly) {
   for (int n = 0; n < 20 && !exact; ++n) {
     const BeamRecord& before = BeamList[(size_t)b];
     f32 heading = before.heading;
-    f32 rest = AngleDiff(heading, atan2f(PlayerList[0].y - before.position.y, PlayerList[0].x - before.position.x));
+    f32 rest = AngleDiff(heading, atan2f(PlayerList[0].position.y - before.position.y, PlayerList[0].position.x - before.position.x));
     Frame();
     const BeamRecord& s = BeamList[(size_t)b];
     f32 step = s.heading - heading;

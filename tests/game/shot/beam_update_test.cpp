@@ -203,7 +203,7 @@ TEST_F(BeamCommon, ChargingShotSitsBeforeItsPlayerUntilFullThenFlies) {
   EXPECT_EQ(BeamList[(size_t)b].collidable, 0);
   // Leaving the charge action leaves the shot where it is, still growing.
   PlayerList[0].action = 0;
-  PlayerList[0].x = 500.0f;
+  PlayerList[0].position.x = 500.0f;
   Frame();
   EXPECT_FLOAT_EQ(BeamList[(size_t)b].position.x, 100.0f + 0.025f * 150.0f);
   int updates = 2;
