@@ -7,7 +7,7 @@ extern "C" {
 i32 __real__Z12EffectCreateiPK7Vector3fii(i32, const Vector3*, f32, i32, i32);
 void __real__Z14ParticleCreateiiiiPK7Vector3f(i32, i32, i32, i32, const Vector3*, f32);
 void __real__Z11SparkCreatePK7Vector3iiiiiifi(const Vector3*, i32, i32, i32, i32, i32, i32, f32, i32);
-void __real__Z10MessageAddPKfii(const f32*, i32, i32);
+void __real__Z10MessageAddPK7Vector3ii(const Vector3*, i32, i32);
 void __real__Z12ModelBlurAddiiP5Modelhffff(i32, i32, Model*, u8, f32, f32, f32, f32);
 void __real__Z7BlurSetiijf(i32, i32, u32, f32);
 void __real__Z7SlowSeti(i32);
@@ -55,15 +55,15 @@ void __wrap__Z11SparkCreatePK7Vector3iiiiiifi(const Vector3* pos, i32 type, i32 
   RecordedServiceCalls().push_back(c);
   __real__Z11SparkCreatePK7Vector3iiiiiifi(pos, type, r, g, b, life, count, angle, source);
 }
-void __wrap__Z10MessageAddPKfii(const f32* pos, i32 kind, i32 id) {
+void __wrap__Z10MessageAddPK7Vector3ii(const Vector3* pos, i32 kind, i32 id) {
   ServiceCall c;
   c.name = "message";
   c.type = kind;
-  c.x = pos[0];
-  c.y = pos[1];
+  c.x = pos->x;
+  c.y = pos->y;
   c.source = (u32)id;
   RecordedServiceCalls().push_back(c);
-  __real__Z10MessageAddPKfii(pos, kind, id);
+  __real__Z10MessageAddPK7Vector3ii(pos, kind, id);
 }
 void __wrap__Z12ModelBlurAddiiP5Modelhffff(i32 kind, i32 pass, Model* m, u8 flip, f32 x, f32 y, f32 z, f32 angle) {
   ServiceCall c;

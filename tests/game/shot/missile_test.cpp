@@ -455,13 +455,12 @@ TEST_F(MissileReactionTest, DestroyTypeExplodesAndErasesInListOrder) {
   SetLogCapture(&log);
   Put(130);
   Put(5500);
-  // Sixteen draws of the explosion, two of each of its three black puffs.
-  calls_.scriptedFloats.assign(16 + 3 * 2, 1.0f);
+  calls_.scriptedFloats.assign(16, 1.0f);
   MissileDestroyType(-1);
   SetLogCapture(nullptr);
   EXPECT_EQ(log, "●特定ミサイルの破壊－開始\n●特定ミサイルの破壊－完了\n");
   EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(calls_.draws.size(), 16u + 3 * 2);
+  EXPECT_EQ(calls_.draws.size(), 16u);
   EXPECT_EQ(calls_.calls, (std::vector<std::string>{
                               "effect 62 @10,20 a0.5 s7 age0",
                               "effect 111 @10,20 a0.5 s7 age0",
@@ -541,12 +540,11 @@ TEST_F(MissileReactionTest, ExplosionsByType) {
   }
   calls_.scriptedFloats.clear();
   // The mines draw two offsets, the big blasts sixteen and twenty; 6200's first blast is its own.
-  // Each black puff draws its spin and drift besides.
   const std::pair<TypeId, size_t> drawCounts[] = {{110, 2}, {5510, 16}, {6200, 20}, {130, 0}};
   for (const auto& [type, count] : drawCounts) {
     calls_.draws.clear();
     Explode(type, 44);
-    EXPECT_EQ(calls_.draws.size(), count + 2 * calls_.Starting("smoke 20").size()) << type;
+    EXPECT_EQ(calls_.draws.size(), count) << type;
   }
   Explode(6200, 44);
   EXPECT_EQ(calls_.calls.front(), "effect 61 @10,20 a0 s44 age0");
@@ -610,10 +608,9 @@ TEST_F(MissileReactionTest, HitReactionsByType) {
   ASSERT_EQ(blasts.size(), 5u);
   EXPECT_TRUE(blasts[0].ends_with("age-10"));
   EXPECT_TRUE(blasts[4].ends_with("age-22"));
-  // Twenty draws of the blasts, two of each of the five puffs.
-  calls_.scriptedFloats.assign(20 + 5 * 2, 2.0f);
+  calls_.scriptedFloats.assign(20, 2.0f);
   std::vector<std::string> hit = Hit(6200, 0, 3);
-  calls_.scriptedFloats.assign(20 + 5 * 2, 2.0f);
+  calls_.scriptedFloats.assign(20, 2.0f);
   EXPECT_EQ(hit, Explode(6200, 3));
   EXPECT_EQ(hit.size(), 12u);  // effect 61, five of 50, five puffs, the sound
 }
