@@ -13,6 +13,6 @@ void WeaponUpdate();
 void InitialUpdate();
 void EndingUpdate();
 
-// The step the Initial scene resumes at (the Game scene's Exit sets 10 during the
-// introductory run).
+// The Initial scene's entry mode, written by the scene that switches to it: 0 first start,
+// 10 back from a failed or abandoned stage of the introductory run, 20 the title's attract run.
 extern i32 InitialStep;

@@ -55,6 +55,7 @@ TEST_F(GameHarness, MainLoopStartsAndStopsItsServicesInOrder) {
       "Comment Init start", "Comment Init orver",
       "StageStory Init start", "StageStory Init orver",
       "MenuName Init start", "MenuName Init orver",
+      "Loading Init start", "Loading Init orver",
       "SoundEffect Exit start", "SoundEffect Exit orver",
       "Bgm Exit start", "Bgm Exit orver",
       "Fade Exit start", "Fade Exit orver",
@@ -73,15 +74,17 @@ TEST_F(GameHarness, FreshSaveGoesFromLoadingToTheIntroductoryRunOfTheTutorial) {
   u8 intro = 0;
   Run([&](int n) {
         scenes.push_back(gSceneState.current);
-        if (n == 2) {
+        if (n == 103) {
           stage = gPlayState.stage;
           kind = gPlayState.replayKind;
           intro = gMenuSelection.introRun;
         }
-      }, 4);
-  // Frame 0 runs Loading (its Init and Exit: no opening seen), frame 1 the Initial scene, which
-  // starts the tutorial; the Game scene runs from frame 2 on.
-  EXPECT_EQ(scenes, (std::vector<i32>{SCENE_INITIAL, SCENE_GAME, SCENE_GAME, SCENE_GAME}));
+      }, 105);
+  // Frames 0 to 100 show Loading, frame 101 runs its Exit (no opening seen), frame 102 the
+  // Initial scene, which starts the tutorial; the Game scene runs from frame 103 on.
+  std::vector<i32> expected(101, SCENE_LOADING);
+  expected.insert(expected.end(), {SCENE_INITIAL, SCENE_GAME, SCENE_GAME, SCENE_GAME});
+  EXPECT_EQ(scenes, expected);
   EXPECT_EQ(stage, 0u);
   EXPECT_EQ(kind, 0u);
   EXPECT_EQ(intro, 1);
