@@ -296,7 +296,7 @@ void MatchDraw() {
 
 void MatchBackdropDraw() {
   const MatchState& s = gMatchState;
-  SelectCameraApply();
+  SelectCameraApply(s.camera);
   Begin2D(BLEND_NORMAL);
   FillEllipse(0, 240, 860, 10, 10, 0xFFC0C0C0);
   End2D();

@@ -9,7 +9,6 @@
 #include "engine/random.h"
 #include "engine/render_state.h"
 #include "engine/texture.h"
-#include "game/shell/mode3d.h"
 
 void SelectFadingBand(i32 x0, i32 x1, i32 top, i32 bottom, u32 colour) {
   const RECT r = {x0, top, x1, bottom};
@@ -26,8 +25,7 @@ Model* SelectSphereCreate(Texture* stripe) {
   return sphere;
 }
 
-void SelectCameraApply() {
-  Camera* camera = gScreenView.camera;
+void SelectCameraApply(Camera* camera) {
   if (!camera) return;
   camera->SetOrthographic(640.0f, 480.0f, 0.0f, 1000.0f);
   camera->ResetView();

@@ -329,7 +329,7 @@ void StageBackdropDraw() {
   FillEllipse(640, 240, 860, 10, 10, 0xFFF0F0F0);
   End2D();
 
-  SelectCameraApply();
+  SelectCameraApply(s.camera);
   SelectSphereStates();
   StageStripeScroll += 0.0025f;
   if (StageStripeScroll > 1.0f) StageStripeScroll -= 1.0f;

@@ -1,6 +1,8 @@
 // The stage select run headless: the wheel of the difficulty's stages, the preview background
 // of every move, the start of an open stage through the flash and the fade, the refusal of a
 // locked one, and the way back to the title.
+#include "engine/present.h"
+#include "engine/surface.h"
 #include "game/background/background.h"
 #include "game/shell/game_scene.h"
 #include "tests/game/frontend/select_fixture.h"
@@ -158,4 +160,50 @@ TEST_F(StageSelect, TheStartStageOfTheLastPlayIsBroughtOntoTheWheel) {
     std::vector<StageFrame> f = Run(3, {});
     EXPECT_EQ(f[1].cursor, c.cursor);
   }
+}
+
+TEST_F(StageSelect, ThePreviewBackgroundDrawsIntoItsOwnTargetOnlyForAnOpenStageAndTheBandIsCopied) {
+  Save(0);
+  // Calls made while the preview target is the render target, and the copies of the frame.
+  struct Preview {
+    int calls = 0;
+    u32 inBand = 0, aboveBand = 0;  // back-buffer pixels at (100, 220) and (100, 100), RGB
+  };
+  std::vector<Preview> previews;
+  // The harness itself, so that the frame's device calls are still there at its end.
+  GameHarness::Run([&](int n) {
+    if (n == 0) {
+      gMenuSelection.difficulty = 1;
+      EnterScene(SCENE_STAGE, SCENE_TITLE);
+    }
+    Preview p;
+    const void* target = gStageState.previewTarget ? gStageState.previewTarget->surface : nullptr;
+    bool inside = false;
+    for (const RecordedCall& c : PlatformRecordingCalls()) {
+      if (c.call == RecCall::SetRenderTarget) {
+        // A call without a colour surface only changes the depth buffer.
+        if (c.object) inside = c.object == target && target != nullptr;
+        continue;
+      }
+      if (inside && c.call != RecCall::Clear) ++p.calls;
+    }
+    void* bits = nullptr;
+    i32 pitch = 0;
+    if (LockBackBuffer(&bits, &pitch)) {
+      memcpy(&p.inBand, (const u8*)bits + 220 * pitch + 100 * 4, 4);
+      memcpy(&p.aboveBand, (const u8*)bits + 100 * pitch + 100 * 4, 4);
+      p.inBand &= 0xFFFFFF;
+      p.aboveBand &= 0xFFFFFF;
+      UnlockBackBuffer();
+    }
+    previews.push_back(p);
+    PlatformRecordingCalls().clear();
+    harness::HoldWord(n + 1 == kChoosing ? INPUT_UP : 0);
+  }, kChoosing + 3);
+  // Stage 0 is open: its background draws; stage 7 is locked: the target is only cleared.
+  EXPECT_GT(previews[(size_t)kChoosing - 1].calls, 0);
+  EXPECT_EQ(previews[(size_t)kChoosing + 1].calls, 0);
+  // The locked stage's grey target shows in the band only.
+  EXPECT_EQ(previews[(size_t)kChoosing + 1].inBand, 0x555555u);
+  EXPECT_NE(previews[(size_t)kChoosing + 1].aboveBand, 0x555555u);
 }
