@@ -1,4 +1,4 @@
-// Drawing pieces the stage select, the match select and the loadout screens share: bands that
+// What the stage select, the match select and the loadout screens share in their drawing: bands that
 // fade out toward one side, the striped sphere behind the wheel with its camera and states, and
 // the ring of turning sprites about a disc centre.
 #pragma once
