@@ -78,7 +78,7 @@ TEST_F(SelectRoad, TitleStoryStageSelectChooserAndStageOnePlayBackTheSame) {
         }
         if (PlayFrame(&live)) {
           const i32 p = PlayerFindById(ManualPlayerId);
-          if (p >= 0 && live.size() == 1) mainAtPlay = PlayerList[(size_t)p].loadout[0];
+          if (p >= 0 && live.size() == 1) mainAtPlay = (u32)PlayerList[(size_t)p].slotAction[0];
           word = StageWord(gPlayState.frameIndex + 1);
         } else if (!live.empty()) {
           QuitApplication();
