@@ -21,6 +21,7 @@
 #include "game/enemy/enemy.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/player/action_table.h"
 #include "game/player/player_list.h"
 #include "game/shell/bgm.h"
@@ -323,7 +324,7 @@ void GameExit() {
         gSceneState.current = SCENE_STAGE;
       } else if (intro) {
         gSceneState.current = SCENE_INITIAL;
-        InitialStep = 10;
+        gInitialState.entryMode = 10;
       } else {
         gSceneState.current = SCENE_RESULT;
       }
@@ -334,7 +335,7 @@ void GameExit() {
     case 10:
       if (intro) {
         gSceneState.current = SCENE_INITIAL;
-        InitialStep = 10;
+        gInitialState.entryMode = 10;
       } else if (ps.replayKind == 1) {
         gSceneState.current = SCENE_TITLE;
       } else {

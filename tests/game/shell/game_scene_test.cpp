@@ -204,7 +204,7 @@ TEST_F(GameHarness, EndReasonsChooseTheNextScene) {
           }
           if (n == 26) {
             next = gSceneState.current;
-            initialStep = InitialStep;
+            initialStep = gInitialState.entryMode;
             stageAfter = gPlayState.stage;
             QuitApplication();
           }
@@ -216,7 +216,7 @@ TEST_F(GameHarness, EndReasonsChooseTheNextScene) {
     EXPECT_EQ(stageAfter, c.nextStage) << label;
     EXPECT_EQ(gSceneState.previous, SCENE_GAME) << label;
     EXPECT_EQ(initialStep, c.next == SCENE_INITIAL ? 10 : 0) << label;
-    InitialStep = 0;
+    gInitialState.entryMode = 0;
     gMenuSelection.introRun = 0;
   }
 }
