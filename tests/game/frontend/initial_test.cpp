@@ -81,6 +81,17 @@ class InitialScene : public GameHarness {
     GameHarness::TearDown();
   }
 
+  // Runs the program; the device's call record is dropped after every frame, since these runs
+  // last thousands of frames.
+  int RunLong(std::function<void(int)> onFrame, int maxFrames) {
+    return Run(
+        [&](int n) {
+          PlatformRecordingCalls().clear();
+          onFrame(n);
+        },
+        maxFrames);
+  }
+
   // Puts the program into the Initial scene in a given entry mode after frame 0.
   static void EnterInitial(i32 mode) {
     gInitialState.entryMode = mode;
@@ -119,7 +130,7 @@ TEST_F(InitialScene, AFreshSaveRunsTheStoryConfigurationAndChoiceThenTheRunPlays
   i32 afterRun = -1;
   SoundWatch sounds;
   std::vector<u8> cfgBeforeExit;
-  Run([&](int n) {
+  RunLong([&](int n) {
         if (n == 0) {
           ASSERT_TRUE(gSoundEffect.ready) << "the audio device runs on the dummy driver";
           sounds.Watch(64);
@@ -214,7 +225,7 @@ TEST_F(InitialScene, AFreshSaveRunsTheStoryConfigurationAndChoiceThenTheRunPlays
   std::vector<u64> back;
   bool sawPlayback = false, titleAgain = false;
   i32 stepAfter = -1;
-  Run([&](int n) {
+  RunLong([&](int n) {
         InputMask word = 0;
         if (n == 0) {
           gSceneState.previous = SCENE_STAGE;
@@ -253,7 +264,7 @@ TEST_F(InitialScene, TheRetryEntryStartsAtThePromptWithTheWideSky) {
   std::vector<std::pair<i32, i32>> seen;  // state, frameCounter of the scene's first frames
   SoundWatch sounds;
   int entered = -1;
-  Run([&](int n) {
+  RunLong([&](int n) {
         if (n == 0) {
           sounds.Watch(64);
           EnterInitial(INITIAL_RETRY);
@@ -284,7 +295,7 @@ TEST_F(InitialScene, TheAttractRunReturnsOnDecideAndGoesToTheOpeningAtItsEnd) {
     gMenuSelection.introRun = 1;
     int entered = -1, left = -1;
     i32 next = -1;
-    Run([&](int n) {
+    RunLong([&](int n) {
           InputMask word = 0;
           if (n == 0) {
             EnterInitial(INITIAL_ATTRACT);
@@ -317,7 +328,7 @@ TEST_F(InitialScene, TheAttractRunReturnsOnDecideAndGoesToTheOpeningAtItsEnd) {
 TEST_F(InitialScene, EscWithTheConfigurationOpenLeavesGameCfgAsItWas) {
   bool changed = false;
   std::vector<u8> before;
-  Run([&](int n) {
+  RunLong([&](int n) {
         InputMask word = 0;
         if (n == 0) {
           EnterInitial(INITIAL_RETRY);
