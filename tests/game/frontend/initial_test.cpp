@@ -12,6 +12,7 @@
 #include "game/frontend/title.h"
 #include "game/frontend/title_memory.h"
 #include "game/player/player_list.h"
+#include "game/shell/bgm.h"
 #include "game/shell/sound_effect.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
@@ -372,4 +373,78 @@ TEST_F(InitialScene, DarknessAndZoomFollowTheFrameCounter) {
     EXPECT_EQ(w.left, c.left) << c.frame;
     EXPECT_EQ(w.right - w.left, 2 * (511 - c.left) + 1) << c.frame;
   }
+}
+
+TEST_F(InitialScene, TheSubScreenSetsTheMusicLevelShowsTheNoPadPanelAndClosesByExit) {
+  enum Phase { TO_BGM, RAISE, TO_KEY, OPEN_KEY, IN_PANEL, LEAVE, CLOSING, DONE } phase = TO_BGM;
+  i32 musicWhileSetting = -1, musicAfterExit = -1;
+  std::vector<f32> panelLevels;
+  int closingFrames = 0;
+  RunLong([&](int n) {
+        InputMask word = 0;
+        if (n == 0) {
+          EnterInitial(INITIAL_RETRY);
+        } else if (gSceneState.current == SCENE_INITIAL && !gSceneState.needsInit) {
+          const InitialState& s = gInitialState;
+          const ConfigSubState& c = gConfigSubState;
+          if (s.state == INITIAL_PROMPT) {
+            word = Tap(n, INPUT_MAIN);
+          } else if (s.state == INITIAL_CONFIG && c.state == CONFIG_SUB_LIST) {
+            switch (phase) {
+              case TO_BGM:
+                if (c.cursor == CONFIG_BGM)
+                  phase = RAISE;
+                else
+                  word = Tap(n, INPUT_UP);
+                break;
+              case RAISE:
+                if (n % 2 == 0) {
+                  word = INPUT_RIGHT;
+                  phase = TO_KEY;
+                }
+                break;
+              case TO_KEY:
+                if (musicWhileSetting < 0) musicWhileSetting = gBgm.requested;
+                if (c.cursor == CONFIG_KEY)
+                  phase = OPEN_KEY;
+                else
+                  word = Tap(n, INPUT_DOWN);
+                break;
+              case OPEN_KEY:
+                if (n % 2 == 0) word = INPUT_MAIN;
+                break;
+              case IN_PANEL:
+                EXPECT_EQ(c.cursor, CONFIG_KEY) << "back on KEY";
+                phase = LEAVE;
+                break;
+              case LEAVE:
+                if (n % 2 == 0) word = INPUT_MAIN | INPUT_DASH;  // cancel and decide in one frame
+                break;
+              default:
+                break;
+            }
+          } else if (s.state == INITIAL_CONFIG && c.state == CONFIG_SUB_NO_PAD) {
+            if (phase == OPEN_KEY) phase = IN_PANEL;
+            panelLevels.push_back(c.errorPanelLevel);
+            // Decide after the panel has faded in.
+            if (panelLevels.size() > 12 && n % 2 == 0) word = INPUT_MAIN;
+          } else if (s.state == INITIAL_CONFIG && c.state == CONFIG_SUB_CLOSING) {
+            if (musicAfterExit < 0) musicAfterExit = gBgm.requested;
+            ++closingFrames;
+            phase = CLOSING;
+          } else if (s.state == INITIAL_CHOICE && phase == CLOSING) {
+            phase = DONE;
+            QuitApplication();
+          }
+        }
+        harness::HoldWord(word);
+      }, 600);
+  EXPECT_EQ(phase, DONE);
+  EXPECT_EQ(musicWhileSetting, 1) << "music plays while its level is set";
+  EXPECT_EQ(musicAfterExit, 0) << "EXIT silences it again";
+  ASSERT_GE(panelLevels.size(), 11u);
+  for (size_t k = 0; k < 10; ++k) EXPECT_NEAR(panelLevels[k], 0.1f * (f32)(k + 1), 1e-5f) << k;
+  EXPECT_FLOAT_EQ(panelLevels[10], 1.0f);
+  EXPECT_EQ(closingFrames, 20);
+  EXPECT_EQ(ReadBytes(SaveNative("game.cfg")).size(), 60u);
 }
