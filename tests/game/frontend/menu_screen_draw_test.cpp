@@ -1,4 +1,5 @@
-// The memory view's list page and the key panel's digits on the recording device.
+// The memory view's list page and detail, the key panel's digits and the Initial scene's sky and
+// choice band on the recording device.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,7 +8,9 @@
 #include "../../engine/device_test_util.h"
 #include "engine/primitive2d.h"
 #include "engine/texture.h"
+#include "engine/surface.h"
 #include "game/frontend/config_screen.h"
+#include "game/frontend/initial.h"
 #include "game/frontend/title.h"
 #include "game/frontend/title_memory.h"
 
@@ -16,7 +19,7 @@ namespace {
 struct DrawnQuad {
   i32 left, top;
   u32 colour;
-  f32 u;                // of the first corner
+  f32 u, v;             // of the first corner
   const void* texture;  // bound on stage 0, null for a fill
 };
 
@@ -28,7 +31,7 @@ std::vector<DrawnQuad> DrawnQuads() {
     if (c.call != RecCall::Draw || c.bytes.size() != 4 * sizeof(TexturedScreenVertex)) continue;
     TexturedScreenVertex v;
     memcpy(&v, c.bytes.data(), sizeof v);
-    out.push_back({(i32)std::floor(v.x + 0.5f), (i32)std::floor(v.y + 0.5f), v.colour, v.u, bound});
+    out.push_back({(i32)std::floor(v.x + 0.5f), (i32)std::floor(v.y + 0.5f), v.colour, v.u, v.v, bound});
   }
   return out;
 }
@@ -113,5 +116,107 @@ TEST_F(MenuScreenDraw, KeyPanelShowsEachButtonAsTwoDigits) {
     // "03": the units cell three digits (48 texels) right of the tens cell "0".
     EXPECT_NEAR((units - tens) * 512.0f, 48.0f, 0.01f) << k;
     EXPECT_NEAR(tens * 512.0f, 0.0f, 1.0f) << k;
+  }
+}
+
+TEST_F(MenuScreenDraw, DetailOfAHeaderWithValuesOutOfRangePicksNoPicture) {
+  TitleState& s = gTitleState;
+  ReplayHeader h{};
+  for (u32& l : h.playerName) l = 1000;
+  h.mode = 7;
+  h.hyperType = 9;
+  h.difficulty = 0xFFFFFFFFu;
+  h.played[3] = 1;
+  h.rank[3] = 99;
+  h.score[3] = 0x80000000u;
+  for (auto& set : h.loadout)
+    for (u32& w : set) w = 100000;
+  s.replayHeaders.push_back(h);
+  s.weaponPlate = CreateBlankTexture(512, 512, 1, nullptr);
+  s.state = TITLE_MEMORY;
+  s.memoryStep = MEMORY_STAGE;
+  s.memoryAlpha = s.memoryEntryAlpha = 1.0f;
+  PlatformRecordingCalls().clear();
+  TitleMemoryDraw();
+  const std::vector<DrawnQuad> quads = DrawnQuads();
+  s.weaponPlate->Release();
+  s.weaponPlate = nullptr;
+  for (const DrawnQuad& q : quads) {
+    for (Texture* letter : s.letters) EXPECT_NE(q.texture, Device(letter)) << "no letter";
+    EXPECT_FALSE(q.left == 152 && q.texture == Device(s.replay)) << "no mode, hyper or difficulty value";
+    EXPECT_FALSE(q.left == 600 && q.texture == Device(s.replay)) << "no evaluation";
+    EXPECT_FALSE(q.left == 20 && q.top == 312 && q.texture == Device(s.replay)) << "no plate";
+  }
+  // The stage row still shows: its label and seven digits of 0 for the negative score.
+  int digits = 0;
+  for (const DrawnQuad& q : quads) digits += q.texture == Device(s.replay) && q.top == 218 - 16 && q.left <= 530 &&
+                                                q.left >= 530 - 14 * 6 && (530 - q.left) % 14 == 0;
+  EXPECT_EQ(digits, 7);
+}
+
+class InitialDraw : public MenuScreenDraw {
+ protected:
+  void SetUp() override {
+    MenuScreenDraw::SetUp();
+    gInitialState = InitialState{};
+    gInitialState.system = CreateBlankTexture(512, 512, 1, nullptr);
+  }
+  void TearDown() override {
+    InitialState& s = gInitialState;
+    for (Texture** t : {&s.system, &s.renderTexture})
+      if (*t) (*t)->Release();
+    if (s.depthBuffer) s.depthBuffer->Release();
+    gInitialState = InitialState{};
+    MenuScreenDraw::TearDown();
+  }
+};
+
+TEST_F(InitialDraw, TheChoiceLightsItsOptionAndRingsOnlyWhileChoosing) {
+  InitialState& s = gInitialState;
+  s.choiceLevel = 1.0f;
+  s.choice = 1;
+  struct Case {
+    i32 state;
+    bool ring;
+    f32 option1Top;  // texel row of option 1's picture
+  } cases[] = {{INITIAL_CHOICE, true, 100.0f}, {INITIAL_LEAVING, false, 140.0f}};
+  for (const Case& c : cases) {
+    s.state = c.state;
+    PlatformRecordingCalls().clear();
+    InitialChoiceDraw();
+    const std::vector<DrawnQuad> quads = DrawnQuads();
+    const void* system = Device(s.system);
+    bool ring = false;
+    f32 option0 = -1.0f, option1 = -1.0f;
+    for (const DrawnQuad& q : quads) {
+      if (q.texture != system) continue;
+      ring |= std::fabs(q.u * 512.0f - 250.0f) < 1.0f;
+      if (q.left == 210 && q.top == 245) option0 = q.v * 512.0f;
+      if (q.left == 370 && q.top == 245) option1 = q.v * 512.0f;
+    }
+    EXPECT_EQ(ring, c.ring) << c.state;
+    EXPECT_NEAR(option0, 140.0f, 1.0f) << "option 0 is not chosen";
+    EXPECT_NEAR(option1, c.option1Top, 1.0f) << c.state;
+  }
+}
+
+TEST_F(InitialDraw, TheSecondSkyCoversTheFirstAfter1275Frames) {
+  InitialState& s = gInitialState;
+  s.renderTexture = CreateRenderTexture(1024, 1024, 1, nullptr);
+  s.depthBuffer = CreateDepthBuffer(1024, 1024, nullptr);
+  ASSERT_NE(s.renderTexture, nullptr);
+  struct Case {
+    i32 frame;
+    u32 alpha;
+  } cases[] = {{0, 0}, {4, 0}, {5, 1}, {1274, 254}, {1275, 255}, {4000, 255}};
+  for (const Case& c : cases) {
+    s.frameCounter = c.frame;
+    PlatformRecordingCalls().clear();
+    InitialSkyBlendDraw();
+    const std::vector<DrawnQuad> quads = DrawnQuads();
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads.back().left, 0);
+    EXPECT_EQ(quads.back().top, 0);
+    EXPECT_EQ(quads.back().colour >> 24, c.alpha) << c.frame;
   }
 }
