@@ -163,10 +163,11 @@ void MemSurfaceFill(MemSurface* s, uint32_t argb) {
   uint32_t b = PlatformPixelFormatBytes(s->Format());
   if (b != 2 && b != 4) return;
   uint32_t v = PackColour(s->Format(), argb);
-  for (uint32_t y = 0; y < s->Height(); ++y) {
-    uint8_t* row = s->Row(y);
-    for (uint32_t x = 0; x < s->Width(); ++x) memcpy(row + x * b, &v, b);
-  }
+  if (s->Height() == 0) return;
+  // One row pixel by pixel, the others copied from it: large targets are cleared every frame.
+  uint8_t* first = s->Row(0);
+  for (uint32_t x = 0; x < s->Width(); ++x) memcpy(first + x * b, &v, b);
+  for (uint32_t y = 1; y < s->Height(); ++y) memcpy(s->Row(y), first, (size_t)s->Width() * b);
 }
 
 DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, const DevPoint* at) {

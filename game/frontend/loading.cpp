@@ -2,6 +2,7 @@
 
 #include "engine/present.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/frontend/scene_frame.h"
 #include "game/shell/fade.h"
 #include "game/shell/main_loop.h"
@@ -38,7 +39,7 @@ void LoadingUpdate() {
 void LoadingExit() {
   SceneLogBanner("Loading", "Exit start");
   if (gSystemData.openingSeen == 0) {
-    InitialStep = 0;
+    gInitialState.entryMode = 0;
     SceneSwitch(SCENE_LOADING, SCENE_INITIAL);
   } else {
     SceneSwitch(SCENE_LOADING, SCENE_LOGO);

@@ -7,7 +7,9 @@
 #include "engine/model.h"
 #include "engine/texture.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/frontend/scene_frame.h"
+#include "game/frontend/title_memory.h"
 #include "game/shell/bgm.h"
 #include "game/shell/comment.h"
 #include "game/shell/fade.h"
@@ -193,6 +195,8 @@ void TitleInit() {
   s.replayPaths.clear();
   ReplayListLoad(&s.replayHeaders, &s.replayPaths);
   WriteLog("リプレイ%dファイルを読み込みました。\n", (int)s.replayPaths.size());
+  // Back from a playback: the cursors must fit the list just read.
+  if (s.state == TITLE_MEMORY) TitleMemoryReturn();
 
   FadeSet(4);
   gSceneState.needsInit = 0;
@@ -399,7 +403,7 @@ void TitleExit() {
       CopyCurrentLoadout();
       break;
     case SCENE_INITIAL:
-      InitialStep = 20;
+      gInitialState.entryMode = 20;
       break;
     default:
       break;

@@ -22,6 +22,7 @@
 #include "game/enemy/enemy.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/player/action_table.h"
 #include "game/player/action_model_set.h"
 #include "game/player/combo.h"
@@ -324,7 +325,7 @@ void GameExit() {
         gSceneState.current = SCENE_STAGE;
       } else if (intro) {
         gSceneState.current = SCENE_INITIAL;
-        InitialStep = 10;
+        gInitialState.entryMode = 10;
       } else {
         gSceneState.current = SCENE_RESULT;
       }
@@ -335,7 +336,7 @@ void GameExit() {
     case 10:
       if (intro) {
         gSceneState.current = SCENE_INITIAL;
-        InitialStep = 10;
+        gInitialState.entryMode = 10;
       } else if (ps.replayKind == 1) {
         gSceneState.current = SCENE_TITLE;
       } else {

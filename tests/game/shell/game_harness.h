@@ -17,6 +17,7 @@
 #include "engine/app_frame.h"
 #include "engine/random.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/input.h"
@@ -107,7 +108,7 @@ class GameHarness : public ::testing::Test {
     gSceneState = SceneState{};
     gPause = PauseState{};
     gFade = FadeState{};
-    InitialStep = 0;
+    gInitialState.entryMode = 0;
     harness::FrameCallback() = nullptr;
     harness::FrameNumber() = 0;
     SetLogCapture(&log_);

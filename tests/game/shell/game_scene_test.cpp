@@ -68,27 +68,24 @@ TEST_F(GameHarness, MainLoopStartsAndStopsItsServicesInOrder) {
   EXPECT_EQ(marks, expected);
 }
 
-TEST_F(GameHarness, FreshSaveGoesFromLoadingToTheIntroductoryRunOfTheTutorial) {
+TEST_F(GameHarness, FreshSaveGoesFromLoadingToTheIntroductoryScene) {
   std::vector<i32> scenes;
-  u32 stage = 99, kind = 99;
-  u8 intro = 0;
+  i32 mode = -1, state = -1;
   Run([&](int n) {
         scenes.push_back(gSceneState.current);
         if (n == 103) {
-          stage = gPlayState.stage;
-          kind = gPlayState.replayKind;
-          intro = gMenuSelection.introRun;
+          mode = gInitialState.entryMode;
+          state = gInitialState.state;
         }
       }, 105);
-  // Frames 0 to 100 show Loading, frame 101 runs its Exit (no opening seen), frame 102 the
-  // Initial scene, which starts the tutorial; the Game scene runs from frame 103 on.
+  // Frames 0 to 100 show Loading, frame 101 runs its Exit (no opening seen); the Initial scene
+  // then runs its story, which no frame count this short ends.
   std::vector<i32> expected(101, SCENE_LOADING);
-  expected.insert(expected.end(), {SCENE_INITIAL, SCENE_GAME, SCENE_GAME, SCENE_GAME});
+  expected.insert(expected.end(), {SCENE_INITIAL, SCENE_INITIAL, SCENE_INITIAL, SCENE_INITIAL});
   EXPECT_EQ(scenes, expected);
-  EXPECT_EQ(stage, 0u);
-  EXPECT_EQ(kind, 0u);
-  EXPECT_EQ(intro, 1);
-  EXPECT_EQ(gSceneState.previous, SCENE_INITIAL);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(state, INITIAL_STORY);
+  EXPECT_EQ(gSceneState.previous, SCENE_LOADING);
 }
 
 TEST_F(GameHarness, QuitSceneEndsTheRunWithoutAnotherSceneFunction) {
@@ -204,7 +201,7 @@ TEST_F(GameHarness, EndReasonsChooseTheNextScene) {
           }
           if (n == 26) {
             next = gSceneState.current;
-            initialStep = InitialStep;
+            initialStep = gInitialState.entryMode;
             stageAfter = gPlayState.stage;
             QuitApplication();
           }
@@ -216,7 +213,7 @@ TEST_F(GameHarness, EndReasonsChooseTheNextScene) {
     EXPECT_EQ(stageAfter, c.nextStage) << label;
     EXPECT_EQ(gSceneState.previous, SCENE_GAME) << label;
     EXPECT_EQ(initialStep, c.next == SCENE_INITIAL ? 10 : 0) << label;
-    InitialStep = 0;
+    gInitialState.entryMode = 0;
     gMenuSelection.introRun = 0;
   }
 }
