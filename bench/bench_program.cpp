@@ -8,6 +8,7 @@
 
 #include "engine/app_frame.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
@@ -64,7 +65,7 @@ void Prepare(PlatformBackend backend) {
   gSceneState = SceneState{};
   gPause = PauseState{};
   gFade = FadeState{};
-  InitialStep = 0;
+  gInitialState.entryMode = 0;
 }
 
 void Finish() {

@@ -233,17 +233,20 @@ void StartUpToFirstGameFrame(benchmark::State& state, PlatformBackend backend) {
   for (auto _ : state) {
     bool reached = false;
     double start = bench::Now(), took = 0;
-    bench::RunProgram(backend, [&](int) {
+    bench::RunProgram(backend, [&](int n) {
+          // The menus wait for a player: the first frame asks for the tutorial at once, as a
+          // menu's Exit would.
+          if (n == 0) bench::StartStageNext(0, 0);
           if (!reached && bench::InGame()) {
             reached = true;
             took = bench::Now() - start;
             QuitApplication();
           }
           bench::ForgetRecordedCalls();
-        }, 400);
+        }, 100);
     if (!reached) {
       state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
-                                                           : "no Game frame within 400 frames");
+                                                           : "no Game frame within 100 frames");
       return;
     }
     state.SetIterationTime(took);

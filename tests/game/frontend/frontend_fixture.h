@@ -15,6 +15,7 @@
 #include "engine/media_file.h"
 #include "engine/texture.h"
 #include "game/frontend/frontend.h"
+#include "game/frontend/initial.h"
 #include "game/frontend/logo.h"
 #include "game/frontend/opening.h"
 #include "game/frontend/result.h"

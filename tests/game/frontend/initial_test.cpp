@@ -27,15 +27,15 @@ void RandomStageScript() {
   StageScript1();
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 13 == 2) {
-    EnemyRecord e{};
-    e.uniqueId = EnemyNextUniqueId++;
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
     const i32 x = GetRandomInt(-300, 300);
     const i32 y = GetRandomInt(-200, 200);
-    e.x = (f32)x;
-    e.y = (f32)y;
+    e.position[0] = (f32)x;
+    e.position[1] = (f32)y;
     e.hp = e.maxHp = 5;
     e.hittable = 1;
-    e.alive = 1;
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kStageEnd) {

@@ -10,10 +10,10 @@ TEST_F(FrontEnd, LoadingPresentsHundredAndOneFramesThenChoosesByTheOpeningFlag) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.openingSeen);
     WriteSave([&](SystemData& s) { s.openingSeen = c.openingSeen; });
-    InitialStep = 10;
+    gInitialState.entryMode = 10;
     i32 stepAtExit = -1;
     std::vector<FrameRecord> frames = RunFrames(103, {}, [&](int n) {
-      if (n == 101) stepAtExit = InitialStep;
+      if (n == 101) stepAtExit = gInitialState.entryMode;
     });
     ASSERT_GE(frames.size(), 102u);
     for (int n = 0; n <= 100; ++n) {

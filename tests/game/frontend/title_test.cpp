@@ -110,7 +110,7 @@ TEST_F(TitleScene, IdleMenuRunsTheAttractSequenceThroughTheOpeningBackToTheTitle
   Unlock(0, 0);
   i32 stepAtInitial = -1;
   std::vector<TitleFrame> f = Play(SCENE_STAGE, 1120, {}, [&](int) {
-    if (gSceneState.current == SCENE_INITIAL && stepAtInitial < 0) stepAtInitial = InitialStep;
+    if (gSceneState.current == SCENE_INITIAL && stepAtInitial < 0) stepAtInitial = gInitialState.entryMode;
   });
   // Frame 1 is the title's first update: the 1000th idle update stays, the 1001st fades out.
   EXPECT_EQ(f[1000].state, TITLE_MAIN_MENU);
@@ -296,7 +296,7 @@ TEST_F(FrontEnd, InitialStandInTakesEachEntryModeOnItsRoad) {
     u32 stage = 99, difficulty = 99, mode = 99, main = 0;
     RunFrames(3, {}, [&](int n) {
       if (n == 0) {
-        InitialStep = c.mode;
+        gInitialState.entryMode = c.mode;
         gMenuSelection.introRun = (u8)(c.mode == 10);
         gMenuSelection.difficulty = 2;
         gMenuSelection.mode = 1;
