@@ -1,6 +1,8 @@
 // The effect and smoke pools are empty until the modules that make effects are built.
 #include "game/effect/effect.h"
 
+#include "game/effect/smoke.h"
+
 void EffectInit() {}
 void EffectExit() {}
 void EffectUpdate() {}
@@ -11,5 +13,6 @@ void SmokeExit() {}
 void SmokeUpdate() {}
 void SmokeDraw(u32) {}
 i32 SmokeCreate(const Vector3*, i32, f32, i32, i32) { return -1; }
+std::vector<SmokeRecord> SmokeList;
 
 EffectTextureSet EffectTextures;

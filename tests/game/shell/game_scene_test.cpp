@@ -297,6 +297,7 @@ TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
           EnemyRecord e;
           EnemyRecordReset(&e);
           e.uniqueId = 500;
+          e.routine = 100;  // run by the stage's behaviour hook
           e.hp = e.maxHp = 10;
           e.hittable = 1;
           EnemyTable.push_back(e);
