@@ -44,6 +44,7 @@ i32 __wrap__Z12EffectCreateiPK7Vector3fii(i32 type, const Vector3* p, f32 angle,
 }
 i32 __wrap__Z11SmokeCreatePK7Vector3ifii(const Vector3* p, i32 type, f32 angle, i32 source, i32 age) {
   Record(Text("smoke %d @%g,%g a%g s%d age%d", type, p->x, p->y, angle, source, age));
+  if (EnemyCalls::current && EnemyCalls::current->smokeRefused) return -1;
   const i32 made = __real__Z11SmokeCreatePK7Vector3ifii(p, type, angle, source, age);
   if (made >= 0 || !EnemyCalls::current || !EnemyCalls::current->smokePool) return made;
   SmokeRecord s{};

@@ -14,6 +14,7 @@ struct EnemyCalls {
   std::deque<f32> scriptedFloats;  // answers for GetRandomFloat, taken before the generator's
   std::deque<i32> scriptedInts;    // answers for GetRandomInt
   bool smokePool = false;          // a puff the smoke module did not make is made here
+  bool smokeRefused = false;       // SmokeCreate answers -1 without asking the smoke module
 
   static EnemyCalls* current;
   void Install() { current = this; }
