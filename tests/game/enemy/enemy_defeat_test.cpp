@@ -469,6 +469,18 @@ TEST_F(EnemyDefeatTest, Stage8FirstBossHandsOverToItsSuccessor) {
   EXPECT_FLOAT_EQ(PlayerList[0].scriptSpeed, 2.0f);
   EXPECT_EQ(gPlayState.playerGaugesShown, 0);
   EXPECT_EQ(gPlayState.bossGaugeShown, 0);
+  // A create that makes nothing: there is no successor to set, the rest goes on.
+  Clear();
+  gEvents.clear();
+  gPlayState.hooks.create = NoCreate;
+  AddPlayer(0.0f, 0.0f);
+  const i32 lone = Victim(1000, BossUniqueId);
+  EnemyDefeatedStage8(lone);
+  EXPECT_EQ(gEvents, std::vector<i32>{100});
+  EXPECT_EQ(EnemyTable.size(), 1u);
+  EXPECT_EQ(E(lone).routine, 980);
+  EXPECT_EQ(PlayerList[0].action, 2);
+  gPlayState.hooks.create = MovingCreate;
   // In match mode only the routine changes.
   Clear();
   gEvents.clear();
