@@ -98,7 +98,7 @@ TEST_F(EnemyDefeatTest, BurstsShowFlashDebrisSmokeAndSoundsInThatOrder) {
       EXPECT_EQ(debris[(size_t)k].substr(debris[(size_t)k].size() - age.size()), age) << label;
     }
     EXPECT_EQ(calls_.Starting("smoke 20").size(), (size_t)c.smoke) << label;
-    // x before y for every piece: the debris first, then the puffs.
+    // x before y for each effect and puff: the debris first, then the smoke.
     ASSERT_EQ(calls_.draws.size(), 2u * (size_t)(c.debris + c.smoke)) << label;
     EXPECT_EQ(calls_.draws[0], c.debrisDraw) << label;
     EXPECT_EQ(calls_.draws[1], c.debrisDrawY) << label;
