@@ -48,3 +48,5 @@ i32 EnemyCreateStage5(i32) { return -1; }
 i32 EnemyCreateStage6(i32) { return -1; }
 i32 EnemyCreateStage7(i32) { return -1; }
 i32 EnemyCreateStage8(i32) { return -1; }
+
+void StageScript8CameraSet(i32) {}

@@ -31,3 +31,7 @@ i32 EnemyCreateStage5(i32 event);
 i32 EnemyCreateStage6(i32 event);
 i32 EnemyCreateStage7(i32 event);
 i32 EnemyCreateStage8(i32 event);
+
+// Starts a camera blend of stage 8 from where the camera is: mode 0, 1, or 10 (back to the arena
+// centre at zoom 1).
+void StageScript8CameraSet(i32 mode);

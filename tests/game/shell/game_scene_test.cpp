@@ -55,6 +55,7 @@ TEST_F(GameHarness, MainLoopStartsAndStopsItsServicesInOrder) {
       "Comment Init start", "Comment Init orver",
       "StageStory Init start", "StageStory Init orver",
       "MenuName Init start", "MenuName Init orver",
+      "EnemyMotion Init start", "EnemyMotion Init orver",
       "Loading Init start", "Loading Init orver",
       "SoundEffect Exit start", "SoundEffect Exit orver",
       "Bgm Exit start", "Bgm Exit orver",
@@ -63,6 +64,7 @@ TEST_F(GameHarness, MainLoopStartsAndStopsItsServicesInOrder) {
       "Comment Exit start", "Comment Exit orver",
       "StageStory Exit start", "StageStory Exit orver",
       "MenuName Exit start", "MenuName Exit orver",
+      "EnemyMotion Exit start", "EnemyMotion Exit orver",
       "Exit Application",
   };
   EXPECT_EQ(marks, expected);
@@ -294,6 +296,7 @@ TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
           EnemyRecord e;
           EnemyRecordReset(&e);
           e.uniqueId = 500;
+          e.routine = 100;  // run by the stage's behaviour hook
           e.hp = e.maxHp = 10;
           e.hittable = 1;
           EnemyTable.push_back(e);

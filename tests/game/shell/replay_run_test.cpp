@@ -90,6 +90,7 @@ void RandomStageScript() {
     e.position[1] = (f32)y;
     e.hp = e.maxHp = GetRandomInt(1, 30);
     e.hittable = 1;
+    e.routine = 100;  // the stage's own behaviour, not the common one
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
