@@ -11,3 +11,5 @@ void SmokeExit() {}
 void SmokeUpdate() {}
 void SmokeDraw(u32) {}
 i32 SmokeCreate(const Vector3*, i32, f32, i32, i32) { return -1; }
+
+EffectTextureSet EffectTextures;

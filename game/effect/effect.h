@@ -15,3 +15,10 @@ void SmokeUpdate();
 void SmokeDraw(u32 layer);
 // Index of the new puff, or -1 for a type it does not know.
 i32 SmokeCreate(const Vector3* position, i32 type, f32 angle, i32 sourceId, i32 initialAge);
+
+class Texture;
+// The effect textures that other draws borrow (the player aura and the barrier ring: "shield").
+struct EffectTextureSet {
+  Texture* shield;
+};
+extern EffectTextureSet EffectTextures;

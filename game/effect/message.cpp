@@ -4,3 +4,4 @@ void MessageInit() {}
 void MessageExit() {}
 void MessageUpdate() {}
 void MessageDraw() {}
+void MessageAdd(const Vector3*, i32, i32) {}
