@@ -60,6 +60,8 @@ i32 BeamCreate(TypeId type, const Vector3* position, f32 angle, ObjectHandle own
 
 void BeamUpdate();
 void BeamDraw();
+// The per-kind break reaction of the beam (effects, sparks, sound); it does not erase the beam.
+void BeamBreak(i32 beam);
 i32 BeamUpdateStage0(i32 beam);
 i32 BeamUpdateStage1(i32 beam);
 i32 BeamUpdateStage2(i32 beam);

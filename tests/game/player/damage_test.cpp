@@ -80,7 +80,10 @@ TEST_F(Damage, DefeatExplodesAtFrameHundredAndEndsTheStageOnceFromTwoHundred) {
   SeedRandom(31);
   std::vector<f32> angles, jitters;
   for (int k = 0; k < 40; ++k) angles.push_back(GetRandomFloat(-kPi, kPi));
-  for (int k = 0; k < 16; ++k) jitters.push_back(GetRandomFloat(-0.2f, 0.2f));
+  for (int k = 0; k < 16; ++k) {
+    jitters.push_back(GetRandomFloat(-0.2f, 0.2f));
+    GetRandomFloat(7.5f, 15.0f);  // each effect 902 draws its own rate at creation
+  }
   SeedRandom(31);
   Frame(0);
   EXPECT_EQ(P().hp, 0);
