@@ -9,6 +9,7 @@
 #include "../../engine/device_test_util.h"
 #include "engine/random.h"
 #include "game/shell/geometry.h"
+#include "tests/game/shell/digest/digest_effect.h"
 
 namespace {
 
@@ -148,6 +149,34 @@ TEST_F(Effect, EraseTypeKeepsTheOthersInOrder) {
   EXPECT_EQ(EffectList[1].type, 40);
   EffectEraseType(5910);
   EXPECT_EQ(EffectList.size(), 2u);
+}
+
+TEST_F(Effect, TheReplayDigestSeesEveryField) {
+  auto digest = [] {
+    Digest d;
+    DigestEffects(d);
+    return d.h;
+  };
+  EffectList.push_back(EffectRecord{});
+  EffectRecord& e = EffectList[0];
+  f32* floats[] = {&e.pos.x, &e.pos.y, &e.pos.z, &e.scale, &e.alpha, &e.angle, &e.spin, &e.rate};
+  i32* words[] = {&e.type, &e.age, &e.sourceId, &e.aux, &e.extra};
+  for (f32* f : floats) {
+    u64 before = digest();
+    *f = 1.0f;
+    EXPECT_NE(digest(), before);
+  }
+  for (i32* w : words) {
+    u64 before = digest();
+    *w = 1;
+    EXPECT_NE(digest(), before);
+  }
+  u64 before = digest();
+  e.layer = 0x40;
+  EXPECT_NE(digest(), before);
+  before = digest();
+  EffectList.push_back(EffectRecord{});
+  EXPECT_NE(digest(), before);
 }
 
 class EffectModule : public RecordingGraphics {};
