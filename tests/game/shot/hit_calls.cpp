@@ -9,11 +9,12 @@
 #include "tests/game/shot/shot_calls.h"
 
 std::function<i32(i32)> gLaserBehaviourForTest;
+bool gRecordHitCalls = false;
 
 namespace {
 
 void Record(const char* format, i32 a, i32 b, i32 c) {
-  if (!ShotCalls::current) return;
+  if (!ShotCalls::current || !gRecordHitCalls) return;
   char buf[96];
   std::snprintf(buf, sizeof buf, format, a, b, c);
   ShotCalls::current->calls.push_back(buf);

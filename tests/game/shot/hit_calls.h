@@ -7,5 +7,8 @@
 
 #include "engine/types.h"
 
+// The recorders write only while this is set (the hit and reaction tests set it), so that other
+// shot tests keep their own call lists.
+extern bool gRecordHitCalls;
 // While set, LaserUpdatePlayer and LaserUpdateStage run this instead of their behaviour.
 extern std::function<i32(i32 index)> gLaserBehaviourForTest;

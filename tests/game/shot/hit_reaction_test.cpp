@@ -12,6 +12,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/hit.h"
 #include "game/shot/laser.h"
+#include "tests/game/shot/hit_calls.h"
 #include "tests/game/shot/shot_calls.h"
 
 namespace {
@@ -23,8 +24,12 @@ class Reaction : public ::testing::Test {
   void SetUp() override {
     Clear();
     calls_.Install();
+    gRecordHitCalls = true;
   }
-  void TearDown() override { Clear(); }
+  void TearDown() override {
+    gRecordHitCalls = false;
+    Clear();
+  }
   static void Clear() {
     std::vector<FlashRecord>().swap(FlashList);
     std::vector<LaserRecord>().swap(LaserList);

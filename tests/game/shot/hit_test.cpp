@@ -18,6 +18,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
+#include "tests/game/shot/hit_calls.h"
 #include "tests/game/shot/shot_calls.h"
 
 namespace {
@@ -50,8 +51,10 @@ class HitScene : public ::testing::Test {
     gPlayState.hooks.onDefeated = RecordingOnDefeated;
     ExtraOptionSetByte(0, 0);
     calls_.Install();
+    gRecordHitCalls = true;
   }
   void TearDown() override {
+    gRecordHitCalls = false;
     Clear();
     gOnDefeated = nullptr;
     gOnHit = nullptr;
