@@ -3,10 +3,12 @@
 #include "game/effect/effect.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../engine/device_test_util.h"
+#include "engine/object.h"
 #include "engine/random.h"
 #include "game/shell/geometry.h"
 #include "tests/game/shell/digest/digest_effect.h"
@@ -223,9 +225,30 @@ TEST_F(EffectModule, InitLoadsTheSheetsAndFlamesInOrderAndExitReleasesEachOnce) 
     EXPECT_NE(BossFlameFrames1[i], nullptr);
   }
 
+  // Release goes by the load order of the sheets, then the heroine's flames, then the boss's
+  // second and first flame sets.
+  std::vector<const void*> releaseOrder = {
+      EffectTextures.bomb,       EffectTextures.bomb2,      EffectTextures.bomb3,    EffectTextures.ring,
+      EffectTextures.ring2,      EffectTextures.shock,      EffectTextures.diffuse,  EffectTextures.diffuse2,
+      EffectTextures.message,    EffectTextures.shield,     EffectTextures.explosion, EffectTextures.explosion2,
+      EffectTextures.explosion3, EffectTextures.impact,     EffectTextures.impact2,  EffectTextures.impact3,
+      EffectTextures.slash,      EffectTextures.elect,      EffectTextures.destroy,  EffectTextures.caution0,
+      EffectTextures.caution1,   EffectTextures.emark,      EffectTextures.emarkB,   EffectTextures.shotit,
+      EffectTextures.shotitB,    EffectTextures.shotitC};
+  for (const Texture* const* set : {HeroineFlameFrames, BossFlameFrames1, BossFlameFrames0})
+    for (i32 i = 0; i < 6; ++i) releaseOrder.push_back(set[i]);
+
   ASSERT_GE(EffectCreate(30, &kOrigin, 0.0f, 0, 0), 0);
   log_.clear();
   EffectExit();
+  size_t from = 0;
+  for (const void* t : releaseOrder) {
+    char id[32];
+    std::snprintf(id, sizeof id, "ID [0x%08X]", ObjectLogId(t));
+    size_t found = log_.find(id, from);
+    ASSERT_NE(found, std::string::npos) << id;
+    from = found + 1;
+  }
   EXPECT_EQ(log_.rfind("-------------------------->> Effect Exit start <<--------------------------\n", 0), 0u);
   EXPECT_TRUE(log_.ends_with("-------------------------->> Effect Exit orver <<--------------------------\n"));
   size_t released = 0;
