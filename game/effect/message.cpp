@@ -81,7 +81,7 @@ void MessageDrawCaution(const MessageRecord& m) {
   f32 sx, sy;
   ScreenPoint(m.position[0], m.position[1], &sx, &sy);
   RECT src = {0, 0, 255, 255};
-  if (Texture* ring = gEffectTextures.shotitC) {
+  if (Texture* ring = EffectTextures.shotitC) {
     f32 R = c.ringHalf / k;
     RECT dest = CutRect(sx - R, sy - R, sx + R, sy + R);
     ring->Draw(&dest, 1.0f, &src, White(64.0f * a), 2);
@@ -95,8 +95,8 @@ void MessageDrawCaution(const MessageRecord& m) {
     RECT dest = CutRect(mx - half, my - half, mx + half, my + half);
     i32 turn = (i32)RadianToAngle(t);
     u32 colour = White(255.0f * a);
-    if (gEffectTextures.shotitB) gEffectTextures.shotitB->DrawRotate(&dest, 1.0f, &src, turn, colour, 1);
-    if (gEffectTextures.shotit) gEffectTextures.shotit->DrawRotate(&dest, 1.0f, &src, turn, colour, 2);
+    if (EffectTextures.shotitB) EffectTextures.shotitB->DrawRotate(&dest, 1.0f, &src, turn, colour, 1);
+    if (EffectTextures.shotit) EffectTextures.shotit->DrawRotate(&dest, 1.0f, &src, turn, colour, 2);
   }
 }
 

@@ -33,7 +33,7 @@ void BarrierRingUpdate(i32 index) {
 }
 
 void BarrierRingDraw() {
-  Texture* shield = gEffectTextures.shield;
+  Texture* shield = EffectTextures.shield;
   if (!shield) return;
   static const RECT kCells[2] = {{0, 0, 199, 199}, {200, 0, 399, 199}};
   for (size_t i = 0; i < EnemyTable.size(); ++i) {

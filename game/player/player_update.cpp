@@ -342,7 +342,7 @@ void PlayerListDraw() {
 }
 
 void PlayerAuraDraw() {
-  Texture* shield = gEffectTextures.shield;
+  Texture* shield = EffectTextures.shield;
   for (const PlayerRecord& p : PlayerList) {
     if (p.hyperTimer == 0 || !shield) continue;
     const f32 zoom = gScreenView.zoom;

@@ -177,3 +177,13 @@ void ExtraOptionInit() {
   gExtraOption = ExtraOptionBlock{};
   WriteLog("-------------------------->> ExtraOption Init orver <<--------------------------\n");
 }
+
+u8 ExtraOptionByte(i32 index) {
+  if (index < 0 || index >= 8) return 0;
+  return reinterpret_cast<const u8*>(gExtraOption.words)[index];
+}
+
+void ExtraOptionSetByte(i32 index, u8 value) {
+  if (index < 0 || index >= 8) return;
+  reinterpret_cast<u8*>(gExtraOption.words)[index] = value;
+}

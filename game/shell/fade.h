@@ -49,3 +49,7 @@ bool HitStopUpdate();
 void HitStopReset();
 
 void ExtraOptionInit();
+// The eight debug switch bytes of the block, 0 unless set by hand: byte 0 makes the players
+// untouchable, byte 1 shows every hit shape.
+u8 ExtraOptionByte(i32 index);
+void ExtraOptionSetByte(i32 index, u8 value);

@@ -70,6 +70,8 @@ i32 BeamUpdateCommon(i32 beam);
 // blasts it may append leave every existing index as it was.
 void BeamBreak(i32 beam);
 void BeamDraw();
+// The per-kind break reaction of the beam (effects, sparks, sound); it does not erase the beam.
+void BeamBreak(i32 beam);
 i32 BeamUpdateStage0(i32 beam);
 i32 BeamUpdateStage1(i32 beam);
 i32 BeamUpdateStage2(i32 beam);

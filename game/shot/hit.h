@@ -1,5 +1,10 @@
-// The pairwise hit tests between projectiles, players and enemies, in the Game frame order.
+// The pairwise hit tests between projectiles, players and enemies, in the Game frame order, and
+// the hit reactions of flashes and lasers.
 #pragma once
+#include "engine/types.h"
+
+struct PlayerRecord;
+struct EnemyRecord;
 
 void HitPlayersVsEnemyBodies();
 void LaserCutByEnemies();
@@ -17,3 +22,16 @@ void HitBeamsVsPlayers();
 void HitMissilesVsPlayers();
 void HitFlashesVsPlayers();
 void HitLasersVsPlayers();
+
+// What one flash's strike on one enemy shows and does, after the enemy's HP was taken.
+void FlashHitEnemy(i32 flashIndex, i32 enemyIndex);
+// What one flash's strike on one player shows and does, before the player's damage; a radial
+// type turns the flash to throw the player straight away from its centre.
+void FlashHitPlayer(i32 playerIndex, i32 flashIndex);
+// What a laser's touching segment shows on a player or an enemy (one of them, the other null).
+// It deals no damage and does not change the laser.
+void LaserHit(i32 laserIndex, i32 segmentIndex, PlayerRecord* player, EnemyRecord* enemy);
+
+// Set when the heroine is struck by the stage-3 boss's flash 3901: the stage-3 script then
+// starts talk 32 instead of talk 31.
+extern u8 Stage3TalkFlag;

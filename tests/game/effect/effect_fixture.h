@@ -42,7 +42,7 @@ class EffectTest : public ModelTest {
     }
     ParticleSpriteTableReset(&gParticleSprites);
     for (Texture*& t : MessageTextures) t = nullptr;
-    gEffectTextures = EffectTextures{};
+    EffectTextures = EffectTextureSet{};
     gPause = PauseState{};
     SeedRandom(20261227);
   }

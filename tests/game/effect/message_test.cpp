@@ -33,9 +33,9 @@ class Messages : public EffectTest {
   void SetUp() override {
     EffectTest::SetUp();
     for (int i = 0; i < 4; ++i) MessageTextures[i] = CreateBlankTexture(128, 128, 1, nullptr);
-    gEffectTextures.shotit = CreateBlankTexture(256, 256, 1, nullptr);
-    gEffectTextures.shotitB = CreateBlankTexture(256, 256, 1, nullptr);
-    gEffectTextures.shotitC = CreateBlankTexture(256, 256, 1, nullptr);
+    EffectTextures.shotit = CreateBlankTexture(256, 256, 1, nullptr);
+    EffectTextures.shotitB = CreateBlankTexture(256, 256, 1, nullptr);
+    EffectTextures.shotitC = CreateBlankTexture(256, 256, 1, nullptr);
     gConfigRecord.skit = 1;
     gPlayState.stage = 1;
   }

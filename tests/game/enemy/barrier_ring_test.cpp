@@ -95,7 +95,7 @@ TEST_F(BarrierRingTest, TheUpdateLoopStepsLiveRingsOnly) {
 
 TEST_F(BarrierRingTest, DrawnWithTheShieldCellOfTheCountersSign) {
   RingTexture shield;
-  gEffectTextures.shield = &shield;
+  EffectTextures.shield = &shield;
   const i32 a = Add(100);
   const i32 none = Add(101);
   const i32 b = Add(102);
@@ -132,7 +132,7 @@ TEST_F(BarrierRingTest, DrawnWithTheShieldCellOfTheCountersSign) {
   EXPECT_EQ(shield.drawn[1].dst.top, 231);
   EXPECT_EQ(shield.drawn[1].dst.right, 298);
   EXPECT_EQ(shield.drawn[1].dst.bottom, 288);
-  gEffectTextures.shield = nullptr;
+  EffectTextures.shield = nullptr;
 }
 
 }  // namespace

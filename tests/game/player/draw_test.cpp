@@ -186,7 +186,7 @@ TEST_F(Draws, ListDrawSetsTheSpriteStatesAndDrawsEveryRecordInOrder) {
 
 TEST_F(Draws, AuraDrawsTheShieldCellOfTheTimersSign) {
   FakeTexture shield;
-  gEffectTextures.shield = &shield;
+  EffectTextures.shield = &shield;
   P().hyperTimer = 100;
   P().auraRadius = 150.0f;
   PlayerAuraDraw();
@@ -212,7 +212,7 @@ TEST_F(Draws, AuraDrawsTheShieldCellOfTheTimersSign) {
   P().hyperTimer = 0;
   PlayerAuraDraw();
   EXPECT_EQ(shield.drawn.size(), 2u);
-  gEffectTextures.shield = nullptr;
+  EffectTextures.shield = nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
+#include "game/effect/effect.h"
 #include "game/shot/beam.h"
+#include "game/shot/flash.h"
+#include "game/shot/laser.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
@@ -59,6 +62,27 @@ void RandomShots() {
   }
   if (ps.frameIndex % 90 == 45) MissileDestroyType(130);
   if (ps.frameIndex % 150 == 100) BeamEraseType(-1);
+  // The heroine's side fires at the enemies: beams, flashes and lasers through the real hit
+  // tests, which credit her combo, gauge and score.
+  if (!EnemyTable.empty() && ps.frameIndex % 3 == 0) {
+    i32 target = GetRandomInt(0, (i32)EnemyTable.size() - 1);
+    Vector3 at = {EnemyTable[(size_t)target].position[0], EnemyTable[(size_t)target].position[1], 0.0f};
+    switch ((ps.frameIndex / 3) % 4) {
+      case 0: BeamCreate(10, &at, 0.0f, ManualPlayerId, 0, 1); break;
+      case 1: FlashCreate(30, &at, 0.0f, ManualPlayerId, -1, 1); break;
+      case 2: FlashCreate(80, &at, 0.0f, ManualPlayerId, -1, 3); break;
+      default: {
+        f32 spin = GetRandomFloat(-3.0f, 3.0f);
+        EffectCreate(550, &at, spin, (i32)ManualPlayerId, 0);
+        break;
+      }
+    }
+  }
+  // Now and then a stage flash lands on the heroine, and lasers of both sides are fired.
+  i32 p = PlayerFindById(ManualPlayerId);
+  if (p >= 0 && ps.frameIndex % 40 == 20) FlashCreate(1900, &PlayerList[(size_t)p].position, 0.0f, 500, -1, 2);
+  if (p >= 0 && ps.frameIndex % 50 == 25) LaserCreate(ps.frameIndex % 100 == 25 ? 10 : 7110,
+                                                       &PlayerList[(size_t)p].position, 0.5f, ManualPlayerId, 1);
 }
 
 // Stage missiles fly along their heading and explode after a while.
@@ -91,6 +115,9 @@ void RandomStageScript() {
     e.hp = e.maxHp = GetRandomInt(1, 30);
     e.hittable = 1;
     e.routine = 100;  // the stage's own behaviour, not the common one
+    e.hitShape.shape.radius = 16.0f;
+    e.score = 400;
+    e.reward = 2;
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -117,8 +144,10 @@ i32 RandomEnemyAi(i32 index) {
 struct PlayedStage {
   std::vector<u64> digests;  // one per play frame, by frame index
   std::vector<u32> enemiesSeen;
-  size_t mostBeams = 0, mostMissiles = 0;
+  size_t mostBeams = 0, mostMissiles = 0, mostLasers = 0, mostEffects = 0;
   size_t mostTrails = 0;  // trail pieces the beam behaviours laid, in one frame
+  i32 flashesMade = 0;
+  i32 bestCombo = 0, lowestHp = 1000;
   u32 score = 0;
   i32 nextScene = -1;
 };
@@ -147,6 +176,13 @@ class ReplayRun : public GameHarness {
               return b.type == 11 || b.type == 31 || b.type == 1011 || b.type == 1911;
             });
             out.mostTrails = std::max(out.mostTrails, trails);
+            out.flashesMade = FlashSerialCounter - 100;
+            out.mostLasers = std::max(out.mostLasers, LaserList.size());
+            out.mostEffects = std::max(out.mostEffects, EffectList.size());
+            if (!PlayerList.empty()) {
+              out.bestCombo = std::max(out.bestCombo, PlayerList[0].comboPoints);
+              out.lowestHp = std::min(out.lowestHp, PlayerList[0].hp);
+            }
             if (gPlayState.frameIndex != out.digests.size() + 1) ADD_FAILURE() << "frame index " << gPlayState.frameIndex;
             out.digests.push_back(PlayDigest());
             out.enemiesSeen.push_back((u32)EnemyTable.size());
@@ -180,6 +216,12 @@ TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
   EXPECT_GT(live.mostBeams, 10u);
   EXPECT_GT(live.mostMissiles, 5u);
   EXPECT_GT(live.mostTrails, 5u);
+  EXPECT_GT(live.flashesMade, 20);  // each lives one frame, so only their serials are seen
+  EXPECT_GT(live.mostLasers, 0u);
+  EXPECT_GT(live.mostEffects, 10u);
+  EXPECT_GT(live.bestCombo, 0);
+  EXPECT_GT(live.lowestHp, 0);
+  EXPECT_LT(live.lowestHp, 1000);
   EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // the last frame's word too
   EXPECT_EQ(gReplayRecord.header.played[kStage], 1);
   EXPECT_EQ(gReplayRecord.header.score[kStage], live.score);

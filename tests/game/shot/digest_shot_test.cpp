@@ -1,4 +1,5 @@
-// The replay digest sees every field of the beam and missile records, and the serial counters.
+// The replay digest sees every field of the beam, missile, flash and laser records, and the serial
+// counters.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +55,42 @@ TEST(ShotDigest, EveryFieldCounts) {
   BeamList.clear();
   EXPECT_NE(ShotDigest(), both);
   std::vector<MissileRecord>().swap(MissileList);
+}
+
+TEST(ShotDigest, EveryFlashAndLaserFieldCounts) {
+  std::vector<FlashRecord>().swap(FlashList);
+  std::vector<LaserRecord>().swap(LaserList);
+  FlashList.push_back(FlashRecord{});
+  LaserList.push_back(LaserRecord{});
+  LaserList[0].segments.push_back(LaserSegment{});
+  FlashRecord& f = FlashList[0];
+  LaserRecord& l = LaserList[0];
+  LaserSegment& g = l.segments[0];
+  const std::vector<std::function<void()>> changes = {
+      [&] { f.type = 1; }, [&] { f.serial = 1; }, [&] { f.aux = 1; }, [&] { f.owner = 1; }, [&] { f.dodge = 1; },
+      [&] { f.side = 1; }, [&] { f.pos.x = 1; }, [&] { f.pos.y = 1; }, [&] { f.pos.z = 1; }, [&] { f.angle = 1; },
+      [&] { f.shape.halfWidth = 1; }, [&] { f.shape.halfLength = 1; }, [&] { f.shape.radius = 1; },
+      [&] { f.shapeAngle = 1; }, [&] { f.damage = 1; }, [&] { f.knockBack = 1; }, [&] { f.barrierOnHit = 1; },
+      [&] { FlashSerialCounter += 1; },
+      [&] { l.type = 1; }, [&] { l.side = 1; }, [&] { l.flags = 1; }, [&] { l.dodge = 1; }, [&] { l.pierceHp = 1; },
+      [&] { l.barrierOnHit = 1; }, [&] { l.hitsThroughBarrier = 1; }, [&] { l.owner = 1; }, [&] { l.age = 1; },
+      [&] { l.pos.x = 1; }, [&] { l.pos.y = 1; }, [&] { l.pos.z = 1; }, [&] { l.phase = 1; }, [&] { l.angle = 1; },
+      [&] { l.drawVariant = 1; },
+      [&] { g.shape.halfWidth = 1; }, [&] { g.shape.halfLength = 1; }, [&] { g.shape.radius = 1; },
+      [&] { g.shapeAngle = 1; }, [&] { g.dodge = 1; }, [&] { g.damage = 1; }, [&] { g.knockBack = 1; },
+      [&] { g.angle = 1; }, [&] { g.pos.x = 1; }, [&] { g.pos.y = 1; }, [&] { g.pos.z = 1; },
+      [&] { g.drawScale = 1; }, [&] { g.drawAlpha = 1; },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    u64 before = ShotDigest();
+    changes[i]();
+    EXPECT_NE(ShotDigest(), before) << "change " << i;
+  }
+  u64 full = ShotDigest();
+  l.segments.clear();
+  EXPECT_NE(ShotDigest(), full);
+  std::vector<FlashRecord>().swap(FlashList);
+  std::vector<LaserRecord>().swap(LaserList);
 }
 
 }  // namespace

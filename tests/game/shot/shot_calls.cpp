@@ -63,9 +63,9 @@ i32 __wrap__Z12EffectCreateiPK7Vector3fii(i32 type, const Vector3* p, f32 angle,
     e.type = type;
     e.age = age;
     e.sourceId = source;
-    e.pos[0] = p->x;
-    e.pos[1] = p->y;
-    e.pos[2] = p->z;
+    e.pos.x = p->x;
+    e.pos.y = p->y;
+    e.pos.z = p->z;
     e.scale = e.alpha = 1.0f;
     e.angle = e.spin = angle;
     e.rate = 1.0f;

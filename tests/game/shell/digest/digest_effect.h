@@ -1,12 +1,32 @@
 // The effect pools (effects, smoke, sparks, particles, words, blur, after-images) part of the play digest.
 #pragma once
 #include "game/effect/blur.h"
+#include "game/effect/effect.h"
 #include "game/effect/message.h"
 #include "game/effect/model_blur.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
 #include "game/effect/spark.h"
 #include "tests/game/shell/digest/digest.h"
+
+// The effect list, field by field.
+inline void DigestEffectList(Digest& d) {
+  d.Value((u64)EffectList.size());
+  for (const EffectRecord& e : EffectList) {
+    d.Value(e.type);
+    d.Value(e.age);
+    d.Value(e.sourceId);
+    d.Value(e.layer);
+    DigestVector3(d, e.pos);
+    d.Value(e.aux);
+    d.Value(e.scale);
+    d.Value(e.alpha);
+    d.Value(e.angle);
+    d.Value(e.spin);
+    d.Value(e.rate);
+    d.Value(e.extra);
+  }
+}
 
 inline void DigestSmoke(Digest& d) {
   d.Value(SmokeList.size());
@@ -107,6 +127,7 @@ inline void DigestAfterImages(Digest& d) {
 }
 
 inline void DigestEffects(Digest& d) {
+  DigestEffectList(d);
   DigestSmoke(d);
   DigestSparks(d);
   DigestParticles(d);

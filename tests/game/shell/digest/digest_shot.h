@@ -1,6 +1,8 @@
 // The shot pools (beams, missiles, flashes, lasers, whips) part of the play digest.
 #pragma once
 #include "game/shot/beam.h"
+#include "game/shot/flash.h"
+#include "game/shot/laser.h"
 #include "game/shot/missile.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -73,7 +75,66 @@ inline void DigestMissiles(Digest& d) {
   }
 }
 
+inline void DigestHitShape(Digest& d, const HitShape& s) {
+  d.Value(s.halfWidth);
+  d.Value(s.halfLength);
+  d.Value(s.radius);
+}
+
+inline void DigestFlashes(Digest& d) {
+  d.Value(FlashSerialCounter);
+  d.Value((u64)FlashList.size());
+  for (const FlashRecord& f : FlashList) {
+    d.Value(f.type);
+    d.Value(f.serial);
+    d.Value(f.aux);
+    d.Value(f.owner);
+    d.Value(f.dodge);
+    d.Value(f.side);
+    DigestVector3(d, f.pos);
+    d.Value(f.angle);
+    DigestHitShape(d, f.shape);
+    d.Value(f.shapeAngle);
+    d.Value(f.damage);
+    d.Value(f.knockBack);
+    d.Value(f.barrierOnHit);
+  }
+}
+
+inline void DigestLasers(Digest& d) {
+  d.Value((u64)LaserList.size());
+  for (const LaserRecord& l : LaserList) {
+    d.Value(l.type);
+    d.Value(l.side);
+    d.Value(l.flags);
+    d.Value(l.dodge);
+    d.Value(l.pierceHp);
+    d.Value(l.barrierOnHit);
+    d.Value(l.hitsThroughBarrier);
+    d.Value(l.owner);
+    d.Value(l.age);
+    DigestVector3(d, l.pos);
+    d.Value(l.phase);
+    d.Value(l.angle);
+    d.Value(l.drawVariant);
+    d.Value((u64)l.segments.size());
+    for (const LaserSegment& s : l.segments) {
+      DigestHitShape(d, s.shape);
+      d.Value(s.shapeAngle);
+      d.Value(s.dodge);
+      d.Value(s.damage);
+      d.Value(s.knockBack);
+      d.Value(s.angle);
+      DigestVector3(d, s.pos);
+      d.Value(s.drawScale);
+      d.Value(s.drawAlpha);
+    }
+  }
+}
+
 inline void DigestShots(Digest& d) {
   DigestBeams(d);
   DigestMissiles(d);
+  DigestFlashes(d);
+  DigestLasers(d);
 }
