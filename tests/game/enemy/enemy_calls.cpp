@@ -38,14 +38,29 @@ void __real__Z21StageScript8CameraSeti(i32);
 i32 __real__Z12GetRandomIntii(i32, i32);
 f32 __real__Z14GetRandomFloatff(f32, f32);
 
+// Draws the services make inside themselves are theirs: they go straight to the generator,
+// unscripted and unrecorded, so the lists hold the enemy code's own draws in its order.
+namespace {
+int g_insideService = 0;
+struct InsideService {
+  InsideService() { ++g_insideService; }
+  ~InsideService() { --g_insideService; }
+};
+}  // namespace
+
 i32 __wrap__Z12EffectCreateiPK7Vector3fii(i32 type, const Vector3* p, f32 angle, i32 source, i32 age) {
   Record(Text("effect %d @%g,%g a%g s%d age%d", type, p->x, p->y, angle, source, age));
+  InsideService inside;
   return __real__Z12EffectCreateiPK7Vector3fii(type, p, angle, source, age);
 }
 i32 __wrap__Z11SmokeCreatePK7Vector3ifii(const Vector3* p, i32 type, f32 angle, i32 source, i32 age) {
   Record(Text("smoke %d @%g,%g a%g s%d age%d", type, p->x, p->y, angle, source, age));
   if (EnemyCalls::current && EnemyCalls::current->smokeRefused) return -1;
-  const i32 made = __real__Z11SmokeCreatePK7Vector3ifii(p, type, angle, source, age);
+  i32 made;
+  {
+    InsideService inside;
+    made = __real__Z11SmokeCreatePK7Vector3ifii(p, type, angle, source, age);
+  }
   if (made >= 0 || !EnemyCalls::current || !EnemyCalls::current->smokePool) return made;
   SmokeRecord s{};
   s.type = type;
@@ -62,14 +77,17 @@ i32 __wrap__Z11SmokeCreatePK7Vector3ifii(const Vector3* p, i32 type, f32 angle, 
 void __wrap__Z11SparkCreatePK7Vector3iiiiiifi(const Vector3* p, i32 type, i32 r, i32 g, i32 b, i32 life, i32 count,
                                               f32 angle, i32 source) {
   Record(Text("spark %d @%g,%g rgb%d/%d/%d life%d n%d a%g s%d", type, p->x, p->y, r, g, b, life, count, angle, source));
+  InsideService inside;
   __real__Z11SparkCreatePK7Vector3iiiiiifi(p, type, r, g, b, life, count, angle, source);
 }
 void __wrap__Z14ParticleCreateiiiiPK7Vector3f(i32 age, i32 count, i32 source, i32 type, const Vector3* p, f32 angle) {
   Record(Text("particle %d @%g,%g n%d a%g s%d age%d", type, p->x, p->y, count, angle, source, age));
+  InsideService inside;
   __real__Z14ParticleCreateiiiiPK7Vector3f(age, count, source, type, p, angle);
 }
 void __wrap__Z7BlurSetiijf(i32 frames, i32 alpha, u32 mode, f32 level) {
   Record(Text("blur %d %d %u %g", frames, alpha, mode, level));
+  InsideService inside;
   __real__Z7BlurSetiijf(frames, alpha, mode, level);
 }
 void __wrap__Z7SlowSeti(i32 frames) {
@@ -85,7 +103,7 @@ void __wrap__Z21StageScript8CameraSeti(i32 mode) {
   __real__Z21StageScript8CameraSeti(mode);
 }
 i32 __wrap__Z12GetRandomIntii(i32 lo, i32 hi) {
-  EnemyCalls* c = EnemyCalls::current;
+  EnemyCalls* c = g_insideService ? nullptr : EnemyCalls::current;
   if (c) c->draws.push_back(Text("i(%d,%d)", lo, hi));
   if (c && !c->scriptedInts.empty()) {
     const i32 v = c->scriptedInts.front();
@@ -95,7 +113,7 @@ i32 __wrap__Z12GetRandomIntii(i32 lo, i32 hi) {
   return __real__Z12GetRandomIntii(lo, hi);
 }
 f32 __wrap__Z14GetRandomFloatff(f32 lo, f32 hi) {
-  EnemyCalls* c = EnemyCalls::current;
+  EnemyCalls* c = g_insideService ? nullptr : EnemyCalls::current;
   if (c) c->draws.push_back(Text("f(%g,%g)", lo, hi));
   if (c && !c->scriptedFloats.empty()) {
     const f32 v = c->scriptedFloats.front();

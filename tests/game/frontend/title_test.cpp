@@ -106,10 +106,10 @@ TEST_F(TitleScene, ReturnsPutTheCursorOnTheItemOfTheSceneLeft) {
   }
 }
 
-TEST_F(TitleScene, IdleMenuRunsTheAttractSequenceThroughTheOpeningBackToTheTitle) {
+TEST_F(TitleScene, IdleMenuFadesOutIntoTheAttractRun) {
   Unlock(0, 0);
   i32 stepAtInitial = -1;
-  std::vector<TitleFrame> f = Play(SCENE_STAGE, 1120, {}, [&](int) {
+  std::vector<TitleFrame> f = Play(SCENE_STAGE, 1030, {}, [&](int) {
     if (gSceneState.current == SCENE_INITIAL && stepAtInitial < 0) stepAtInitial = gInitialState.entryMode;
   });
   // Frame 1 is the title's first update: the 1000th idle update stays, the 1001st fades out.
@@ -119,15 +119,7 @@ TEST_F(TitleScene, IdleMenuRunsTheAttractSequenceThroughTheOpeningBackToTheTitle
   EXPECT_EQ(f[1021].scene, SCENE_TITLE);
   EXPECT_EQ(f[1022].scene, SCENE_INITIAL);  // the Exit on the 21st update after it
   EXPECT_EQ(f[1022].presents, 0);
-  EXPECT_EQ(stepAtInitial, 20);
-  // The attract run's stand-in goes on to the opening, which leads back to the title.
-  EXPECT_EQ(f[1023].scene, SCENE_OPENING);
-  EXPECT_EQ(gMenuSelection.introRun, 0);
-  size_t back = 1023;
-  while (back < f.size() && f[back].scene == SCENE_OPENING) ++back;
-  ASSERT_LT(back, f.size());
-  EXPECT_EQ(f[back].scene, SCENE_TITLE);
-  EXPECT_EQ(gSystemData.openingSeen, 1);
+  EXPECT_EQ(stepAtInitial, 20);  // the attract run; the Initial scene's tests follow it on
 }
 
 TEST_F(TitleScene, DifficultyPromptRemembersAndClampsTheLastChoice) {
@@ -279,46 +271,3 @@ TEST_F(TitleScene, ArcadeResultOpensTheRecordViewOnItsPageWithTheCursorOnTheSame
   EXPECT_EQ(item, TITLE_ITEM_ARCADE);
 }
 
-TEST_F(FrontEnd, InitialStandInTakesEachEntryModeOnItsRoad) {
-  struct Case {
-    i32 mode;
-    i32 next;
-    u8 introRun;
-  } cases[] = {{0, SCENE_GAME, 1}, {10, SCENE_TITLE, 0}, {20, SCENE_OPENING, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    WriteSave([](SystemData& s) {
-      s.loadoutSet = 2;
-      s.loadout[2][0] = 52;
-    });
-    i32 next = -1;
-    u8 intro = 9;
-    u32 stage = 99, difficulty = 99, mode = 99, main = 0;
-    RunFrames(3, {}, [&](int n) {
-      if (n == 0) {
-        gInitialState.entryMode = c.mode;
-        gMenuSelection.introRun = (u8)(c.mode == 10);
-        gMenuSelection.difficulty = 2;
-        gMenuSelection.mode = 1;
-        EnterScene(SCENE_INITIAL, SCENE_GAME);
-      }
-      if (n == 1) {
-        next = gSceneState.current;
-        intro = gMenuSelection.introRun;
-        stage = gPlayState.stage;
-        difficulty = gPlayState.difficulty;
-        mode = gPlayState.mode;
-        main = gMenuSelection.loadout[0];
-      }
-    });
-    EXPECT_EQ(next, c.next);
-    EXPECT_EQ(intro, c.introRun);
-    if (c.next == SCENE_GAME) {
-      // The introductory run: the tutorial in story mode on EASY with the current loadout set.
-      EXPECT_EQ(stage, 0u);
-      EXPECT_EQ(difficulty, 0u);
-      EXPECT_EQ(mode, 0u);
-      EXPECT_EQ(main, 52u);
-    }
-  }
-}
