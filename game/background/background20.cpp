@@ -116,7 +116,7 @@ void SetLight(const Background20State& s) {
 
 }  // namespace
 
-// ---- Shared pieces ------------------------------------------------------------------------------
+// ---- What the other snow backgrounds share ------------------------------------------------------
 
 void Background20SetCanyonStates(u32 depth, u32 cullMode, i32 red, i32 green, i32 blue, f32 fogFactor) {
   SetRenderState(DRS_ALPHABLENDENABLE, 1);

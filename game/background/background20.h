@@ -1,8 +1,8 @@
 // Background 20: the snow canyon of stage 2 and of its battle below the fourth difficulty. A
 // height-field canyon scrolls under a camera the stage's phases move; snow tubes stream around
 // the camera, ten silhouettes fly by, and wind gusts push the heroine sideways. The stage-2
-// script sizes its arena from the zoom this module changes. Backgrounds 25, 28 and 29 share its
-// pieces.
+// script sizes its arena from the zoom this module changes. Backgrounds 25, 28 and 29 build on
+// it.
 #pragma once
 #include "engine/matrix.h"
 #include "game/background/background.h"
@@ -53,7 +53,7 @@ void Background20SetBackStates();
 void Background20SetFrontStates();
 void Background20SetCamera();
 
-// ---- Pieces the other snow backgrounds share -----------------------------------------------------
+// ---- What the other snow backgrounds share ------------------------------------------------------
 
 // Three draws per silhouette in index order (y, z, speed); x is i - 160.
 void Background20PlaceEnemies(BackgroundEnemy enemies[10], f32 speeds[10]);

@@ -26,8 +26,8 @@ void SetLight(const Background28State& s) {
   Mode3DSetLight(s.lightColour[0], s.lightColour[1], s.lightColour[2], s.lightPower, false);
 }
 
-// The tube stands at the origin, around the camera, its long axis along z.
-void DrawTube(Model* tube, f32 snowScroll) {
+// The tube stands at the origin, around the camera, its long axis turned onto z.
+void LayAlongZ(Model* tube, f32 snowScroll) {
   tube->RotateX(DegreeToAngle(90));
   tube->SetTextureOffsetV(-snowScroll, -1);
 }
@@ -89,7 +89,7 @@ void Background28Draw(BackgroundPass pass) {
     ClearZBuffer(1.0f);
     SetBlendMode(BLEND_NORMAL);
     s.backSnowTube->ResetTransform();
-    DrawTube(s.backSnowTube, s.snowScroll);
+    LayAlongZ(s.backSnowTube, s.snowScroll);
     s.backSnowTube->UpdateTransform(0);
     s.backSnowTube->Draw();
     return;
@@ -99,7 +99,7 @@ void Background28Draw(BackgroundPass pass) {
   SetBlendMode(BLEND_NORMAL);
   s.frontSnowTube->ResetTransform();
   s.frontSnowTube->SetColor(0.5f, 1.0f, 1.0f, 1.0f, -1);
-  DrawTube(s.frontSnowTube, s.snowScroll);
+  LayAlongZ(s.frontSnowTube, s.snowScroll);
   s.frontSnowTube->SetTextureOffsetU(0.5f, -1);
   s.frontSnowTube->UpdateTransform(0);
   s.frontSnowTube->Draw();

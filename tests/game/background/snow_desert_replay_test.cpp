@@ -2,6 +2,9 @@
 // from scripted words under scripts that steer the backgrounds as the stage scripts do, then
 // played back from the recorded replay: the per-frame digest (backgrounds, 2-D view, random
 // generator, the heroine the gusts push) must be the same frame for frame.
+#include <ostream>
+#include <string>
+
 #include "engine/random.h"
 #include "game/background/background20.h"
 #include "game/background/background25.h"
@@ -131,36 +134,43 @@ class SnowAndDesertReplay : public GameHarness {
   }
 };
 
-TEST_F(SnowAndDesertReplay, SnowCanyonAndDesertPlayBackFrameForFrame) {
-  struct Case {
-    u32 stage, mode, difficulty;
-    void (*script)();
-    BackgroundNumber background;
-  } cases[] = {
-      {2, 0, 1, Steer2, 20},
-      {11, 2, 1, Steer11, 20},
-      {11, 2, 3, Steer11, 25},
-      {3, 0, 1, Steer3, 30},
-  };
-  for (const Case& c : cases) {
-    SeedRandom(2024 + c.stage + c.difficulty);
-    Played live = Play(c.stage, c.mode, c.difficulty, c.script, 0);
-    ASSERT_GE(live.digests.size(), (size_t)kEndFrame) << c.stage;
-    EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background})) << c.stage << " " << c.difficulty;
-    SeedRandom(7);  // the generator stands elsewhere: playback reseeds from the replay
-    Played back = Play(c.stage, c.mode, c.difficulty, c.script, 1);
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << c.stage;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i])
-          << "stage " << c.stage << " difficulty " << c.difficulty << ": first difference at frame " << i;
-    EXPECT_EQ(back.heroineX, live.heroineX);
-    if (c.stage == 2) {
-      EXPECT_GT(live.zoomPeak, 1.1f) << "phase 5 zoomed the view out";
-    }
-    if (c.stage == 3) {
-      EXPECT_GT(live.puffs, 0u) << "the heroine flew low over the sand";
-    }
+struct ReplayCase {
+  const char* name;
+  u32 stage, mode, difficulty;
+  void (*script)();
+  BackgroundNumber background;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+// One stage a case, so that the long plays run side by side.
+class SnowAndDesertPlayback : public SnowAndDesertReplay, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(SnowAndDesertPlayback, PlaysBackFrameForFrame) {
+  const ReplayCase& c = GetParam();
+  SeedRandom(2024 + c.stage + c.difficulty);
+  Played live = Play(c.stage, c.mode, c.difficulty, c.script, 0);
+  ASSERT_GE(live.digests.size(), (size_t)kEndFrame);
+  EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+  SeedRandom(7);  // the generator stands elsewhere: playback reseeds from the replay
+  Played back = Play(c.stage, c.mode, c.difficulty, c.script, 1);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  EXPECT_EQ(back.heroineX, live.heroineX);
+  if (c.stage == 2) {
+    EXPECT_GT(live.zoomPeak, 1.1f) << "phase 5 zoomed the view out";
+  }
+  if (c.stage == 3) {
+    EXPECT_GT(live.puffs, 0u) << "the heroine flew low over the sand";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, SnowAndDesertPlayback,
+                         ::testing::Values(ReplayCase{"Stage2", 2, 0, 1, Steer2, 20},
+                                           ReplayCase{"Stage11", 11, 2, 1, Steer11, 20},
+                                           ReplayCase{"Stage11FourthDifficulty", 11, 2, 3, Steer11, 25},
+                                           ReplayCase{"Stage3", 3, 0, 1, Steer3, 30}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
