@@ -32,6 +32,12 @@ TEST(BackgroundDataSet, PicturesOfTheBuiltModules) {
       {bg, "15_hand02", 256, 256},   {bg, "15_hand03", 256, 256},   {bg, "15_hand04", 256, 256},
       {bg, "15_hand05", 256, 256},   {bg, "15_hand06", 256, 256},   {bg, "15_hand07", 256, 256},
       {menu, "menu_logo", 512, 512}, {menu, "menu_logoB", 512, 512},
+      // The height maps: square, meshes a side times a cell size plus one.
+      {bg, "02_hightrock1", 65, 65}, {bg, "03_hightsand", 65, 65},   {bg, "03_hightrock", 65, 65},
+      {bg, "02_skin", 0, 0},         {bg, "02_snow", 0, 0},         {bg, "02_snow2", 0, 0},
+      {bg, "02_enemy0", 0, 0},       {bg, "02_enemy1", 0, 0},       {bg, "02_enemy2", 0, 0},
+      {bg, "03_sand", 0, 0},         {bg, "03_rock", 0, 0},         {bg, "03_wind", 0, 0},
+      {bg, "03_sky", 0, 0},          {bg, "03_tornade", 0, 0},
   };
   for (const Case& c : cases) {
     const DataImageRow* row = FindRow(c.pack, c.name);

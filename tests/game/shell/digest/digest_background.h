@@ -11,14 +11,17 @@
 #include "game/background/background20.h"
 #include "game/background/background25.h"
 #include "game/background/background30.h"
+#include "game/background/background35.h"
 #include "game/background/background40.h"
 #include "game/background/background50.h"
 #include "game/background/background55.h"
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
 
-// Values that a module keeps from its last run (the boxes' pulse, background 50's counter) stay
-// out: they only move pictures, and a playback need not follow the same runs before it.
+// Values that a module keeps from its last run (the boxes' pulse, background 50's counter, the
+// sway of background 25, the tornado scroll of background 35) stay out: they only move pictures,
+// and a playback need not follow the same runs before it. So do background 20's silhouettes: its
+// Init draws them before the stage's seed.
 inline void DigestWireGrid(Digest& d, const WireGridState& s) {
   d.Value(s.turnAngle);
   d.Value(s.nodAngle);
@@ -72,15 +75,43 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
       const Background20State& s = gBackground20;
       d.Value(s.scrollSpeed);
       d.Value(s.snowSpeedFactor);
+      d.Value(s.scrollPosition);
+      d.Value(s.snowScroll);
+      d.Value(s.gustActive);
+      d.Value(s.gustTimer);
+      d.Value(s.windStrength);
       DigestVector3(d, s.cameraPosition);
       DigestVector3(d, s.lookOffset);
       break;
     }
-    case 25: d.Value(gBackground25.BackgroundPhase); break;
-    case 30:
-      DigestVector3(d, gBackground30.eyePosition);
-      d.Value(gBackground30.cameraHeight);
+    case 25: {
+      const Background25State& s = gBackground25;
+      d.Value(s.BackgroundPhase);
+      d.Value(s.scrollPosition);
+      d.Value(s.snowScroll);
+      d.Value(s.gustActive);
+      d.Value(s.gustTimer);
+      d.Value(s.windStrength);
+      d.Value(s.weight100);
+      d.Value(s.weight200);
+      d.Value(s.weight300);
       break;
+    }
+    case 30:
+    case 35: {
+      const Background30State& s = n == 30 ? gBackground30 : gBackground35;
+      d.Value(s.frameCounter);
+      d.Value(s.orbitAngle);
+      d.Value(s.skyAngle);
+      d.Value(s.windScroll);
+      if (n == 30) d.Value(s.tornadoScroll);
+      d.Value(s.speedFactor);
+      d.Value(s.tornadoAlpha);
+      DigestVector3(d, s.eyePosition);
+      d.Value(s.cameraHeight);
+      d.Value(s.lookRise);
+      break;
+    }
     case 40: {
       const Background40State& s = gBackground40;
       d.Value(s.frameCounter);
