@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/replay.h"
+#include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 
 namespace {
@@ -31,19 +32,25 @@ InputMask TutorialWord(u32 frame) {
   return w;
 }
 
+InputMask EnemyStageWord(u32 frame) { return enemy_test_stage::ScriptedWord((int)frame); }
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
   u32 seed;                        // the generator's state before the stage draws its seed
   u32 frames;                      // play frames recorded, and played back
   InputMask (*script)(u32 frame);  // the live word for the frame with that index
+  void (*install)();               // run on every Game frame after the Init: a test stage's hooks
 };
 
 // One row per stage the benchmarks play. A play issue that makes a stage busy adds its row here
 // (and, once bosses exist, a row whose script reaches the boss's busiest moment).
 const PlayCase kPlayCases[] = {
-    {"tutorial", 0, 4242, 1800, TutorialWord},
-    {"stage1", 1, 4242, 1800, TutorialWord},
+    {"tutorial", 0, 4242, 1800, TutorialWord, nullptr},
+    {"stage1", 1, 4242, 1800, TutorialWord, nullptr},
+    // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
+    {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
+     enemy_test_stage::Install},
 };
 
 u32 g_frameCap = 0;
@@ -75,6 +82,7 @@ const RecordedReplay& Recorded(const PlayCase& row) {
         }
         u32 next = 0;
         if (bench::InGame()) {
+          if (row.install) row.install();
           if (gPlayState.frameIndex >= frames && !done) {
             done = true;
             rec.lastDigest = PlayDigest();
@@ -126,6 +134,7 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
         double now = bench::Now();
         if (n == 0) bench::StartStageNext(row.stage, 1);
         if (bench::InGame()) {
+          if (row.install) row.install();
           if (timing) {
             double d = now - last;
             p.timedFrames += 1;

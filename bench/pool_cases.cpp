@@ -8,7 +8,15 @@
 
 #include "bench/bench_cases.h"
 #include "bench/bench_program.h"
+#include "game/effect/particle.h"
+#include "game/effect/smoke.h"
+#include "game/effect/spark.h"
+#include "game/enemy/enemy_record.h"
+#include "game/enemy/enemy_table.h"
 #include "game/enemy/model_enemy.h"
+#include "game/player/player_list.h"
+#include "game/shot/beam.h"
+#include "game/shot/hit.h"
 #include "game/enemy/model_set.h"
 #include "game/shell/game_scene.h"
 #include "game/shot/missile.h"
@@ -76,10 +84,109 @@ void MissileDestroyAll(benchmark::State& state) {
   });
 }
 
+// Thousands of sparks, particles and smoke puffs made at once, then one frame of their updates and
+// draws (the recording device takes the draws).
+void EffectPoolsFrame(benchmark::State& state) {
+  const i32 bursts = (i32)state.range(0);
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    SmokeInit();
+    SparkInit();
+    ParticleInit();
+    size_t made = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      SmokeList.clear();
+      SparkList.clear();
+      ParticleList.clear();
+      for (i32 k = 0; k < bursts; ++k) {
+        const Vector3 at{(f32)(k % 32) * 20.0f - 320.0f, (f32)(k / 32) * 20.0f - 240.0f, 0.0f};
+        SparkCreate(&at, 10, 255, 160, 64, 8, 10, 0.5f * (f32)k, 100);
+        ParticleCreate(0, 10, 100, 1001, &at, 0.25f * (f32)k);
+        for (i32 n = 0; n < 10; ++n) SmokeCreate(&at, 20, 0.1f * (f32)n, 100, 0);
+      }
+      made = SmokeList.size() + SparkList.size() + ParticleList.size();
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      SmokeUpdate();
+      SparkUpdate();
+      ParticleUpdate();
+      SmokeDraw(0xFF);
+      SparkDraw();
+      ParticleDraw();
+    }
+    state.counters["records"] = (double)made;
+    ParticleExit();
+    SparkExit();
+    SmokeExit();
+  });
+}
+
+// The beams of a busy screen: the heroine's shots with trails and blasts, and a stage's own kinds
+// through its handler, over a frame of their update.
+void BeamPoolFrame(benchmark::State& state) {
+  const i32 count = (i32)state.range(0);
+  static const TypeId kKinds[] = {10, 30, 32, 35, 40, 60, 80, 110, 1010, 1900, 1915};
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    gPlayState.stage = 1;
+    gPlayState.hooks.beamHandler = BeamUpdateStage1;
+    for (auto _ : state) {
+      state.PauseTiming();
+      BeamList.clear();
+      for (i32 k = 0; k < count; ++k) {
+        const Vector3 at{(f32)(k % 64) * 10.0f - 320.0f, (f32)(k / 64) * 10.0f - 240.0f, 0.0f};
+        const TypeId kind = kKinds[(size_t)k % std::size(kKinds)];
+        BeamCreate(kind, &at, 0.01f * (f32)k, kind < 1000 ? ManualPlayerId : 100u, 0, kind < 1000 ? 1 : 2);
+      }
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      BeamUpdate();
+    }
+    state.counters["beams"] = (double)BeamList.size();
+    BeamList.clear();
+    gPlayState.hooks.beamHandler = nullptr;
+  });
+}
+
+// The heroine's beams against a screen of enemies: the beams-against-enemies step of a frame.
+void BeamsAgainstEnemies(benchmark::State& state) {
+  const i32 beams = (i32)state.range(0), enemies = (i32)state.range(1);
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    for (auto _ : state) {
+      state.PauseTiming();
+      BeamList.clear();
+      EnemyTable.clear();
+      for (i32 e = 0; e < enemies; ++e) {
+        EnemyRecord r;
+        EnemyRecordReset(&r);
+        r.uniqueId = 100 + e;
+        r.position[0] = (f32)(e % 8) * 80.0f - 280.0f;
+        r.position[1] = (f32)(e / 8) * 80.0f - 160.0f;
+        r.hp = r.maxHp = 1000000;
+        r.hittable = 1;
+        r.hitShape.shape.radius = 24.0f;
+        EnemyTable.push_back(r);
+      }
+      for (i32 k = 0; k < beams; ++k) {
+        const Vector3 at{(f32)(k % 40) * 16.0f - 320.0f, (f32)(k / 40) * 32.0f - 160.0f, 0.0f};
+        BeamCreate(10, &at, 0.0f, ManualPlayerId, 0, 1);
+      }
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      HitBeamsVsEnemies();
+    }
+    BeamList.clear();
+    EnemyTable.clear();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Load/SpriteSets/stage", SpriteSetsOfStage)->Arg(8)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Pool/MissileUpdate", MissileDispatch)->Arg(1000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/MissileDestroyType", MissileDestroyAll)->Arg(1000)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/EffectPools", EffectPoolsFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
 }
