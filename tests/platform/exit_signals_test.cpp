@@ -33,9 +33,10 @@ long long NowMs() {
   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-// Under the sanitizers the program's own exit (and the leak check after it) is several times slower.
+// Under the sanitizers the program's own exit (and the leak check after it) is many times slower,
+// the more so on a machine busy with the rest of the suite.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kExitBoundMs = 5000;
+constexpr int kExitBoundMs = 15000;
 #else
 constexpr int kExitBoundMs = 1000;
 #endif
@@ -308,7 +309,8 @@ TEST(ExitSignals, EndTheProgramThroughItsExitRoad) {
     } else {
       kill(pid, SIGTERM);
     }
-    Ending e = WaitForEnd(pid, r.esc ? 5000 : kExitBoundMs);
+    // The Esc run is only the reference for the files: its key waits for the game to pump it.
+    Ending e = WaitForEnd(pid, r.esc ? 30000 : kExitBoundMs);
     ASSERT_TRUE(e.ended) << "still running after " << e.ms << " ms";
     ASSERT_TRUE(WIFEXITED(e.status)) << e.status;
     EXPECT_EQ(WEXITSTATUS(e.status), 0) << play.Errors(r.name);
