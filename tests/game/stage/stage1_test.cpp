@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/shell/geometry.h"
+#include "game/stage/stage_director.h"
 #include "tests/game/stage/stage_fixture.h"
 
 class Stage1Test : public StageTest {
@@ -208,4 +209,37 @@ TEST_F(Stage1Test, MissingHeroineStopsTheFrame) {
   Step();
   EXPECT_EQ(gPlayState.phase, 0u);
   EXPECT_EQ(LogCount("▲マニュアルプレイヤーをロストしました。\n"), 1u);
+}
+
+namespace {
+// A create slot that knows no event: it logs and answers -1.
+i32 CreateNothing(i32 event) { return StageCreateUnknown(event); }
+}  // namespace
+
+// Every spawn of the directors takes the create result; a -1 must never be written through.
+TEST_F(StageTest, SpawnsThatMakeNothingWriteNothing) {
+  struct Case {
+    void (*script)();
+    u32 phase, pf;
+    i32 event;
+  };
+  const Case cases[] = {
+      {StageScript1, 1, 100, 20},   {StageScript1, 3, 100, 10},  {StageScript1, 6, 100, 10},
+      {StageScript1, 15, 1, 50},    {StageScript1, 8, 200, 1000}, {StageScript2, 3, 100, 50},
+      {StageScript2, 5, 400, 25},   {StageScript2, 2, 100, 10},   {StageScript2, 11, 1, 1000},
+      {StageScript0, 23, 5, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    Use(c.script, CreateNothing);
+    gPlayState.phase = 0;
+    Step();
+    log_.clear();
+    She().dashCount = 0;
+    g_talk.active = 0;
+    Enter(c.phase, c.pf);
+    Step();
+    EXPECT_TRUE(EnemyTable.empty());
+    EXPECT_GE(LogCount("敵を作成[" + std::to_string(c.event) + "] index=[-1]\n"), 1u);
+  }
 }
