@@ -76,3 +76,40 @@ TEST_F(StageReplay, TutorialAndStagesOneAndTwoPlayBackTheSame) {
     }
   }
 }
+
+// Stage 2's boss at routine 999: the director erases it, pays the bonus and ends the stage; the
+// Game Exit runs once the fade to black is over.
+TEST_F(StageReplay, StageTwoEndsAfterTheBossAndItsFade) {
+  int endFrame = -1, exitFrame = -1;
+  i32 scoreBefore = 0, scoreAfter = 0, combo = 0;
+  u32 reason = 99;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(2, 0, 1, 0);
+        if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+          if (endFrame < 0 && gPlayState.phase != 16 && gPlayState.phase != 29) {
+            // Straight to the battle, the boss beaten.
+            gPlayState.phase = 16;
+            gPlayState.phaseFrames = 0;
+            const i32 b = gPlayState.hooks.create(1000);
+            EnemyTable[(size_t)b].routine = 999;
+            PlayerList[0].comboPoints = 31;
+            combo = 31;
+            scoreBefore = PlayerList[0].score;
+          } else if (endFrame < 0 && gPlayState.phase == 29) {
+            endFrame = n;
+            scoreAfter = PlayerList[0].score;
+            reason = gPlayState.endReason;
+            EXPECT_EQ(EnemyFindById(BossUniqueId), -1);
+            EXPECT_EQ(gPlayState.endRequest, 1);
+            EXPECT_EQ(gPlayState.playClockRunning, 0);
+          }
+        } else if (endFrame >= 0 && exitFrame < 0) {
+          exitFrame = n;
+          QuitApplication();
+        }
+      }, 400);
+  ASSERT_GE(endFrame, 0);
+  EXPECT_EQ(scoreAfter, scoreBefore + 10000 + combo / 2);
+  EXPECT_EQ(reason, 0u);
+  EXPECT_EQ(exitFrame - endFrame, 21);
+}
