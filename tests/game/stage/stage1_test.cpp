@@ -1,6 +1,7 @@
 // Stage 1's timeline, driven frame by frame the way the Game update counts it.
 #include <cmath>
 
+#include "game/background/background10.h"
 #include "game/shell/geometry.h"
 #include "game/stage/stage_director.h"
 #include "tests/game/stage/stage_fixture.h"
@@ -202,6 +203,75 @@ TEST_F(Stage1Test, LastTalkMakesEvent55ThenEndsOrRunsTheFinale) {
   EXPECT_TRUE(EnemyTable.empty());
   EXPECT_EQ(gPlayState.endRequest, 1);
   EXPECT_EQ(gPlayState.endReason, 0u);
+}
+
+// Distant explosions: drawn by the frame index alone, in the wave phases only, each drifting at
+// the cloud speed of background 10.
+TEST_F(Stage1Test, DistantExplosionsFollowTheFrameIndexInTheWavePhases) {
+  Step();
+  gBackground10.cloudSpeed = 0.5f;
+  struct Case {
+    u32 phase, frameIndex;
+    bool flash;
+  };
+  // At frame index 300 the cycle is at its start (s = 0): every draw passes.
+  const Case cases[] = {{2, 300, true}, {10, 300, true}, {15, 300, true}, {8, 300, false},
+                        {16, 300, false}, {2, 100, false}, {2, 302, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase * 10000 + c.frameIndex);
+    std::vector<EffectRecord>().swap(EffectList);
+    gBackground10.lightGreen = 0.0f;
+    Enter(c.phase, 5);
+    SeedRandom(11);
+    GetRandomFloat(0.0f, 120.0f);
+    const f32 x = GetRandomFloat(-420.0f, 220.0f);
+    const f32 y = GetRandomFloat(-240.0f, 240.0f);
+    const f32 r = GetRandomFloat(0.5f, 2.0f);
+    SeedRandom(11);
+    gPlayState.frameIndex = c.frameIndex;
+    Step();
+    if (!c.flash) {
+      EXPECT_TRUE(EffectList.empty());
+      continue;
+    }
+    ASSERT_EQ(EffectList.size(), 1u);
+    EXPECT_EQ(EffectList[0].type, 1001);
+    EXPECT_EQ(EffectList[0].pos.x, x);
+    EXPECT_EQ(EffectList[0].pos.y, y);
+    EXPECT_FLOAT_EQ(EffectList[0].rate, 2.0f * r * r * 0.5f);
+    EXPECT_EQ(gBackground10.lightGreen, 0.8f);  // the sky flashes on multiples of 100
+  }
+}
+
+// Warning-marker rows: every fifth frame of the window, one marker a step further left,
+// alternating between the edge and a little inside it.
+TEST_F(Stage1Test, MarkerRowsRunAlongTheEdges) {
+  Step();
+  struct Case {
+    u32 phase, start;
+    std::vector<f32> ys;  // markers of step k = 1, top to bottom as made
+  };
+  const Case cases[] = {{4, 200, {180.0f}}, {5, 2200, {-180.0f}}, {6, 200, {-180.0f, 180.0f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    std::vector<EffectRecord>().swap(EffectList);
+    EnemyCreateStage1(20);  // keeps the phase from ending
+    Enter(c.phase, c.start);
+    gPlayState.frameIndex = 7;
+    for (int i = 0; i < 75; ++i) {
+      gPlayState.frameIndex = 7;
+      Step();
+    }
+    size_t markers = 0;
+    std::vector<f32> second;
+    for (const EffectRecord& e : EffectList) {
+      if (e.type != 930) continue;
+      ++markers;
+      if (e.pos.x == 270.0f) second.push_back(e.pos.y);
+    }
+    EXPECT_EQ(markers, 15 * c.ys.size());
+    EXPECT_EQ(second, c.ys);
+  }
 }
 
 TEST_F(Stage1Test, MissingHeroineStopsTheFrame) {
