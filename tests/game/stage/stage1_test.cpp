@@ -1,9 +1,11 @@
 // Stage 1's timeline, driven frame by frame the way the Game update counts it.
+#include <algorithm>
 #include <cmath>
 
 #include "game/background/background10.h"
 #include "game/shell/geometry.h"
 #include "game/stage/stage_director.h"
+#include "tests/game/stage/stage_calls.h"
 #include "tests/game/stage/stage_fixture.h"
 
 class Stage1Test : public StageTest {
@@ -60,7 +62,16 @@ TEST_F(Stage1Test, OpeningStrayMissilesTakeTheFirstThreeEnemiesInTurn) {
     EXPECT_NEAR(m.position.y, 450.0f * std::sin(a), 1e-3);
     EXPECT_FLOAT_EQ(m.heading, kPi + turn);
   }
-  // Off the tens, at 200 itself and with an empty table: no missile.
+  // Sound 20 on the multiples of 20 only: 220 and 240 of the four.
+  StageSounds().clear();
+  for (u32 pf : {210u, 220u, 230u, 240u}) {
+    Enter(1, pf);
+    gPlayState.frameIndex = 7;
+    Step();
+  }
+  EXPECT_EQ(StageSounds(), (std::vector<i32>{20, 20}));
+  // Off the tens, at 200 itself and with an empty table: no missile and no sound.
+  StageSounds().clear();
   std::vector<EnemyRecord>().swap(EnemyTable);
   for (u32 pf : {215u, 200u, 260u}) {
     std::vector<MissileRecord>().swap(MissileList);
@@ -68,6 +79,7 @@ TEST_F(Stage1Test, OpeningStrayMissilesTakeTheFirstThreeEnemiesInTurn) {
     Step();
     EXPECT_TRUE(MissileList.empty()) << pf;
   }
+  EXPECT_TRUE(StageSounds().empty());
 }
 
 TEST_F(Stage1Test, PhaseThreeHandsOverWithPhaseFrameNinety) {
@@ -255,6 +267,7 @@ TEST_F(Stage1Test, MarkerRowsRunAlongTheEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
     std::vector<EffectRecord>().swap(EffectList);
+    StageSounds().clear();
     EnemyCreateStage1(20);  // keeps the phase from ending
     Enter(c.phase, c.start);
     gPlayState.frameIndex = 7;
@@ -271,6 +284,8 @@ TEST_F(Stage1Test, MarkerRowsRunAlongTheEdges) {
     }
     EXPECT_EQ(markers, 15 * c.ys.size());
     EXPECT_EQ(second, c.ys);
+    // Sound 54 with every marker frame of phase 4, on the tens only later.
+    EXPECT_EQ(std::count(StageSounds().begin(), StageSounds().end(), 54), c.phase == 4 ? 15 : 8);
   }
 }
 
