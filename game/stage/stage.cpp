@@ -1,5 +1,6 @@
-// Until the stages' own timelines are built, every script opens an empty arena and runs the
-// play clock; the stage ends through the pause menu. No event makes enemies yet.
+// Until their own timelines are built, the scripts of stages 3 to 8 and of the battles open an
+// empty arena and run the play clock; the stage ends through the pause menu. Their events make
+// no enemies yet.
 #include "game/stage/stage.h"
 
 #include "game/shell/game_scene.h"
@@ -20,9 +21,6 @@ void EmptyArena() {
 
 }  // namespace
 
-void StageScript0() { EmptyArena(); }
-void StageScript1() { EmptyArena(); }
-void StageScript2() { EmptyArena(); }
 void StageScript3() { EmptyArena(); }
 void StageScript4() { EmptyArena(); }
 void StageScript5() { EmptyArena(); }
@@ -39,9 +37,6 @@ void StageScript16() { EmptyArena(); }
 void StageScript17() { EmptyArena(); }
 void StageScript18() { EmptyArena(); }
 
-i32 EnemyCreateStage0(i32) { return -1; }
-i32 EnemyCreateStage1(i32) { return -1; }
-i32 EnemyCreateStage2(i32) { return -1; }
 i32 EnemyCreateStage3(i32) { return -1; }
 i32 EnemyCreateStage4(i32) { return -1; }
 i32 EnemyCreateStage5(i32) { return -1; }

@@ -30,8 +30,28 @@ InputMask ScriptedWord(int frame) {
 // The stage's script, with enemies standing at random places to lock on to, a filled gauge for
 // the hyper presses and a fixed end.
 void ScriptedStage() {
-  StageScript1();
   PlayState& ps = gPlayState;
+  // An open arena with the play clock running: the stage's own opening (run once by the Init
+  // frame) is undone, so she stands free where the Game Init put her.
+  constexpr u32 kOpenArena = 1000;  // a phase without a case in the stage's script
+  if (ps.phase != kOpenArena) {
+    ps.arenaHalfWidth = 640.0f;
+    ps.arenaHalfHeight = 480.0f;
+    ps.arenaRadius = 0.0f;
+    ps.playClockRunning = 1;
+    ps.playerGaugesShown = 1;
+    ps.phase = kOpenArena;
+    ps.phaseFrames = 0;
+    if (!PlayerList.empty()) {
+      PlayerRecord& she = PlayerList[0];
+      she.position = {0.0f, 0.0f, 0.0f};
+      she.action = 0;
+      she.actionFrame = 0;
+      she.control = 1;
+      she.lockOn = 1;
+    }
+  }
+  StageScript1();
   if (ps.frameIndex == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
     EnemyRecord e;

@@ -260,6 +260,8 @@ void TraceBackgroundExit() { g_trace.push_back("bg exit"); }
 void TraceScript() {
   g_trace.push_back("script");
   StageScript1();
+  // The traced stage runs its play clock from the first frame.
+  gPlayState.playClockRunning = 1;
 }
 void TraceSweep() { g_trace.push_back("sweep"); }
 i32 TraceEnemyAi(i32 index) {
@@ -329,7 +331,8 @@ TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
   EXPECT_EQ(exitFrame.back(), "bg exit");
   EXPECT_EQ(std::count(exitFrame.begin(), exitFrame.end(), "bg draw 1 in pass 1"), 0);
   EXPECT_EQ(frameIndexAfter, frameIndexBefore + 1);
-  EXPECT_EQ(playFramesAfter, 2u);  // the stand-in script starts the play clock on the first frame
+  // Stage 1's own set-up frame (the Init frame) runs no play clock; the traced frame does.
+  EXPECT_EQ(playFramesAfter, 1u);
 
   // Five passes, each opened and closed, the first clearing to the stage's colour, then one present.
   std::vector<RecCall> shape;

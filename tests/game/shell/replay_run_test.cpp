@@ -18,7 +18,8 @@
 namespace {
 
 constexpr u32 kStage = 1;
-constexpr u32 kEndFrame = 400;
+// Past frame 600 of the opening, where stage 1 glides the heroine into the field.
+constexpr u32 kEndFrame = 760;
 
 // The scripted words: a fixed pattern of moves, shots and lock presses (never pause).
 InputMask ScriptedWord(int frame) {
@@ -98,8 +99,8 @@ i32 RandomMissileHandler(i32 index, i32, i32, i32, i32) {
   return index - 1;
 }
 
-// A stand-in stage that uses the random generator the way the real ones do: enemies appear at
-// random places, wander randomly and fall to the main weapon held near them.
+// The real stage 1, with more enemies that use the random generator the way the real ones do:
+// they appear at random places, wander randomly and fall to the main weapon held near them.
 void RandomStageScript() {
   StageScript1();
   RandomShots();
@@ -193,7 +194,7 @@ class ReplayRun : public GameHarness {
             QuitApplication();
           }
           harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 1000);
+        }, 1400);
     return out;
   }
 
@@ -278,7 +279,7 @@ TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
           ended = true;
           QuitApplication();
         }
-      }, 1000);
+      }, 1400);
   ASSERT_EQ(back.digests.size(), kEndFrame);  // the stage still ends by its own script
   for (size_t i = 0; i < 100; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame index " << i + 1;
   EXPECT_EQ(heldAfterEnd, std::vector<u32>(kEndFrame - 101, 0u));

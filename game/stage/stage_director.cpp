@@ -1,0 +1,109 @@
+// The shared frame of the stage directors and the record builder of the creation functions.
+#include "game/stage/stage_director.h"
+
+#include <math.h>
+
+#include <vector>
+
+#include "engine/app_frame.h"
+#include "game/enemy/enemy_table.h"
+#include "game/player/player_list.h"
+#include "game/shell/fade.h"
+#include "game/shell/game_scene.h"
+
+i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* idOrder, bool front) {
+  std::vector<EnemyRecord> built((size_t)count);
+  for (i32 i = 0; i < count; ++i) {
+    const StageEnemyRow& r = rows[i];
+    EnemyRecord& e = built[(size_t)i];
+    EnemyRecordReset(&e);
+    e.kind = r.kind;
+    e.routine = r.routine;
+    e.hp = e.maxHp = r.hp;
+    e.hittable = r.hittable;
+    e.hitShape.shape.halfWidth = r.halfWidth;
+    e.hitShape.shape.halfLength = r.halfLength;
+    e.hitShape.shape.radius = r.radius;
+    e.score = r.score;
+    e.reward = r.reward;
+    e.immuneMask = r.immune;
+    e.sizeClass = r.size;
+    e.motion = r.motion;
+    e.mirror = r.mirror;
+    e.jointOffset[0] = r.jointX;
+    e.jointOffset[1] = r.jointY;
+    e.pivotOffset[0] = r.pivotX;
+    e.pivotOffset[1] = r.pivotY;
+    e.visible = r.visible;
+    e.scaleX = r.scaleX;
+    e.edgeArrow = r.edgeArrow;
+    e.step = r.step;
+    e.position[0] = r.x;
+    e.position[1] = r.y;
+  }
+  for (i32 k = 0; k < count; ++k) {
+    const i32 i = idOrder ? idOrder[k] : k;
+    const StageEnemyRow& r = rows[i];
+    built[(size_t)i].uniqueId = r.fixedId != 0 ? r.fixedId : EnemyIssueUniqueId();
+  }
+  // Parent links only once every ID of the event exists: a part may come before its parent.
+  for (i32 i = 0; i < count; ++i)
+    if (rows[i].parent >= 0) built[(size_t)i].parentId = built[(size_t)rows[i].parent].uniqueId;
+  i32 result = -1;
+  if (front) {
+    for (i32 i = count - 1; i >= 0; --i)
+      if (rows[i].append) EnemyTable.insert(EnemyTable.begin(), built[(size_t)i]);
+    result = 0;
+  } else {
+    for (i32 i = 0; i < count; ++i) {
+      if (!rows[i].append) continue;
+      EnemyTable.push_back(built[(size_t)i]);
+      if (i == 0) result = (i32)EnemyTable.size() - 1;
+    }
+  }
+  WriteLog("敵を作成[%d] index=[%d]\n", event, result);
+  return result;
+}
+
+i32 StageCreateUnknown(i32 event) {
+  WriteLog("敵を作成[%d] index=[%d]\n", event, -1);
+  return -1;
+}
+
+i32 StageManualPlayer() {
+  const i32 p = PlayerFindById(ManualPlayerId);
+  if (p < 0) WriteLog("▲マニュアルプレイヤーをロストしました。\n");
+  return p;
+}
+
+i32 StageSpawn(i32 event, i32 routine, f32 x, f32 y) {
+  const i32 r = gPlayState.hooks.create ? gPlayState.hooks.create(event) : -1;
+  if (r < 0 || r >= (i32)EnemyTable.size()) return -1;
+  EnemyRecord& e = EnemyTable[(size_t)r];
+  e.routine = routine;
+  e.position[0] = x;
+  e.position[1] = y;
+  return r;
+}
+
+bool StageTableEmpty() { return EnemyTable.empty(); }
+
+void StageWalkTo(PlayerRecord* she, f32 x, f32 y, f32 frames) {
+  const f32 dx = x - she->position.x;
+  const f32 dy = y - she->position.y;
+  she->scriptSpeed = sqrtf(dx * dx + dy * dy) / frames;
+  she->inputAngle = atan2f(dy, dx);
+}
+
+void StageBossBonus(PlayerRecord* she) {
+  she->score += 10000;
+  she->score += she->comboPoints / 2;
+  gPlayState.playClockRunning = 0;
+}
+
+void StageEndCleared() {
+  gPlayState.endRequest = 1;
+  gPlayState.endReason = 0;
+  gPlayState.phase = 29;
+  FadeSet(1);
+}

@@ -1,0 +1,56 @@
+// What every stage director and creation function share: the manual-player check, spawning
+// through the create slot, the heroine's scripted walk, the boss bonus, the end of a cleared
+// stage, and the builder that turns an event's rows into enemy records.
+#pragma once
+#include "engine/types.h"
+#include "game/enemy/enemy_record.h"
+
+struct PlayerRecord;
+
+// One record of an event as its wave table gives it; every field not named keeps the value of
+// EnemyRecordReset. `parent` is the row (within the event) whose unique ID becomes the parent
+// link, -1 for a body; `fixedId` is 0 to issue an ID; rows with `append` 0 are built and get
+// their ID but are not added to the table.
+struct StageEnemyRow {
+  i32 kind = 0;
+  i32 parent = -1;
+  i32 routine = 0;
+  i32 hp = 0;
+  u8 hittable = 0;
+  f32 halfWidth = 0.0f, halfLength = 0.0f, radius = 0.0f;
+  i32 score = 0, reward = 0;
+  u32 immune = 0x60;
+  i32 size = 2;
+  i32 motion = -1;
+  u8 mirror = 1;
+  f32 jointX = 0.0f, jointY = 0.0f;
+  f32 pivotX = 0.0f, pivotY = 0.0f;
+  u8 visible = 1;
+  f32 scaleX = 1.0f;
+  u8 edgeArrow = 0;
+  i32 step = 0;
+  i32 fixedId = 0;
+  f32 x = 0.0f, y = 0.0f;
+  u8 append = 1;
+};
+
+// Builds the rows of an event: reset records, the rows' fields, unique IDs in `idOrder` (row
+// indices; null = row order), parent links, then appends them in row order (result: the first
+// row's index) or, with `front`, inserts them one by one at index 0 so the first row ends up
+// first (result 0). Logs the event and the result.
+i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* idOrder, bool front);
+// The log line and result of an event the creation function does not know.
+i32 StageCreateUnknown(i32 event);
+
+// The heroine's index in PlayerList, or -1 after logging that she is lost.
+i32 StageManualPlayer();
+// Asks the create slot for an event and writes the routine and position on the new record;
+// -1 (nothing written) when the event made nothing.
+i32 StageSpawn(i32 event, i32 routine, f32 x, f32 y);
+bool StageTableEmpty();
+// Sets her scripted speed and input angle so she reaches (x, y) in that many frames.
+void StageWalkTo(PlayerRecord* she, f32 x, f32 y, f32 frames);
+// Score + 10000 + half her combo points (toward zero); the play clock stops.
+void StageBossBonus(PlayerRecord* she);
+// End request with reason 0, phase 29 and the fade to black.
+void StageEndCleared();

@@ -1,0 +1,115 @@
+// The tutorial and stages 1 and 2 played through the program from scripted input words, then
+// played back from the recorded replay: the per-frame digest (enemies' kinds, routines and
+// steps included) must be the same.
+#include <algorithm>
+
+#include "game/enemy/enemy.h"
+#include "game/shot/missile.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr size_t kFrames = 720;
+
+InputMask ScriptedWord(int frame) {
+  InputMask w = 0;
+  switch ((frame / 31) % 4) {
+    case 0: w |= INPUT_LEFT; break;
+    case 1: w |= INPUT_UP; break;
+    case 2: w |= INPUT_RIGHT | INPUT_DOWN; break;
+    default: break;
+  }
+  if ((frame / 7) % 3 == 0) w |= INPUT_MAIN;
+  if (frame % 53 == 9) w |= INPUT_DASH;
+  return w;
+}
+
+struct Played {
+  std::vector<u64> digests;
+  size_t mostEnemies = 0;
+  size_t strayMissiles = 0;
+  std::vector<i32> firstBodies;  // unique IDs of the first kind-200 records, in table order
+};
+
+}  // namespace
+
+class StageReplay : public GameHarness {
+ protected:
+  Played Play(u32 stage, u32 replayKind, u32 seed) {
+    Played out;
+    Run([&](int n) {
+          if (n == 0) {
+            SeedRandom(seed);
+            StartStageNext(stage, 0, 1, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            out.digests.push_back(PlayDigest());
+            out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
+            for (const MissileRecord& m : MissileList)
+              if (m.type == 1800 && m.age == 0) ++out.strayMissiles;
+            if (out.firstBodies.size() < 3)
+              for (const EnemyRecord& e : EnemyTable)
+                if (e.kind == 200 && std::find(out.firstBodies.begin(), out.firstBodies.end(), e.uniqueId) == out.firstBodies.end())
+                  out.firstBodies.push_back(e.uniqueId);
+            if (out.digests.size() == kFrames) QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+        }, (int)kFrames + 200);
+    return out;
+  }
+};
+
+TEST_F(StageReplay, TutorialAndStagesOneAndTwoPlayBackTheSame) {
+  for (u32 stage : {0u, 1u, 2u}) {
+    SCOPED_TRACE(stage);
+    Played live = Play(stage, 0, 1234 + stage);
+    ASSERT_EQ(live.digests.size(), kFrames);
+    Played back = Play(stage, 1, 99);
+    ASSERT_EQ(back.digests.size(), kFrames);
+    for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+    if (stage == 1) {
+      // The opening's three groups are the stage's first records, and stray missiles fly at them.
+      EXPECT_EQ(live.firstBodies, (std::vector<i32>{100, 104, 108}));
+      EXPECT_GT(live.strayMissiles, 0u);
+      EXPECT_GT(live.mostEnemies, 0u);
+    }
+  }
+}
+
+// Stage 2's boss at routine 999: the director erases it, pays the bonus and ends the stage; the
+// Game Exit runs once the fade to black is over.
+TEST_F(StageReplay, StageTwoEndsAfterTheBossAndItsFade) {
+  int endFrame = -1, exitFrame = -1;
+  i32 scoreBefore = 0, scoreAfter = 0, combo = 0;
+  u32 reason = 99;
+  Run([&](int n) {
+        if (n == 0) StartStageNext(2, 0, 1, 0);
+        if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+          if (endFrame < 0 && gPlayState.phase != 16 && gPlayState.phase != 29) {
+            // Straight to the battle, the boss beaten.
+            gPlayState.phase = 16;
+            gPlayState.phaseFrames = 0;
+            const i32 b = gPlayState.hooks.create(1000);
+            EnemyTable[(size_t)b].routine = 999;
+            PlayerList[0].comboPoints = 31;
+            combo = 31;
+            scoreBefore = PlayerList[0].score;
+          } else if (endFrame < 0 && gPlayState.phase == 29) {
+            endFrame = n;
+            scoreAfter = PlayerList[0].score;
+            reason = gPlayState.endReason;
+            EXPECT_EQ(EnemyFindById(BossUniqueId), -1);
+            EXPECT_EQ(gPlayState.endRequest, 1);
+            EXPECT_EQ(gPlayState.playClockRunning, 0);
+          }
+        } else if (endFrame >= 0 && exitFrame < 0) {
+          exitFrame = n;
+          QuitApplication();
+        }
+      }, 400);
+  ASSERT_GE(endFrame, 0);
+  EXPECT_EQ(scoreAfter, scoreBefore + 10000 + combo / 2);
+  EXPECT_EQ(reason, 0u);
+  EXPECT_EQ(exitFrame - endFrame, 21);
+}
