@@ -38,7 +38,9 @@ inline constexpr const char* kDataFolders[] = {"mdl"};
 inline constexpr DataImageRow kDataImages[] = {
   // pack                     name             first last  w    h   cellW cellH  used by
   // HUD and play screen
-  {"mdl\\system.dat",        "system",          0, 0,   512, 512,  64,  64, "game scene (HUD sheet)"},
+  // The HUD sheet reaches x 749 with the combo digits (59 x 59 cells from (450, 260), 60 apart,
+  // the second glyph row 60 lower); cells of 30 x 20 keep every source rectangle on its own cells.
+  {"mdl\\system.dat",        "system",          0, 0,  1024, 512,  30,  20, "game scene (HUD sheet), combo counter"},
   {"mdl\\system.dat",        "Lock",            0, 0,   128, 128,   0,   0, "game scene (target marks)"},
   {"mdl\\system.dat",        "LockB",           0, 0,   128, 128,   0,   0, "game scene (target marks)"},
   {"mdl\\system.dat",        "Locke",           0, 0,   128, 128,   0,   0, "game scene (lock marks)"},

@@ -52,8 +52,8 @@ void EnemyEraseByKind(i32 kind) {
 f32 EnemyAngleToPlayer(u32 playerId, i32 enemyIndex) {
   i32 p = PlayerFindById(playerId);
   if (p < 0) return 3.14159274f;
-  f32 dy = PlayerList[(size_t)p].y - EnemyTable[(size_t)enemyIndex].position[1];
-  f32 dx = PlayerList[(size_t)p].x - EnemyTable[(size_t)enemyIndex].position[0];
+  f32 dy = PlayerList[(size_t)p].position.y - EnemyTable[(size_t)enemyIndex].position[1];
+  f32 dx = PlayerList[(size_t)p].position.x - EnemyTable[(size_t)enemyIndex].position[0];
   return (f32)std::atan2((f64)dy, (f64)dx);
 }
 

@@ -1,11 +1,18 @@
 #include "game/player/action_table.h"
 
-WeaponRecord WeaponRecordTable[kPlayerActionCount];
-
 #include <cstdio>
 
+#include "game/player/damage.h"
+#include "game/player/fuse.h"
+#include "game/player/hyper.h"
+#include "game/player/movement.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/save_data.h"
+
+WeaponRecord WeaponRecordTable[kPlayerActionCount];
+ActionTableArrays ActionTable;
+
+void ActionNothing(i32) {}
 
 namespace {
 
@@ -36,6 +43,32 @@ const WeaponRow kWeapons[] = {
     {187, 26, "FUSE", "COM_WEAPON_FUSE", 12, 1},
 };
 
+struct ActionRow {
+  i32 action;
+  ActionModelSetFunction modelSet;
+  ActionUpdateFunction update;
+  ActionDrawFunction draw;
+};
+
+// The common actions: model set, update, draw. The event actions and the weapons bring their
+// own rows with their modules.
+const ActionRow kCommonActions[] = {
+    {0, nullptr, NeutralUpdate, NeutralDraw},
+    {2, nullptr, ScriptMoveUpdate, NeutralDraw},
+    {3, nullptr, AbsentUpdate, ActionNothing},
+    {4, nullptr, CoastUpdate, DashDraw},
+    {11, nullptr, DamageUpdate, DamageDraw},
+    {12, nullptr, DefeatUpdate, DefeatDraw},
+    {13, nullptr, HoldUpdate, HoldDraw},
+    {14, nullptr, DashUpdate, DashDraw},
+    {16, nullptr, HyperStartUpdate, HyperStartDraw},
+    {17, nullptr, RiseUpdate, RiseDraw},
+    {19, nullptr, StandForwardUpdate, StandForwardDraw},
+    {26, nullptr, FlyAwayUpdate, FuseDraw},
+    {27, nullptr, HyperPoseUpdate, HyperStartDraw},
+    {50, nullptr, DashBlockedUpdate, DamageDraw},
+};
+
 void CopyText(char* to, size_t size, const char* from) {
   snprintf(to, size, "%s", from);
 }
@@ -43,6 +76,7 @@ void CopyText(char* to, size_t size, const char* from) {
 }  // namespace
 
 void ActionTableInit() {
+  ActionTable = ActionTableArrays{};
   for (WeaponRecord& r : WeaponRecordTable) {
     r = WeaponRecord{};
     r.slotMask = 1;
@@ -55,6 +89,11 @@ void ActionTableInit() {
     CopyText(r.displayName, sizeof r.displayName, w.displayName);
     r.implemented = w.implemented;
     r.weaponNumber = w.weaponNumber;
+  }
+  for (const ActionRow& a : kCommonActions) {
+    ActionTable.modelSet[a.action] = a.modelSet;
+    ActionTable.update[a.action] = a.update;
+    ActionTable.draw[a.action] = a.draw;
   }
   SaveFolderCreate("replay");
   SaveFolderCreate("screen");

@@ -12,6 +12,21 @@ struct WeaponRecord {
   u32 weaponNumber;      // WeaponNumber 1-26, 0 for every action that is not a first action
 };
 
+using ActionModelSetFunction = void (*)(i32 variant);  // costume 1, 2, or 0 for the event sets
+using ActionUpdateFunction = void (*)(i32 playerIndex);
+using ActionDrawFunction = void (*)(i32 playerIndex);
+
+// Three parallel arrays indexed by PlayerAction; a null entry is skipped.
+struct ActionTableArrays {
+  ActionModelSetFunction modelSet[kPlayerActionCount];
+  ActionUpdateFunction update[kPlayerActionCount];
+  ActionDrawFunction draw[kPlayerActionCount];
+};
+extern ActionTableArrays ActionTable;
+
+// The do-nothing entry of the table.
+void ActionNothing(i32);
+
 // One record per PlayerAction, filled by ActionTableInit.
 extern WeaponRecord WeaponRecordTable[kPlayerActionCount];
 

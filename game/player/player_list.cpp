@@ -1,17 +1,71 @@
-// The player list as far as the Game scene needs it while the heroine's actions and weapons are
-// not built: one manual player that flies with the direction buttons and locks on with the lock
-// button.
 #include "game/player/player_list.h"
 
 #include <cmath>
 
+#include "engine/app_frame.h"
 #include "game/enemy/enemy.h"
+#include "game/player/action_model_set.h"
 #include "game/shell/game_scene.h"
-#include "game/shell/input.h"
 #include "game/shell/main_loop.h"
-#include "game/shell/target.h"
 
 std::vector<PlayerRecord> PlayerList;
+
+namespace {
+
+constexpr i32 kStartHp = 1000;
+
+// The steps that the heroine and the decoy share: reset, hit points, id, neutral, costume.
+PlayerRecord FreshPlayer() {
+  PlayerRecord p{};
+  PlayerRecordReset(&p);
+  p.hp = p.maxHp = p.hpCeiling = kStartHp;
+  p.alive = 1;
+  p.id = ManualPlayerId;
+  p.heat = 0.0f;
+  p.hyperGauge = 0.0f;
+  p.action = 0;
+  p.actionFrame = 0;
+  u32 stage = gPlayState.stage;
+  p.modelVariant = (stage == 0 || stage == 1 || stage == 10) ? 1 : 2;
+  return p;
+}
+
+}  // namespace
+
+void PlayerRecordReset(PlayerRecord* r) {
+  std::vector<u32>().swap(r->lockedTargets);
+  // The entries of slotOfAction past the three slots are left for the list's set-up.
+  i32 slots[kPlayerActionSlots];
+  for (i32 a = 3; a < kPlayerActionSlots; ++a) slots[a] = r->slotOfAction[a];
+  *r = PlayerRecord{};
+  for (i32 a = 3; a < kPlayerActionSlots; ++a) r->slotOfAction[a] = slots[a];
+  r->status = 1;
+  r->lockOn = 1;
+  r->hittable = 1;
+  r->control = 1;
+  r->comboClock = 1;
+}
+
+void PlayerListInit() {
+  PlayerListClear();
+  PlayerRecord p = FreshPlayer();
+  for (int k = 0; k < 3; ++k) p.slotAction[k] = (i32)gMenuSelection.loadout[k];
+  if (gMenuSelection.startStage == 0) {
+    // The tutorial always teaches with RIFLE-M, BAZOOKA and SWORD.
+    p.slotAction[0] = 51;
+    p.slotAction[1] = 70;
+    p.slotAction[2] = 63;
+  }
+  for (i32 a = 0; a < kPlayerActionSlots; ++a) {
+    p.slotOfAction[a] = 99;
+    for (int k = 0; k < 3; ++k)
+      if (a == p.slotAction[k]) p.slotOfAction[a] = k;  // a later slot wins
+  }
+  PlayerList.push_back(std::move(p));
+  ModelPlayerInit(&PlayerList[0]);
+}
+
+void PlayerListClear() { std::vector<PlayerRecord>().swap(PlayerList); }
 
 i32 PlayerFindById(u32 id) {
   for (size_t i = 0; i < PlayerList.size(); ++i)
@@ -19,50 +73,26 @@ i32 PlayerFindById(u32 id) {
   return -1;
 }
 
-f32 PlayerAngleToEnemy(i32 playerIndex, i32 enemyId) {
-  i32 e = EnemyFindById(enemyId);
-  if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return 3.14159265f;
-  const PlayerRecord& p = PlayerList[playerIndex];
-  return std::atan2(EnemyTable[e].position[1] - p.y, EnemyTable[e].position[0] - p.x);
-}
-
-void ActionModelSetReset() {}
-
-void PlayerListInit() {
-  std::vector<PlayerRecord>().swap(PlayerList);
-  PlayerRecord p{};
-  p.id = ManualPlayerId;
-  p.hp = 100;
-  for (int i = 0; i < 3; ++i) p.loadout[i] = gMenuSelection.loadout[i];
-  PlayerList.push_back(p);
-}
-
-void PlayerListUpdate() {
-  const InputState& in = gPlayState.input;
-  auto held = [&](u32 i) { return in.state[i] >= 2; };
-  for (size_t i = 0; i < PlayerList.size(); ++i) {
-    PlayerRecord& p = PlayerList[i];
-    if (p.id != ManualPlayerId) continue;
-    // World x grows toward the screen's left.
-    f32 speed = gPlayState.moveSpeed;
-    if (held(INPUT_STATE_RIGHT)) p.x -= speed;
-    if (held(INPUT_STATE_LEFT)) p.x += speed;
-    if (held(INPUT_STATE_UP)) p.y += speed;
-    if (held(INPUT_STATE_DOWN)) p.y -= speed;
-    f32 w = gPlayState.arenaHalfWidth, h = gPlayState.arenaHalfHeight;
-    if (w > 0.0f) p.x = std::fmax(-w, std::fmin(w, p.x));
-    if (h > 0.0f) p.y = std::fmax(-h, std::fmin(h, p.y));
-    if (in.state[INPUT_STATE_LOCK] == 3) {
-      p.lockOn = p.lockOn ? 0 : 1;
-      if (p.lockOn) TargetAcquireNearest((i32)i);
-    }
-    TargetRefresh((i32)i);
+PlayerRecord* PlayerGetManual() {
+  i32 i = PlayerFindById(ManualPlayerId);
+  if (i < 0) {
+    WriteLog("▲マニュアルプレイヤーをロストしました。\n");
+    return nullptr;
   }
+  return &PlayerList[(size_t)i];
 }
 
-void PlayerListDraw() {}
-void PlayerAuraDraw() {}
-void PlayerHudDraw() {}
-void PlayerComboDraw() {}
-void ModelPlayerExit() {}
-void PlayerListClear() { std::vector<PlayerRecord>().swap(PlayerList); }
+f32 PlayerAngleToEnemy(i32 playerIndex, u32 enemyUniqueId) {
+  i32 e = EnemyFindById((i32)enemyUniqueId);
+  if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return 3.1415927f;
+  const PlayerRecord& p = PlayerList[(size_t)playerIndex];
+  return std::atan2(EnemyTable[(size_t)e].position[1] - p.position.y, EnemyTable[(size_t)e].position[0] - p.position.x);
+}
+
+i32 PlayerAddDecoy() {
+  PlayerRecord p = FreshPlayer();
+  // Nothing reads the decoy's slots; it carries no weapon.
+  for (i32 a = 0; a < kPlayerActionSlots; ++a) p.slotOfAction[a] = 99;
+  PlayerList.push_back(std::move(p));
+  return (i32)PlayerList.size() - 1;
+}

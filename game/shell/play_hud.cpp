@@ -16,8 +16,6 @@ GCommentState gGComment;
 
 namespace {
 
-constexpr f32 kTwoPi = 6.28318531f;
-
 // Centre of the view along one axis for the follow modes; half the visible extent a, arena
 // half extent h.
 f32 FollowAxis(u32 mode, f32 player, f32 a, f32 h, f32 current) {
@@ -46,9 +44,9 @@ void GameCameraUpdate() {
   camera->SetOrthographic(640.0f * zoom, 480.0f * zoom, 0.0f, 1500.0f);
   const f32 ax = 320.0f * zoom, ay = 240.0f * zoom;
   gScreenView.centreX =
-      FollowAxis(gScreenView.followMode, PlayerList[p].x, ax, gPlayState.arenaHalfWidth, gScreenView.centreX);
+      FollowAxis(gScreenView.followMode, PlayerList[p].position.x, ax, gPlayState.arenaHalfWidth, gScreenView.centreX);
   gScreenView.centreY =
-      FollowAxis(gScreenView.followMode, PlayerList[p].y, ay, gPlayState.arenaHalfHeight, gScreenView.centreY);
+      FollowAxis(gScreenView.followMode, PlayerList[p].position.y, ay, gPlayState.arenaHalfHeight, gScreenView.centreY);
   Vector3 eye = {gScreenView.centreX, gScreenView.centreY, 500.0f};
   Vector3 target = {gScreenView.centreX, gScreenView.centreY, 0.0f};
   Vector3 up = {0.0f, 1.0f, 0.0f};

@@ -45,8 +45,8 @@ void SortCandidates(std::vector<Candidate>& c) {
 }
 
 bool PlayerTargets(const PlayerRecord& p, i32 uniqueId) {
-  for (i32 serial : p.targets)
-    if (TargetGetEnemyId(serial) == uniqueId) return true;
+  for (u32 serial : p.lockedTargets)
+    if (TargetGetEnemyId((i32)serial) == uniqueId) return true;
   return false;
 }
 
@@ -59,10 +59,10 @@ bool Acquire(i32 playerIndex, bool cone, f32 facing) {
     if (!e.hittable || !e.visible || !InViewWithMargin(e)) continue;
     const PlayerRecord& p = PlayerList[playerIndex];
     if (cone) {
-      f32 toEnemy = PlayerAngleToEnemy(playerIndex, e.uniqueId);
+      f32 toEnemy = PlayerAngleToEnemy(playerIndex, (u32)e.uniqueId);
       if (std::fabs(AngleDiff(facing, toEnemy)) > 1.0471976f) continue;
     }
-    f32 a[2] = {p.x, p.y}, b[2] = {e.position[0], e.position[1]};
+    f32 a[2] = {p.position.x, p.position.y}, b[2] = {e.position[0], e.position[1]};
     candidates.push_back({e.uniqueId, PointDistance(a, b)});
   }
   SortCandidates(candidates);
@@ -71,7 +71,7 @@ bool Acquire(i32 playerIndex, bool cone, f32 facing) {
     TargetRecord r = {(i32)gPlayState.targetSerial, c.uniqueId, 0, 0.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f};
     gPlayState.targetSerial++;
     gPlayState.TargetTable.push_back(r);
-    PlayerList[playerIndex].targets.push_back(r.serial);
+    PlayerList[playerIndex].lockedTargets.push_back((u32)r.serial);
     SoundEffectPlay(9);
     return true;
   }
@@ -144,9 +144,9 @@ i32 TargetAcquireRandom() {
 
 void TargetRefresh(i32 playerIndex) {
   if (playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return;
-  std::vector<i32>& list = PlayerList[playerIndex].targets;
+  std::vector<u32>& list = PlayerList[playerIndex].lockedTargets;
   for (size_t i = 0; i < list.size();) {
-    i32 id = TargetGetEnemyId(list[i]);
+    i32 id = TargetGetEnemyId((i32)list[i]);
     i32 e = id == -1 ? -1 : EnemyFindById(id);
     bool keep = e >= 0 && EnemyTable[e].hittable == 1 && EnemyTable[e].visible == 1 && InViewWithMargin(EnemyTable[e]);
     if (keep)
@@ -177,12 +177,12 @@ f32 TargetAngleFromPlayer(i32 serial, i32 playerIndex) {
 bool TargetIsBeyondPlayerX(i32 serial, i32 playerIndex) {
   i32 e = TargetGetEnemyIndex(serial);
   if (e < 0 || playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return false;
-  return EnemyTable[e].position[0] > PlayerList[playerIndex].x;
+  return EnemyTable[e].position[0] > PlayerList[playerIndex].position.x;
 }
 
 void TargetKeepFirst(i32 playerIndex) {
   if (playerIndex < 0 || playerIndex >= (i32)PlayerList.size()) return;
-  std::vector<i32>& list = PlayerList[playerIndex].targets;
+  std::vector<u32>& list = PlayerList[playerIndex].lockedTargets;
   if (list.size() > 1) list.resize(1);
 }
 
@@ -193,7 +193,7 @@ void TargetUpdate() {
     if (!r.dying) {
       bool listed = false;
       for (const PlayerRecord& p : PlayerList)
-        if (std::find(p.targets.begin(), p.targets.end(), r.serial) != p.targets.end()) listed = true;
+        if (std::find(p.lockedTargets.begin(), p.lockedTargets.end(), (u32)r.serial) != p.lockedTargets.end()) listed = true;
       if (listed) {
         i32 e = EnemyFindById(r.enemy);
         if (e >= 0) {
@@ -231,9 +231,9 @@ void LockUpdate() {
       i32 p = PlayerFindById((u32)m.owner);
       i32 e = EnemyFindById(m.enemy);
       if (p >= 0 && e >= 0 && PlayerList[p].hp > 0 && PlayerList[p].action != 12) {
-        m.x = PlayerList[p].x;
-        m.y = PlayerList[p].y;
-        m.z = PlayerList[p].z;
+        m.x = PlayerList[p].position.x;
+        m.y = PlayerList[p].position.y;
+        m.z = PlayerList[p].position.z;
         LiveStep(m);
         ++i;
         continue;

@@ -259,7 +259,7 @@ void MissileApplyRow(MissileRecord& m, const MissileRow& row, i32 ownerPlayer) {
   if (row.aim == AIM_PLAYER) m.target = ManualPlayerId;
   if (row.aim == AIM_LOCK && ownerPlayer >= 0) {
     const PlayerRecord& p = PlayerList[(size_t)ownerPlayer];
-    if (p.lockOn && !p.targets.empty()) m.target = (ObjectHandle)TargetGetEnemyId(p.targets[0]);
+    if (p.lockOn && !p.lockedTargets.empty()) m.target = (ObjectHandle)TargetGetEnemyId((i32)p.lockedTargets[0]);
   }
 }
 

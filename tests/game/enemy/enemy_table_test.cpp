@@ -177,12 +177,12 @@ TEST_F(EnemyTableTest, AngleToThePlayer) {
   EXPECT_EQ(EnemyAngleToPlayer(ManualPlayerId, 0), 3.14159274f) << "no player";
   PlayerRecord p{};
   p.id = ManualPlayerId;
-  p.x = 40.0f;
-  p.y = 80.0f;
+  p.position.x = 40.0f;
+  p.position.y = 80.0f;
   PlayerList.push_back(p);
   EXPECT_EQ(EnemyAngleToPlayer(ManualPlayerId, 0), 1.57079637f) << "straight above";
-  PlayerList[0].x = 10.0f;
-  PlayerList[0].y = 10.0f;
+  PlayerList[0].position.x = 10.0f;
+  PlayerList[0].position.y = 10.0f;
   EXPECT_EQ(EnemyAngleToPlayer(ManualPlayerId, 0), (f32)std::atan2(30.0, -30.0));
   EXPECT_EQ(EnemyAngleToPlayer(ManualPlayerId + 1, 0), 3.14159274f) << "another id";
 }

@@ -407,12 +407,12 @@ TEST_F(GameHarness, PauseOpensOnReleaseAndHoldsThePlayStill) {
           activeAfterRelease = gPause.active;
           frameIndexAtPause = gPlayState.frameIndex;
           wordsAtPause = (u32)gReplayRecord.log.words[1].size();
-          xAtPause = PlayerList.at(0).x;
+          xAtPause = PlayerList.at(0).position.x;
           harness::HoldWord(INPUT_RIGHT | INPUT_MAIN);  // moves nothing while paused
         }
         if (n > 32 && n < 60) {
           stillDuringPause = stillDuringPause && gPause.active && gPlayState.frameIndex == frameIndexAtPause &&
-                             gReplayRecord.log.words[1].size() == wordsAtPause && PlayerList.at(0).x == xAtPause;
+                             gReplayRecord.log.words[1].size() == wordsAtPause && PlayerList.at(0).position.x == xAtPause;
         }
         if (n == 60) harness::HoldWord(INPUT_PAUSE);  // the menu is open by now: back to play
         if (n == 61) harness::HoldWord(0);

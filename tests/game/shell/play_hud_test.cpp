@@ -174,8 +174,8 @@ TEST_F(HudGraphics, FollowModes) {
     gScreenView.centreY = -7.0f;
     gPlayState.arenaHalfWidth = c.hw;
     gPlayState.arenaHalfHeight = c.hh;
-    PlayerList[0].x = c.px;
-    PlayerList[0].y = c.py;
+    PlayerList[0].position.x = c.px;
+    PlayerList[0].position.y = c.py;
     PlatformRecordingCalls().clear();
     GameCameraUpdate();
     EXPECT_EQ(gScreenView.centreX, c.cx) << c.mode << " " << c.px;
@@ -198,7 +198,7 @@ TEST_F(HudGraphics, CameraWithoutTheHeroineLogsAndKeepsTheCentre) {
   gScreenView.centreX = 5.0f;
   gPlayState.arenaHalfWidth = 640.0f;
   PlayerList[0].id = 7;
-  PlayerList[0].x = 200.0f;
+  PlayerList[0].position.x = 200.0f;
   GameCameraUpdate();
   GameCameraUpdate();
   EXPECT_EQ(log_, "▲マニュアルプレイヤーをロストしました。\n▲マニュアルプレイヤーをロストしました。\n");

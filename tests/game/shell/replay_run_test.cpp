@@ -101,7 +101,7 @@ i32 RandomEnemyAi(i32 index) {
   e.position[1] += GetRandomFloat(-3.0f, 3.0f);
   i32 p = PlayerFindById(ManualPlayerId);
   if (p < 0 || gPlayState.input.state[INPUT_STATE_MAIN] < 2) return index;
-  f32 dx = e.position[0] - PlayerList[(size_t)p].x, dy = e.position[1] - PlayerList[(size_t)p].y;
+  f32 dx = e.position[0] - PlayerList[(size_t)p].position.x, dy = e.position[1] - PlayerList[(size_t)p].position.y;
   if (dx * dx + dy * dy > 250.0f * 250.0f) return index;
   e.hp -= 1;
   if (e.hp > 0) return index;

@@ -13,9 +13,9 @@ namespace {
 
 class Targets : public PlayFixture {};
 
-std::vector<i32> Enemies(const std::vector<i32>& serials) {
+std::vector<i32> Enemies(const std::vector<u32>& serials) {
   std::vector<i32> out;
-  for (i32 s : serials) out.push_back(TargetGetEnemyId(s));
+  for (u32 s : serials) out.push_back(TargetGetEnemyId((i32)s));
   return out;
 }
 
@@ -38,8 +38,8 @@ TEST_F(Targets, NearestFirstThenTheNextFreeOne) {
   ReopenSoundGates();
   ASSERT_TRUE(TargetAcquireNearest(0));
   ASSERT_TRUE(TargetAcquireNearest(0));
-  EXPECT_EQ(PlayerList[0].targets, (std::vector<i32>{100, 101, 102}));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{201, 202, 200}));
+  EXPECT_EQ(PlayerList[0].lockedTargets, (std::vector<u32>{100, 101, 102}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{201, 202, 200}));
   // Every candidate taken: nothing changes and nothing sounds.
   ReopenSoundGates();
   EXPECT_FALSE(TargetAcquireNearest(0));
@@ -52,14 +52,14 @@ TEST_F(Targets, EqualDistancesKeepTableOrder) {
   EnemyTable = {MakeEnemy(300, 0.0f, 150.0f), MakeEnemy(301, 150.0f, 0.0f), MakeEnemy(302, -150.0f, 0.0f),
                 MakeEnemy(303, 0.0f, -150.0f), MakeEnemy(304, 10.0f, 0.0f)};
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(TargetAcquireNearest(0));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{304, 300, 301, 302, 303}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{304, 300, 301, 302, 303}));
 }
 
 TEST_F(Targets, ManyCandidatesStillComeNearestFirst) {
   // More than 32 candidates take the other sort; distinct distances keep their order.
   for (i32 i = 0; i < 40; ++i) EnemyTable.push_back(MakeEnemy(500 + i, 300.0f - 7.0f * (f32)i, 1.0f));
   for (i32 i = 0; i < 40; ++i) ASSERT_TRUE(TargetAcquireNearest(0)) << i;
-  auto taken = Enemies(PlayerList[0].targets);
+  auto taken = Enemies(PlayerList[0].lockedTargets);
   for (i32 i = 1; i < 40; ++i) {
     const f32 a = std::fabs(300.0f - 7.0f * (f32)(taken[i - 1] - 500));
     const f32 b = std::fabs(300.0f - 7.0f * (f32)(taken[i] - 500));
@@ -70,18 +70,18 @@ TEST_F(Targets, ManyCandidatesStillComeNearestFirst) {
 TEST_F(Targets, EachPlayerKeepsItsOwnTargets) {
   PlayerRecord other{};
   other.id = 5;
-  other.x = 1000.0f;
+  other.position.x = 1000.0f;
   PlayerList.push_back(other);
   EnemyTable = {MakeEnemy(600, 10.0f, 0.0f), MakeEnemy(601, 20.0f, 0.0f)};
   ASSERT_TRUE(TargetAcquireNearest(1));
-  EXPECT_EQ(Enemies(PlayerList[1].targets), std::vector<i32>{601});
+  EXPECT_EQ(Enemies(PlayerList[1].lockedTargets), std::vector<i32>{601});
   ASSERT_TRUE(TargetAcquireNearest(0));
   ASSERT_TRUE(TargetAcquireNearest(0));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{600, 601}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{600, 601}));
   // A record lives while any player lists it. (A record dropped before it has grown any is gone
   // in the frame its fade starts.)
   TargetUpdate();
-  PlayerList[0].targets.clear();
+  PlayerList[0].lockedTargets.clear();
   TargetUpdate();
   ASSERT_EQ(gPlayState.TargetTable.size(), 3u);
   EXPECT_EQ(gPlayState.TargetTable[0].dying, 0);
@@ -96,14 +96,14 @@ TEST_F(Targets, CandidatesNeedBothFlagsAndTheViewWithMargin) {
   ASSERT_TRUE(TargetAcquireNearest(0));
   ASSERT_TRUE(TargetAcquireNearest(0));
   EXPECT_FALSE(TargetAcquireNearest(0));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{6, 5}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{6, 5}));
   // The view follows the centre and the zoom.
   gScreenView.centreX = 1000.0f;
   gScreenView.zoom = 2.0f;
   EnemyTable = {MakeEnemy(7, 1000.0f - 739.0f, 0.0f), MakeEnemy(8, 1000.0f + 740.0f, 0.0f)};
   ASSERT_TRUE(TargetAcquireNearest(0));
   EXPECT_FALSE(TargetAcquireNearest(0));
-  EXPECT_EQ(TargetGetEnemyId(PlayerList[0].targets.back()), 7);
+  EXPECT_EQ(TargetGetEnemyId((i32)PlayerList[0].lockedTargets.back()), 7);
 }
 
 TEST_F(Targets, InFrontConeIsInclusiveAtAThirdOfPi) {
@@ -120,15 +120,15 @@ TEST_F(Targets, InFrontConeIsInclusiveAtAThirdOfPi) {
     ResetPlayForTest();
     EnemyTable = {MakeEnemy(10, 200.0f, 0.0f), MakeEnemy(11, -100.0f, 0.0f)};
     ASSERT_TRUE(TargetAcquireInFront(0, c.facing));
-    ASSERT_EQ(PlayerList[0].targets.size(), 1u);
-    EXPECT_EQ(TargetGetEnemyId(PlayerList[0].targets[0]), c.taken) << c.facing;
+    ASSERT_EQ(PlayerList[0].lockedTargets.size(), 1u);
+    EXPECT_EQ(TargetGetEnemyId((i32)PlayerList[0].lockedTargets[0]), c.taken) << c.facing;
   }
   // The one in the cone already taken: the nearest free one elsewhere.
   ResetPlayForTest();
   EnemyTable = {MakeEnemy(10, 200.0f, 0.0f), MakeEnemy(11, -100.0f, 0.0f), MakeEnemy(12, -300.0f, 0.0f)};
   ASSERT_TRUE(TargetAcquireInFront(0, 0.0f));
   ASSERT_TRUE(TargetAcquireInFront(0, 0.0f));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{10, 11}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{10, 11}));
 }
 
 TEST_F(Targets, RandomPickDrawsOncePerExtraCandidate) {
@@ -160,27 +160,27 @@ TEST_F(Targets, RefreshDropsLostTargetsAndReacquires) {
   EnemyTable = {MakeEnemy(60, 10.0f, 0.0f), MakeEnemy(61, 20.0f, 0.0f), MakeEnemy(62, 30.0f, 0.0f),
                 MakeEnemy(63, 300.0f, 0.0f)};
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(TargetAcquireNearest(0));
-  EXPECT_EQ(Enemies(PlayerList[0].targets), (std::vector<i32>{60, 61, 62}));
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), (std::vector<i32>{60, 61, 62}));
   // 61 destroyed, 62 with its hittable flag 2 (acquirable, but refresh wants exactly 1).
   EnemyTable.erase(EnemyTable.begin() + 1);
   EnemyTable[1].hittable = 2;
   TargetRefresh(0);
-  EXPECT_EQ(PlayerList[0].targets, (std::vector<i32>{100}));
+  EXPECT_EQ(PlayerList[0].lockedTargets, (std::vector<u32>{100}));
   // The last one leaves the view by more than 50 pixels; lock-on off: the list stays empty.
   EnemyTable[0].position[0] = 400.0f;
   TargetRefresh(0);
-  EXPECT_TRUE(PlayerList[0].targets.empty());
+  EXPECT_TRUE(PlayerList[0].lockedTargets.empty());
   // With the lock-on set, the nearest other candidate is taken in the same call.
   ASSERT_TRUE(TargetAcquireNearest(0));
-  EXPECT_EQ(TargetGetEnemyId(PlayerList[0].targets[0]), 62);
+  EXPECT_EQ(TargetGetEnemyId((i32)PlayerList[0].lockedTargets[0]), 62);
   EnemyTable[1].visible = 0;
   PlayerList[0].lockOn = 1;
   TargetRefresh(0);
-  EXPECT_EQ(Enemies(PlayerList[0].targets), std::vector<i32>{63});
+  EXPECT_EQ(Enemies(PlayerList[0].lockedTargets), std::vector<i32>{63});
 }
 
 TEST_F(Targets, LookupsAnswerAbsenceWithTheirMarks) {
-  PlayerList[0].x = 50.0f;
+  PlayerList[0].position.x = 50.0f;
   EnemyTable = {MakeEnemy(70, 60.0f, 10.0f), MakeEnemy(71, 50.0f, -30.0f)};
   ASSERT_TRUE(TargetAcquireNearest(0));
   ASSERT_TRUE(TargetAcquireNearest(0));
@@ -200,14 +200,14 @@ TEST_F(Targets, LookupsAnswerAbsenceWithTheirMarks) {
 }
 
 TEST_F(Targets, KeepFirstLeavesTheFirstSerial) {
-  PlayerList[0].targets = {105, 103, 104};
+  PlayerList[0].lockedTargets = {105, 103, 104};
   TargetKeepFirst(0);
-  EXPECT_EQ(PlayerList[0].targets, std::vector<i32>{105});
+  EXPECT_EQ(PlayerList[0].lockedTargets, (std::vector<u32>{105}));
   TargetKeepFirst(0);
-  EXPECT_EQ(PlayerList[0].targets, std::vector<i32>{105});
-  PlayerList[0].targets.clear();
+  EXPECT_EQ(PlayerList[0].lockedTargets, (std::vector<u32>{105}));
+  PlayerList[0].lockedTargets.clear();
   TargetKeepFirst(0);
-  EXPECT_TRUE(PlayerList[0].targets.empty());
+  EXPECT_TRUE(PlayerList[0].lockedTargets.empty());
 }
 
 TEST_F(Targets, TargetGrowsSettlesAndFadesOutInTwentyFrames) {
@@ -247,7 +247,7 @@ TEST_F(Targets, TargetGrowsSettlesAndFadesOutInTwentyFrames) {
   EXPECT_EQ(gPlayState.TargetTable[0].dying, 0) << "still listed by the player";
   // The refresh drops it; the next update starts the fade in the same frame.
   TargetRefresh(0);
-  EXPECT_TRUE(PlayerList[0].targets.empty());
+  EXPECT_TRUE(PlayerList[0].lockedTargets.empty());
   const f32 spin = gPlayState.TargetTable[0].spin;
   TargetUpdate();
   r = gPlayState.TargetTable[0];
@@ -271,7 +271,7 @@ TEST_F(Targets, RemovalKeepsWalkingAtTheSamePlace) {
   // Serial 100 is nearly faded out, serial 101 still listed.
   gPlayState.TargetTable[0].dying = 1;
   gPlayState.TargetTable[0].alpha = 0.05f;
-  PlayerList[0].targets = {101};
+  PlayerList[0].lockedTargets = {101};
   TargetUpdate();
   ASSERT_EQ(gPlayState.TargetTable.size(), 1u);
   EXPECT_EQ(gPlayState.TargetTable[0].serial, 101);
@@ -280,9 +280,9 @@ TEST_F(Targets, RemovalKeepsWalkingAtTheSamePlace) {
 
 TEST_F(Targets, LockMarkerFollowsTheHeroineAndFades) {
   EnemyTable = {MakeEnemy(120, 0.0f, 0.0f)};
-  PlayerList[0].x = 11.0f;
-  PlayerList[0].y = 22.0f;
-  PlayerList[0].z = 33.0f;
+  PlayerList[0].position.x = 11.0f;
+  PlayerList[0].position.y = 22.0f;
+  PlayerList[0].position.z = 33.0f;
   EXPECT_EQ(LockCreate(120), 100);
   EXPECT_EQ(LockCreate(120), 101);
   EXPECT_EQ(log_, "ロックを作成しました\nロックを作成しました\n");

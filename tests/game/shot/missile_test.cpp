@@ -47,7 +47,7 @@ class MissileTest : public ::testing::Test {
     p.id = id;
     p.aimAngle = aim;
     p.lockOn = lockOn;
-    p.targets = std::move(targets);
+    for (i32 t : targets) p.lockedTargets.push_back((u32)t);
     PlayerList.push_back(p);
     return (i32)PlayerList.size() - 1;
   }

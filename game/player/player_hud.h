@@ -1,0 +1,4 @@
+// The player's HUD: gauges, score and weapon panel.
+#pragma once
+
+void PlayerHudDraw();
