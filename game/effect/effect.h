@@ -6,8 +6,9 @@
 class Texture;
 
 // The effect module's textures that other draws borrow (the caution markers of the floating
-// words); loaded by EffectInit, released by EffectExit.
+// words, the player aura's "shield"); loaded by EffectInit, released by EffectExit.
 struct EffectTextures {
+  Texture* shield;
   Texture* shotit;
   Texture* shotitB;
   Texture* shotitC;
