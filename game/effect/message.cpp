@@ -136,6 +136,11 @@ void MessageAdd(const f32* position, i32 kind, i32 id) {
   MessageList.push_back(m);
 }
 
+void MessageAdd(const Vector3* position, i32 kind, i32 id) {
+  const f32 at[3] = {position->x, position->y, position->z};
+  MessageAdd(at, kind, id);
+}
+
 void MessageUpdate() {
   for (size_t i = 0; i < MessageList.size(); ++i) {
     MessageRecord& m = MessageList[i];

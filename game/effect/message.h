@@ -27,9 +27,6 @@ void MessageExit();
 void MessageLoadTextures();
 void MessageAdd(const f32* position, i32 kind, i32 id);
 // The same for a caller that keeps its position as a vector (the players).
-inline void MessageAdd(const Vector3* position, i32 kind, i32 id) {
-  const f32 at[3] = {position->x, position->y, position->z};
-  MessageAdd(at, kind, id);
-}
+void MessageAdd(const Vector3* position, i32 kind, i32 id);
 void MessageUpdate();
 void MessageDraw();
