@@ -53,7 +53,7 @@ void NeutralAim(i32 i) {
   }
 }
 
-void AfterImage(const PlayerRecord& p, Model* m, u8 flip, f32 angle) {
+void AddAfterImage(const PlayerRecord& p, Model* m, u8 flip, f32 angle) {
   if (m && p.speed > 0.0f) ModelBlurAdd(0, 0, m, flip, p.position.x, p.position.y, p.position.z, angle);
 }
 
@@ -86,7 +86,7 @@ void ActionFrameDrawUnturned(i32 i, Model* m) {
     m->UpdateTransform(0.0f);
     m->Draw();
   }
-  AfterImage(p, m, 1, p.aimAngle);
+  AddAfterImage(p, m, 1, p.aimAngle);
 }
 
 void NeutralUpdate(i32 i) {
@@ -133,7 +133,7 @@ void NeutralDraw(i32 i) {
     m->UpdateTransform(0.0f);
     m->Draw();
   }
-  AfterImage(p, m, 1, p.aimAngle);
+  AddAfterImage(p, m, 1, p.aimAngle);
 }
 
 void ScriptMoveUpdate(i32 i) {
@@ -217,7 +217,7 @@ void DashDraw(i32 i) {
     m->UpdateTransform(0.0f);
     m->Draw();
   }
-  AfterImage(p, m, beyond ? 1 : 0, backDash ? AngleWrapped(p.aimAngle + kPi) : p.aimAngle);
+  AddAfterImage(p, m, beyond ? 1 : 0, backDash ? AngleWrapped(p.aimAngle + kPi) : p.aimAngle);
 }
 
 void RiseUpdate(i32 i) {

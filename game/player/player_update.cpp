@@ -342,7 +342,7 @@ void PlayerListDraw() {
 }
 
 void PlayerAuraDraw() {
-  Texture* shield = EffectTextures.shield;
+  Texture* shield = gEffectTextures.shield;
   for (const PlayerRecord& p : PlayerList) {
     if (p.hyperTimer == 0 || !shield) continue;
     const f32 zoom = gScreenView.zoom;

@@ -186,7 +186,7 @@ TEST_F(Draws, ListDrawSetsTheSpriteStatesAndDrawsEveryRecordInOrder) {
 
 TEST_F(Draws, AuraDrawsTheShieldCellOfTheTimersSign) {
   FakeTexture shield;
-  EffectTextures.shield = &shield;
+  gEffectTextures.shield = &shield;
   P().hyperTimer = 100;
   P().auraRadius = 150.0f;
   PlayerAuraDraw();
@@ -212,7 +212,7 @@ TEST_F(Draws, AuraDrawsTheShieldCellOfTheTimersSign) {
   P().hyperTimer = 0;
   PlayerAuraDraw();
   EXPECT_EQ(shield.drawn.size(), 2u);
-  EffectTextures.shield = nullptr;
+  gEffectTextures.shield = nullptr;
 }
 
 }  // namespace
