@@ -5,3 +5,4 @@ void LaserInit() {}
 void LaserExit() {}
 void LaserUpdate() {}
 void LaserDraw() {}
+void LaserCreate(const Vector3*, TypeId, f32, ObjectHandle, ShotSide) {}
