@@ -3,6 +3,7 @@
 // from its replay: the whole play digest must match frame for frame.
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
@@ -70,6 +71,8 @@ struct GunCase {
   const char* name;
   i32 first;
 };
+
+void PrintTo(const GunCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
 
 class GunReplay : public GameHarness, public ::testing::WithParamInterface<GunCase> {
  protected:
