@@ -343,7 +343,9 @@ TEST_F(Gun, FlameThrowerDashShotThrowsOneFireball) {
 }
 
 // Every gun's sets keep their frame counts, and every picture they ask for stands in the
-// placeholder data set, in the pack they read it from.
+// placeholder data set, in the pack they read it from (the data set's own tests load every
+// picture of the table without a failed-load line). No pack is present here: every texture
+// comes back invalid and every set still keeps its frame count.
 TEST_F(Gun, EverySetLoadsFromThePlaceholderData) {
   struct Case {
     i32 first;
