@@ -236,6 +236,38 @@ TEST_F(Gun, PulseGunLevelsRiseWithTheirWordsAndLevelThreeHolds) {
   EXPECT_EQ(Effects(132).size(), 3u + 1u + 52u);
 }
 
+TEST_F(Gun, PulseGunDuringATalkNeitherWalksNorAimsButStillFires) {
+  Equip(150);
+  Frame(INPUT_MAIN);
+  g_talk.active = 1;
+  const Vector3 at = P().position;
+  const f32 aim = P().aimAngle;
+  Hold(40, INPUT_MAIN | INPUT_UP);
+  EXPECT_EQ(P().position.y, at.y);
+  EXPECT_EQ(P().aimAngle, aim);
+  EXPECT_EQ(P().action, 152);
+  Frame(0);
+  ASSERT_EQ(Lasers().size(), 1u);
+  EXPECT_EQ(Lasers()[0].type, 70);
+  g_talk.active = 0;
+}
+
+TEST_F(Gun, BusterHyperBeamAtThirtyWithoutRecoil) {
+  Equip(89);
+  P().hyperGauge = 1.0f;
+  Frame(INPUT_HYPER);
+  ASSERT_EQ(P().action, 90);
+  Frames(29, 0);
+  EXPECT_TRUE(Lasers().empty());
+  Frame(0);
+  auto lasers = Lasers();
+  ASSERT_EQ(lasers.size(), 1u);
+  EXPECT_EQ(lasers[0].type, 45);
+  EXPECT_EQ(P().speed, 0.0f);
+  Frames(90, 0);
+  EXPECT_EQ(P().action, 0);
+}
+
 TEST_F(Gun, BusterDashVariantAndTheAimSweep) {
   Equip(89);
   Frame(INPUT_DASH | INPUT_MAIN);

@@ -56,6 +56,18 @@ TEST_F(Rifle, RifleMTapFiresAtTenAndTheFrameJumpsToTwentyOne) {
   Frame(0);
   EXPECT_EQ(P().action, 0);
   EXPECT_EQ(BeamList.size(), 1u);
+
+  // A dash press cancels the action from frame 26 on, not before.
+  Equip(51);
+  Frame(INPUT_MAIN);
+  Frames(9, 0);
+  Frame(0);  // the bullet; frame 22 after
+  Frames(2, 0);
+  Frame(INPUT_DASH);  // counted to 25: too early
+  EXPECT_EQ(P().action, 51);
+  Frame(0);
+  Frame(INPUT_DASH);  // counted to 27
+  EXPECT_EQ(P().action, 14);
 }
 
 TEST_F(Rifle, RifleMHeldPastTwentyWithoutLockOnFiresNothing) {
