@@ -52,13 +52,13 @@ void ActionModelSetReset() {
 
 const char* ActionModelPack(i32 variant) { return variant == 2 ? "mdl\\tesk2Mdl.dat" : "mdl\\teskMdl.dat"; }
 
-void ActionModelSetLoad(i32 action, const char* pack, const char* nameFormat, i32 first, i32 count) {
+void ActionModelSetLoad(i32 action, const char* pack, const char* nameFormat, i32 first, i32 count, f32 planeSize) {
   ActionModelSetEntry& e = ActionModelSet[action];
   for (i32 n = first; n < first + count; ++n) {
     char name[64];
     snprintf(name, sizeof name, nameFormat, n);
     e.textures.push_back(CreateTextureFromPack(pack, name, 1, nullptr));
-    Model* plane = CreatePlaneModel(96.0f, 96.0f, 2, 2, 1.0f, nullptr);
+    Model* plane = CreatePlaneModel(planeSize, planeSize, 2, 2, 1.0f, nullptr);
     e.models.push_back(plane);
     // The n-th model of the set shows the n-th texture of the set.
     if (plane) plane->SetTexture(0, e.textures[e.models.size() - 1], -1, -1);

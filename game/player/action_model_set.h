@@ -28,7 +28,8 @@ void BaseMotionModelSet(i32 variant);
 // The costume's pack: "mdl\tesk2Mdl.dat" for variant 2, else "mdl\teskMdl.dat".
 const char* ActionModelPack(i32 variant);
 // Appends frames first..first+count-1 of the name format (one %d) from the pack to the set of
-// the action, each a 96 x 96 plane bound to its own texture.
-void ActionModelSetLoad(i32 action, const char* pack, const char* nameFormat, i32 first, i32 count);
+// the action, each a square plane (96 x 96 unless planeSize says otherwise) bound to its own texture.
+void ActionModelSetLoad(i32 action, const char* pack, const char* nameFormat, i32 first, i32 count,
+                        f32 planeSize = 96.0f);
 // Model m of the action's set, or null when the set has no such frame.
 Model* ActionModel(i32 action, i32 m);

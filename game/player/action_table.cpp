@@ -4,6 +4,7 @@
 
 #include "game/player/damage.h"
 #include "game/player/fuse.h"
+#include "game/player/gun.h"
 #include "game/player/hyper.h"
 #include "game/player/movement.h"
 #include "game/shell/main_loop.h"
@@ -95,6 +96,7 @@ void ActionTableInit() {
     ActionTable.update[a.action] = a.update;
     ActionTable.draw[a.action] = a.draw;
   }
+  GunActionRows();
   SaveFolderCreate("replay");
   SaveFolderCreate("screen");
   ScreenshotNumber = 0;

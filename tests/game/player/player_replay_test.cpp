@@ -6,6 +6,7 @@
 #include "game/shell/save_data.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/player/open_arena.h"
 #include "tests/game/shell/game_harness.h"
 
 namespace {
@@ -31,26 +32,7 @@ InputMask ScriptedWord(int frame) {
 // the hyper presses and a fixed end.
 void ScriptedStage() {
   PlayState& ps = gPlayState;
-  // An open arena with the play clock running: the stage's own opening (run once by the Init
-  // frame) is undone, so she stands free where the Game Init put her.
-  constexpr u32 kOpenArena = 1000;  // a phase without a case in the stage's script
-  if (ps.phase != kOpenArena) {
-    ps.arenaHalfWidth = 640.0f;
-    ps.arenaHalfHeight = 480.0f;
-    ps.arenaRadius = 0.0f;
-    ps.playClockRunning = 1;
-    ps.playerGaugesShown = 1;
-    ps.phase = kOpenArena;
-    ps.phaseFrames = 0;
-    if (!PlayerList.empty()) {
-      PlayerRecord& she = PlayerList[0];
-      she.position = {0.0f, 0.0f, 0.0f};
-      she.action = 0;
-      she.actionFrame = 0;
-      she.control = 1;
-      she.lockOn = 1;
-    }
-  }
+  OpenStageOneArena();
   StageScript1();
   if (ps.frameIndex == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {

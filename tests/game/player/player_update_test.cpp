@@ -11,6 +11,12 @@ class PlayerUpdate : public PlayerTest {};
 
 f32 gHeatSeen = 0.0f;
 
+// These cases watch the player update start an action, not the action's own first frame (the
+// guns' tests cover that): the rifle's updates stand aside until TearDown fills the table again.
+void StandTheRifleAside() {
+  for (i32 a = 51; a <= 54; ++a) ActionTable.update[a] = nullptr;
+}
+
 TEST_F(PlayerUpdate, ScoreDisplayScoreLimitAndHeatLimit) {
   P().score = 1200;
   int frames = 0;
@@ -49,6 +55,7 @@ TEST_F(PlayerUpdate, ScoreDisplayScoreLimitAndHeatLimit) {
 }
 
 TEST_F(PlayerUpdate, HyperTypeZeroFiresTheHeldWeaponsHyperAtOnce) {
+  StandTheRifleAside();
   struct Case {
     const char* what;
     f32 gauge;
@@ -102,6 +109,7 @@ TEST_F(PlayerUpdate, HyperTypeZeroFiresTheHeldWeaponsHyperAtOnce) {
 }
 
 TEST_F(PlayerUpdate, HyperTypeOneArmsThePoseAndTheNextSlotPressFires) {
+  StandTheRifleAside();
   gPlayState.hyperType = 1;
   P().hyperGauge = 2.0f;
   Frame(INPUT_HYPER);
@@ -249,6 +257,7 @@ TEST_F(PlayerUpdate, HeldDashKeepsItsSpeedAndStopsAtTheArenaEdge) {
 }
 
 TEST_F(PlayerUpdate, SlotAndDashInOneFrameGiveTheWeaponAndTalkBlocksBoth) {
+  StandTheRifleAside();
   Frame(INPUT_DASH | INPUT_MAIN);
   EXPECT_EQ(P().action, 51);
   EXPECT_EQ(P().actionFrame, 0);

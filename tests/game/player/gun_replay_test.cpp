@@ -1,0 +1,140 @@
+// Each main gun played headless on stage 1 from scripted words (a tap, a held charge, a dash
+// shot, lock-on, the hyper attack of either hyper type and the dash hyper) and played back
+// from its replay: the whole play digest must match frame for frame.
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "game/effect/blur.h"
+#include "game/enemy/enemy.h"
+#include "game/player/player_list.h"
+#include "game/shell/save_data.h"
+#include "game/stage/stage.h"
+#include "platform/path.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/player/open_arena.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr u32 kStage = 1;
+constexpr u32 kEndFrame = 600;
+
+InputMask ScriptedWord(int frame) {
+  InputMask w = 0;
+  const int t = frame % 300;
+  if (t >= 20 && t < 22) w |= INPUT_MAIN;   // a tap
+  if (t == 40) w |= INPUT_LOCK;             // lock-on toggles
+  if (t >= 60 && t < 120) w |= INPUT_MAIN;  // held: the charge or the stream
+  if (t >= 70 && t < 90) w |= INPUT_UP;     // walking while it charges
+  if (t >= 150 && t < 160) w |= INPUT_DASH;
+  if (t >= 152 && t < 154) w |= INPUT_MAIN;  // the dash shot
+  if (t >= 154 && t < 160) w |= INPUT_LEFT;
+  if (t == 200) w |= INPUT_HYPER;             // type 0 fires, type 1 arms
+  if (t >= 230 && t < 232) w |= INPUT_MAIN;   // the armed slot's hyper attack
+  if (t >= 258 && t < 270) w |= INPUT_DASH;   // the dash hyper
+  if (t == 262) w |= INPUT_HYPER;
+  if (t >= 263 && t < 265) w |= INPUT_MAIN;
+  return w;
+}
+
+void ScriptedStage() {
+  OpenStageOneArena();
+  StageScript1();
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
+  if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
+    i32 x = GetRandomInt(-250, 250);
+    i32 y = GetRandomInt(-180, 180);
+    e.position[0] = (f32)x;
+    e.position[1] = (f32)y;
+    e.hp = e.maxHp = 100000;
+    e.hittable = 1;
+    e.visible = 1;
+    EnemyTable.push_back(e);
+  }
+  if (ps.frameIndex == kEndFrame) {
+    ps.endReason = 0;
+    ps.endRequest = 1;
+  }
+}
+
+i32 StandStill(i32 index) { return index; }
+
+struct Played {
+  std::vector<u64> digests;
+  std::vector<i32> actions;
+};
+
+struct GunCase {
+  const char* name;
+  i32 first;
+};
+
+void PrintTo(const GunCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
+
+class GunReplay : public GameHarness, public ::testing::WithParamInterface<GunCase> {
+ protected:
+  Played Play(u32 replayKind, u8 hyperType) {
+    Played out;
+    bool ended = false;
+    Run([&](int n) {
+          if (n == 0) {
+            gConfigRecord.hyperType = hyperType;  // after the start-up has read the configuration
+            gMenuSelection.loadout[0] = (u32)GetParam().first;
+            gMenuSelection.loadout[1] = 70;
+            gMenuSelection.loadout[2] = 63;
+            // Blur Init leaves the blend mode of the last blur (read only once a new blur sets
+            // it again); both plays start from the first one's.
+            gBlur.blendMode = 1;
+            StartStageNext(kStage, 0, 1, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            gPlayState.hooks.script = ScriptedStage;
+            gPlayState.hooks.enemyAi = StandStill;
+            out.digests.push_back(PlayDigest());
+            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
+          } else if (n > 0 && !ended) {
+            ended = true;
+            QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+        }, 1400);
+    gConfigRecord.hyperType = 0;
+    return out;
+  }
+};
+
+TEST_P(GunReplay, TapsChargesDashShotsAndHypersPlayBackTheSame) {
+  const i32 first = GetParam().first;
+  for (u8 hyperType : {0, 1}) {
+    Played live = Play(0, hyperType);
+    ASSERT_EQ(live.digests.size(), kEndFrame) << (int)hyperType;
+    auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+    EXPECT_TRUE(seen(first)) << (int)hyperType;
+    EXPECT_TRUE(seen(first + 1)) << "the hyper attack, type " << (int)hyperType;
+
+    char path[260] = {};
+    ASSERT_GE(ReplayFindFreeName(path), 0);
+    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+    gReplayRecord = ReplayRecord{};
+    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+    std::remove(PlatformTranslatePath(path).c_str());
+    SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
+    Played back = Play(1, hyperType);
+    ASSERT_EQ(back.digests.size(), live.digests.size());
+    for (size_t i = 0; i < live.digests.size(); ++i)
+      ASSERT_EQ(back.digests[i], live.digests[i]) << "hyper type " << (int)hyperType << ": first difference at frame index " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainGuns, GunReplay,
+                         ::testing::Values(GunCase{"RifleM", 51}, GunCase{"RifleC", 55}, GunCase{"RifleS", 59},
+                                           GunCase{"RifleH", 156}, GunCase{"Bullet", 84}, GunCase{"MachineGun", 115},
+                                           GunCase{"PulseGun", 150}, GunCase{"Buster", 89}, GunCase{"FlameThrower", 93}),
+                         [](const ::testing::TestParamInfo<GunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
