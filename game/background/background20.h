@@ -71,6 +71,19 @@ void Background20DrawTerrainTile(Model* terrain, f32 z, f32 grey);
 void Background20SetCanyonCamera(const Vector3& eye, const Vector3& lookOffset);
 // All ten silhouettes, when the first still flies (z below 3000).
 void Background20DrawEnemies(Model* planes[3], const BackgroundEnemy enemies[10]);
+// The canyon's terrain: the height map, its field model and its skin, set up for fog and baked
+// light.
+void Background20CreateTerrain(Surface*& heightMap, Model*& terrain, Texture*& skin);
+// The canyon's light at a start: a cold white.
+void Background20StartLight(f32 colour[3], f32& power);
+// One frame of the terrain's scroll toward -z, wrapping over its two tiles.
+void Background20ScrollTerrain(f32& scrollPosition, f32 scrollSpeed);
+// One frame of both snow tubes' scroll: with the speed, and faster in the wind.
+void Background20ScrollSnow(f32& snowScroll, f32 snowSpeedFactor, f32 scrollSpeed, f32 windStrength);
+// The back tube behind everything: depth off, no culling, plain blending.
+void Background20DrawBackSnowLayer(Model* tube, const Vector3& eye, f32 snowScroll);
+// What a snow background leaves after its last layer: no culling, no fog.
+void Background20EndPass();
 // The back tube around the eye, its long axis along z.
 void Background20DrawBackSnow(Model* tube, const Vector3& eye, f32 snowScroll);
 // The front tube, faded by how far the look turns across the canyon.

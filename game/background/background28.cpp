@@ -103,6 +103,5 @@ void Background28Draw(BackgroundPass pass) {
   s.frontSnowTube->SetTextureOffsetU(0.5f, -1);
   s.frontSnowTube->UpdateTransform(0);
   s.frontSnowTube->Draw();
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_FOGENABLE, 0);
+  Background20EndPass();
 }
