@@ -285,17 +285,8 @@ void Background20Init() {
   Background20State& s = gBackground20;
   BackgroundLogLine(kLogName, "Init start");
   ReleaseAll(s);
-  s.scrollSpeed = 5.0f;
-  s.snowSpeedFactor = 1.0f;
+  Background20StartOpeningView(s);
   s.scrollPosition = 800.0f;
-  s.snowScroll = 0.0f;
-  Background20PlaceEnemies(s.enemies, s.enemySpeed);
-  s.gustActive = 0;
-  s.gustTimer = 0;
-  s.windStrength = 0.0f;
-  s.cameraPosition = {1300.0f, 1500.0f, 0.0f};
-  s.lookOffset = {-300.0f, -200.0f, 1.0f};
-  Background20StartLight(s.lightColour, s.lightPower);
   Background20CreateTerrain(s.heightMap, s.terrain, s.skin);
   Background20CreateSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   Background20CreateEnemyPlanes(s.enemyPictures, s.enemyPlanes);

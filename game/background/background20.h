@@ -94,3 +94,20 @@ f32 Background20FrontSnowAlpha(f32 lookX, f32 lookZ);
 // 400 up), or of the calm after it; true when a gust ran this frame (the caller pushes the
 // heroine then, with the wind as it now stands).
 bool Background20GustStep(u8& gustActive, i32& gustTimer, f32& windStrength, bool windSound);
+
+// The opening view's start, for background 20 and for background 29 (which keeps no terrain):
+// the slow speeds, the silhouettes placed, calm air, the eye high over the canyon's mouth and
+// the cold light.
+template <typename State>
+void Background20StartOpeningView(State& s) {
+  s.scrollSpeed = 5.0f;
+  s.snowSpeedFactor = 1.0f;
+  s.snowScroll = 0.0f;
+  Background20PlaceEnemies(s.enemies, s.enemySpeed);
+  s.gustActive = 0;
+  s.gustTimer = 0;
+  s.windStrength = 0.0f;
+  s.cameraPosition = {1300.0f, 1500.0f, 0.0f};
+  s.lookOffset = {-300.0f, -200.0f, 1.0f};
+  Background20StartLight(s.lightColour, s.lightPower);
+}
