@@ -28,10 +28,7 @@ void ReleaseAll(Background20State& s) {
   BackgroundRelease(s.terrain);
   BackgroundRelease(s.heightMap);
   BackgroundRelease(s.skin);
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   for (int i = 0; i < 3; ++i) {
     BackgroundRelease(s.enemyPictures[i]);
     BackgroundRelease(s.enemyPlanes[i]);
@@ -157,6 +154,13 @@ void Background20CreateSnowTubes(Texture*& snow, Model*& backTube, Texture*& sno
   frontTube->SetTexture(0, snow2, -1, -1);
   frontTube->SetFogMode(kFogByDepth, -1);
   frontTube->BakeLighting(-1);
+}
+
+void Background20ReleaseSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube) {
+  BackgroundRelease(snow);
+  BackgroundRelease(backTube);
+  BackgroundRelease(snow2);
+  BackgroundRelease(frontTube);
 }
 
 void Background20CreateEnemyPlanes(Texture* pictures[3], Model* planes[3]) {

@@ -59,6 +59,8 @@ void Background20SetCamera();
 void Background20PlaceEnemies(BackgroundEnemy enemies[10], f32 speeds[10]);
 // The two snow tubes with their pictures, set up for fog and baked light.
 void Background20CreateSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube);
+// Releases what Background20CreateSnowTubes made, in the same order.
+void Background20ReleaseSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube);
 // The three silhouette planes with their pictures; plane 0 alone takes fog and baked light.
 void Background20CreateEnemyPlanes(Texture* pictures[3], Model* planes[3]);
 // The render states of the canyon layers: blending by source alpha, depth test and write on or

@@ -24,10 +24,7 @@ void ReleaseAll(Background25State& s) {
   BackgroundRelease(s.terrain);
   BackgroundRelease(s.heightMap);
   BackgroundRelease(s.skin);
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
 }
 
 void Rise(f32& w) {

@@ -13,10 +13,7 @@ namespace {
 constexpr const char* kLogName = "Background29";
 
 void ReleaseAll(Background29State& s) {
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   for (int i = 0; i < 3; ++i) {
     BackgroundRelease(s.enemyPictures[i]);
     BackgroundRelease(s.enemyPlanes[i]);
