@@ -90,14 +90,19 @@ std::string GridXFile(u32 side) {
                j * n + i + 1 == vertices ? ";" : ",");
       x += line;
     }
-  x += "    " + std::to_string(faces) + ";\n";
-  for (u32 j = 0; j < side; ++j)
-    for (u32 i = 0; i < side; ++i) {
-      u32 a = j * n + i, b = a + 1, c = a + n, d = c + 1;
-      bool last = j + 1 == side && i + 1 == side;
-      snprintf(line, sizeof line, "    3;%u,%u,%u;,\n    3;%u,%u,%u;%s\n", a, c, d, a, d, b, last ? ";" : ",");
-      x += line;
-    }
+  // The face list, twice: the mesh's and its normals' (the same indices, indented deeper).
+  auto faceList = [&](const char* indent) {
+    x += indent + std::to_string(faces) + ";\n";
+    for (u32 j = 0; j < side; ++j)
+      for (u32 i = 0; i < side; ++i) {
+        u32 a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+        bool last = j + 1 == side && i + 1 == side;
+        snprintf(line, sizeof line, "%s3;%u,%u,%u;,\n%s3;%u,%u,%u;%s\n", indent, a, c, d, indent, a, d, b,
+                 last ? ";" : ",");
+        x += line;
+      }
+  };
+  faceList("    ");
   x += "    MeshNormals {\n      " + std::to_string(vertices) + ";\n";
   for (u32 j = 0; j < n; ++j)
     for (u32 i = 0; i < n; ++i) {
@@ -107,14 +112,7 @@ std::string GridXFile(u32 side) {
                j * n + i + 1 == vertices ? ";" : ",");
       x += line;
     }
-  x += "      " + std::to_string(faces) + ";\n";
-  for (u32 j = 0; j < side; ++j)
-    for (u32 i = 0; i < side; ++i) {
-      u32 a = j * n + i, b = a + 1, c = a + n, d = c + 1;
-      bool last = j + 1 == side && i + 1 == side;
-      snprintf(line, sizeof line, "      3;%u,%u,%u;,\n      3;%u,%u,%u;%s\n", a, c, d, a, d, b, last ? ";" : ",");
-      x += line;
-    }
+  faceList("      ");
   x += "    }\n    MeshTextureCoords {\n      " + std::to_string(vertices) + ";\n";
   for (u32 j = 0; j < n; ++j)
     for (u32 i = 0; i < n; ++i) {

@@ -177,6 +177,24 @@ void ReportFrames(benchmark::State& state, u32 frames, double seconds, double he
   state.counters[maxName] = heaviest * unit;
 }
 
+// Plays the case back once an iteration, each timed by its frames alone, then reports them;
+// false when a playback failed (the state says why).
+bool TimePlaybacks(benchmark::State& state, const PlayCase& row, PlatformBackend backend, double unit,
+                   const char* meanName, const char* maxName) {
+  u32 frames = 0;
+  double seconds = 0, heaviest = 0;
+  for (auto _ : state) {
+    Playback p;
+    if (!PlayBack(state, row, backend, &p)) return false;
+    state.SetIterationTime(p.frameSeconds);
+    frames += p.timedFrames;
+    seconds += p.frameSeconds;
+    if (p.heaviest > heaviest) heaviest = p.heaviest;
+  }
+  ReportFrames(state, frames, seconds, heaviest, unit, meanName, maxName);
+  return true;
+}
+
 // ---- The cases -------------------------------------------------------------------------------
 
 void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
@@ -185,34 +203,14 @@ void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
     return;
   }
   bench::ResetPeakResident();
-  u32 frames = 0;
-  double seconds = 0, heaviest = 0;
-  for (auto _ : state) {
-    Playback p;
-    if (!PlayBack(state, *row, PlatformBackend::Headless, &p)) return;
-    state.SetIterationTime(p.frameSeconds);
-    frames += p.timedFrames;
-    seconds += p.frameSeconds;
-    if (p.heaviest > heaviest) heaviest = p.heaviest;
-  }
-  ReportFrames(state, frames, seconds, heaviest, 1e6, "mean_us", "max_us");
+  if (!TimePlaybacks(state, *row, PlatformBackend::Headless, 1e6, "mean_us", "max_us")) return;
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
   // The low half of the last frame's play digest: equal in two runs when they played the same.
   state.counters["play_digest"] = (double)(u32)Recorded(*row).lastDigest;
 }
 
 void GameFrameOpenGL(benchmark::State& state, const PlayCase* row) {
-  u32 frames = 0;
-  double seconds = 0, heaviest = 0;
-  for (auto _ : state) {
-    Playback p;
-    if (!PlayBack(state, *row, PlatformBackend::Real, &p)) return;
-    state.SetIterationTime(p.frameSeconds);
-    frames += p.timedFrames;
-    seconds += p.frameSeconds;
-    if (p.heaviest > heaviest) heaviest = p.heaviest;
-  }
-  ReportFrames(state, frames, seconds, heaviest, 1e3, "ms_per_frame", "max_ms");
+  TimePlaybacks(state, *row, PlatformBackend::Real, 1e3, "ms_per_frame", "max_ms");
 }
 
 // The whole of a verification: the file read, the program started, every frame played as fast

@@ -22,15 +22,6 @@ void ReleaseAll(Background10State& s) {
   BackgroundRelease(s.frontPlane);
 }
 
-void SetLayerStates(u32 depth) {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, depth);
-  SetRenderState(DRS_ZWRITEENABLE, depth);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
-}
-
 }  // namespace
 
 void Background10Init() {
@@ -40,12 +31,7 @@ void Background10Init() {
   s.frameCounter = 0;
   s.cloudSpeed = 1.0f;
   s.frontLight = 1.0f;
-  s.backPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloud", 0, nullptr);
-  s.backPlane = CreatePlaneModel(500.0f, 200.0f, 50, 50, 1.0f, nullptr);
-  s.backPlane->SetTexture(0, s.backPicture, -1, -1);
-  s.frontPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloudF", 1, nullptr);
-  s.frontPlane = CreatePlaneModel(960.0f, 720.0f, 50, 50, 1.0f, nullptr);
-  s.frontPlane->SetTexture(0, s.frontPicture, -1, -1);
+  Background10CreatePlanes(s.backPicture, s.backPlane, s.frontPicture, s.frontPlane);
   s.backScrollU = 0.0f;
   s.backScrollV = 0.0f;
   s.swayBase = -0.25f;
@@ -86,18 +72,7 @@ void Background10Update() {
   s.backScrollV = std::sin(cycle * 6.2831855f) * 0.05f + s.swayBase;
   s.frontScrollU += s.cloudSpeed * 0.05f;
   if (s.frontScrollU > 1.0f) s.frontScrollU = 0.0f;
-  if (s.lightGreen < 1.0f) {
-    s.lightGreen += 0.002f;
-    if (s.lightGreen > 1.0f) s.lightGreen = 1.0f;
-  }
-  if (s.lightBlue < 1.0f) {
-    s.lightBlue += 0.005f;
-    if (s.lightBlue > 1.0f) s.lightBlue = 1.0f;
-  }
-  if (s.ambient > 0.6f) {
-    s.ambient -= 0.005f;
-    if (s.ambient < 0.6f) s.ambient = 0.6f;
-  }
+  Background10LightStep(s.lightGreen, s.lightBlue, s.ambient);
   s.frameCounter += 1;
 }
 
@@ -112,31 +87,79 @@ void Background10Draw(BackgroundPass pass) {
   if (!s.backPlane) return;
   const f32 slow = BackgroundSlowFactor();
   if (pass == 1) {
-    SetLayerStates(1);
+    Background10SetLayerStates(1);
     Background10SetCamera();
     Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, slow, false);
     SetBlendMode(BLEND_NORMAL);
-    s.backPlane->ResetTransform();
-    s.backPlane->SetTextureOffsetU(-s.backScrollU, -1);
-    s.backPlane->SetTextureOffsetV(-s.backScrollV, -1);
-    s.backPlane->SetPosition(0.0f, 0.0f, 0.0f);
-    s.backPlane->UpdateTransform(0);
-    s.backPlane->Draw();
+    Background10DrawBackPlane(s.backPlane, s.backScrollU, s.backScrollV);
     return;
   }
   // Through whatever camera is current (in play the 2-D view's), over everything before it.
-  SetLayerStates(0);
+  Background10SetLayerStates(0);
   Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, s.frontLight * slow, false);
   SetBlendMode(BLEND_NORMAL);
-  s.frontPlane->ResetTransform();
-  s.frontPlane->SetTextureOffsetU(-s.frontScrollU, -1);
-  s.frontPlane->SetPosition(0.0f, 0.0f, 10.0f);
-  s.frontPlane->UpdateTransform(0);
-  s.frontPlane->Draw();
+  Background10DrawFrontPlane(s.frontPlane, s.frontScrollU);
 }
 
 void Background10SetSkyColor() {
-  gBackground10.lightGreen = 0.8f;
-  gBackground10.lightBlue = 0.6f;
-  gBackground10.ambient = 1.0f;
+  Background10State& s = gBackground10;
+  Background10Flash(s.lightGreen, s.lightBlue, s.ambient);
+}
+
+// ---- What background 19 shares ------------------------------------------------------------------
+
+void Background10CreatePlanes(Texture*& backPicture, Model*& backPlane, Texture*& frontPicture, Model*& frontPlane) {
+  backPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloud", 0, nullptr);
+  backPlane = CreatePlaneModel(500.0f, 200.0f, 50, 50, 1.0f, nullptr);
+  backPlane->SetTexture(0, backPicture, -1, -1);
+  frontPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloudF", 1, nullptr);
+  frontPlane = CreatePlaneModel(960.0f, 720.0f, 50, 50, 1.0f, nullptr);
+  frontPlane->SetTexture(0, frontPicture, -1, -1);
+}
+
+void Background10SetLayerStates(u32 depth) {
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
+  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+  SetRenderState(DRS_ZENABLE, depth);
+  SetRenderState(DRS_ZWRITEENABLE, depth);
+  SetRenderState(DRS_FOGENABLE, 0);
+  EnableLight(0, 1);
+}
+
+void Background10Flash(f32& green, f32& blue, f32& ambient) {
+  green = 0.8f;
+  blue = 0.6f;
+  ambient = 1.0f;
+}
+
+void Background10LightStep(f32& green, f32& blue, f32& ambient) {
+  if (green < 1.0f) {
+    green += 0.002f;
+    if (green > 1.0f) green = 1.0f;
+  }
+  if (blue < 1.0f) {
+    blue += 0.005f;
+    if (blue > 1.0f) blue = 1.0f;
+  }
+  if (ambient > 0.6f) {
+    ambient -= 0.005f;
+    if (ambient < 0.6f) ambient = 0.6f;
+  }
+}
+
+void Background10DrawBackPlane(Model* plane, f32 scrollU, f32 scrollV) {
+  plane->ResetTransform();
+  plane->SetTextureOffsetU(-scrollU, -1);
+  plane->SetTextureOffsetV(-scrollV, -1);
+  plane->SetPosition(0.0f, 0.0f, 0.0f);
+  plane->UpdateTransform(0);
+  plane->Draw();
+}
+
+void Background10DrawFrontPlane(Model* plane, f32 scrollU) {
+  plane->ResetTransform();
+  plane->SetTextureOffsetU(-scrollU, -1);
+  plane->SetPosition(0.0f, 0.0f, 10.0f);
+  plane->UpdateTransform(0);
+  plane->Draw();
 }

@@ -29,3 +29,18 @@ void Background10Draw(BackgroundPass pass);
 void Background10SetCamera();
 // The lightning flash: a warm, bright light that the update brings back.
 void Background10SetSkyColor();
+
+// ---- What background 19 shares ------------------------------------------------------------------
+
+// The cloud picture on the back plane and the near clouds on the front plane.
+void Background10CreatePlanes(Texture*& backPicture, Model*& backPlane, Texture*& frontPicture, Model*& frontPlane);
+// Blending by source alpha, depth test and write on or off, no fog, light 0 on.
+void Background10SetLayerStates(u32 depth);
+// A flash's light (green, blue, ambient).
+void Background10Flash(f32& green, f32& blue, f32& ambient);
+// One frame of the light's return from a flash to the plain sky.
+void Background10LightStep(f32& green, f32& blue, f32& ambient);
+// The back plane at the origin, its texture scrolled back by (u, v).
+void Background10DrawBackPlane(Model* plane, f32 scrollU, f32 scrollV);
+// The front plane 10 units nearer, its texture scrolled back by u.
+void Background10DrawFrontPlane(Model* plane, f32 scrollU);

@@ -23,15 +23,6 @@ void ReleaseAll(Background19State& s) {
   BackgroundRelease(s.frontPlane);
 }
 
-void SetLayerStates(u32 depth) {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, depth);
-  SetRenderState(DRS_ZWRITEENABLE, depth);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
-}
-
 }  // namespace
 
 void Background19Init() {
@@ -45,12 +36,7 @@ void Background19Init() {
   s.frontScrollU = 0.0f;
   s.lightRed = s.lightGreen = s.lightBlue = 1.0f;
   s.ambient = 0.6f;
-  s.cloudPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloud", 0, nullptr);
-  s.cloudPlane = CreatePlaneModel(500.0f, 200.0f, 50, 50, 1.0f, nullptr);
-  s.cloudPlane->SetTexture(0, s.cloudPicture, -1, -1);
-  s.frontPicture = CreateTextureFromPack("mdl\\bgMdl.dat", "01_cloudF", 1, nullptr);
-  s.frontPlane = CreatePlaneModel(960.0f, 720.0f, 50, 50, 1.0f, nullptr);
-  s.frontPlane->SetTexture(0, s.frontPicture, -1, -1);
+  Background10CreatePlanes(s.cloudPicture, s.cloudPlane, s.frontPicture, s.frontPlane);
   BackgroundResetView(2);
   BackgroundLogLine(kLogName, "Init orver");
 }
@@ -74,23 +60,10 @@ void Background19Update() {
     const f32 r = GetRandomFloat(0.0f, 120.0f);
     if (r >= 100.0f * std::sin(3.1415927f * (f32)(c % 300) / 300.0f) && c % 100 == 0) {
       SoundEffectPlay(52);
-      s.lightGreen = 0.8f;
-      s.lightBlue = 0.6f;
-      s.ambient = 1.0f;
+      Background10Flash(s.lightGreen, s.lightBlue, s.ambient);
     }
   }
-  if (s.lightGreen < 1.0f) {
-    s.lightGreen += 0.002f;
-    if (s.lightGreen > 1.0f) s.lightGreen = 1.0f;
-  }
-  if (s.lightBlue < 1.0f) {
-    s.lightBlue += 0.005f;
-    if (s.lightBlue > 1.0f) s.lightBlue = 1.0f;
-  }
-  if (s.ambient > 0.6f) {
-    s.ambient -= 0.005f;
-    if (s.ambient < 0.6f) s.ambient = 0.6f;
-  }
+  Background10LightStep(s.lightGreen, s.lightBlue, s.ambient);
   s.frameCounter += 1;
 }
 
@@ -98,24 +71,15 @@ void Background19Draw(BackgroundPass pass) {
   Background19State& s = gBackground19;
   if (!s.cloudPlane) return;
   if (pass == 1) {
-    SetLayerStates(1);
+    Background10SetLayerStates(1);
     Background10SetCamera();
     Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, 0.85f, false);
     SetBlendMode(BLEND_NORMAL);
-    s.cloudPlane->ResetTransform();
-    s.cloudPlane->SetTextureOffsetU(-s.cloudScrollU, -1);
-    s.cloudPlane->SetTextureOffsetV(-s.cloudScrollV, -1);
-    s.cloudPlane->SetPosition(0.0f, 0.0f, 0.0f);
-    s.cloudPlane->UpdateTransform(0);
-    s.cloudPlane->Draw();
+    Background10DrawBackPlane(s.cloudPlane, s.cloudScrollU, s.cloudScrollV);
     return;
   }
-  SetLayerStates(0);
+  Background10SetLayerStates(0);
   Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, 0.95f, false);
   SetBlendMode(BLEND_NORMAL);
-  s.frontPlane->ResetTransform();
-  s.frontPlane->SetTextureOffsetU(-s.frontScrollU, -1);
-  s.frontPlane->SetPosition(0.0f, 0.0f, 10.0f);
-  s.frontPlane->UpdateTransform(0);
-  s.frontPlane->Draw();
+  Background10DrawFrontPlane(s.frontPlane, s.frontScrollU);
 }

@@ -28,10 +28,7 @@ void ReleaseAll(Background20State& s) {
   BackgroundRelease(s.terrain);
   BackgroundRelease(s.heightMap);
   BackgroundRelease(s.skin);
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   for (int i = 0; i < 3; ++i) {
     BackgroundRelease(s.enemyPictures[i]);
     BackgroundRelease(s.enemyPlanes[i]);
@@ -159,6 +156,13 @@ void Background20CreateSnowTubes(Texture*& snow, Model*& backTube, Texture*& sno
   frontTube->BakeLighting(-1);
 }
 
+void Background20ReleaseSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube) {
+  BackgroundRelease(snow);
+  BackgroundRelease(backTube);
+  BackgroundRelease(snow2);
+  BackgroundRelease(frontTube);
+}
+
 void Background20CreateEnemyPlanes(Texture* pictures[3], Model* planes[3]) {
   static const char* const kNames[3] = {"02_enemy0", "02_enemy1", "02_enemy2"};
   for (int i = 0; i < 3; ++i) pictures[i] = Picture(kNames[i]);
@@ -191,6 +195,46 @@ void Background20DrawEnemies(Model* planes[3], const BackgroundEnemy enemies[10]
     }
     SetBlendMode(BLEND_NORMAL);
   }
+}
+
+void Background20CreateTerrain(Surface*& heightMap, Model*& terrain, Texture*& skin) {
+  heightMap = CreateSurfaceFromPack(kPack, "02_hightrock1", 4, nullptr);
+  terrain = CreateHightFieldModel(heightMap, 16, 3000.0f, 3000.0f, 1000.0f, 10, nullptr);
+  terrain->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
+  skin = Picture("02_skin");
+  terrain->SetTexture(0, skin, -1, -1);
+  terrain->SetFogMode(kFogByDepth, -1);
+  terrain->BakeLighting(-1);
+}
+
+void Background20StartLight(f32 colour[3], f32& power) {
+  colour[0] = 0.85f;
+  colour[1] = 0.85f;
+  colour[2] = 1.0f;
+  power = 0.8f;
+}
+
+void Background20ScrollTerrain(f32& scrollPosition, f32 scrollSpeed) {
+  scrollPosition += scrollSpeed;
+  if (scrollPosition > 3800.0f) scrollPosition -= 3000.0f;
+}
+
+void Background20ScrollSnow(f32& snowScroll, f32 snowSpeedFactor, f32 scrollSpeed, f32 windStrength) {
+  snowScroll += snowSpeedFactor * scrollSpeed * 0.0001f + windStrength;
+  if (snowScroll > 1.0f) snowScroll -= 1.0f;
+}
+
+void Background20DrawBackSnowLayer(Model* tube, const Vector3& eye, f32 snowScroll) {
+  SetRenderState(DRS_ZENABLE, 0);
+  SetRenderState(DRS_ZWRITEENABLE, 0);
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SetBlendMode(BLEND_NORMAL);
+  Background20DrawBackSnow(tube, eye, snowScroll);
+}
+
+void Background20EndPass() {
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SetRenderState(DRS_FOGENABLE, 0);
 }
 
 void Background20DrawBackSnow(Model* tube, const Vector3& eye, f32 snowScroll) {
@@ -245,27 +289,9 @@ void Background20Init() {
   Background20State& s = gBackground20;
   BackgroundLogLine(kLogName, "Init start");
   ReleaseAll(s);
-  s.scrollSpeed = 5.0f;
-  s.snowSpeedFactor = 1.0f;
+  Background20StartOpeningView(s);
   s.scrollPosition = 800.0f;
-  s.snowScroll = 0.0f;
-  Background20PlaceEnemies(s.enemies, s.enemySpeed);
-  s.gustActive = 0;
-  s.gustTimer = 0;
-  s.windStrength = 0.0f;
-  s.cameraPosition = {1300.0f, 1500.0f, 0.0f};
-  s.lookOffset = {-300.0f, -200.0f, 1.0f};
-  s.lightColour[0] = 0.85f;
-  s.lightColour[1] = 0.85f;
-  s.lightColour[2] = 1.0f;
-  s.lightPower = 0.8f;
-  s.heightMap = CreateSurfaceFromPack(kPack, "02_hightrock1", 4, nullptr);
-  s.terrain = CreateHightFieldModel(s.heightMap, 16, 3000.0f, 3000.0f, 1000.0f, 10, nullptr);
-  s.terrain->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
-  s.skin = Picture("02_skin");
-  s.terrain->SetTexture(0, s.skin, -1, -1);
-  s.terrain->SetFogMode(kFogByDepth, -1);
-  s.terrain->BakeLighting(-1);
+  Background20CreateTerrain(s.heightMap, s.terrain, s.skin);
   Background20CreateSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   Background20CreateEnemyPlanes(s.enemyPictures, s.enemyPlanes);
   SetFog(0.0f, 2000.0f, 0xFF5A646E);
@@ -298,10 +324,8 @@ void Background20Update() {
   if (Background20GustStep(s.gustActive, s.gustTimer, s.windStrength, true) && p != 5 && p != 11 && p != 16 &&
       player >= 0 && PlayerList[player].action != 12)
     PlayerList[player].position.x += s.windStrength * 150.0f;
-  s.scrollPosition += s.scrollSpeed;
-  if (s.scrollPosition > 3800.0f) s.scrollPosition -= 3000.0f;
-  s.snowScroll += s.snowSpeedFactor * s.scrollSpeed * 0.0001f + s.windStrength;
-  if (s.snowScroll > 1.0f) s.snowScroll -= 1.0f;
+  Background20ScrollTerrain(s.scrollPosition, s.scrollSpeed);
+  Background20ScrollSnow(s.snowScroll, s.snowSpeedFactor, s.scrollSpeed, s.windStrength);
 }
 
 void Background20SetBackStates() { Background20SetCanyonStates(1, DCULL_CCW, 90, 100, 110, BackgroundSlowFactor()); }
@@ -326,11 +350,7 @@ void Background20Draw(BackgroundPass pass) {
     Background20DrawTerrainTile(s.terrain, 1500.0f - s.scrollPosition, 1.0f);
     SetRenderState(DRS_CULLMODE, DCULL_NONE);
     Background20DrawEnemies(s.enemyPlanes, s.enemies);
-    SetRenderState(DRS_ZENABLE, 0);
-    SetRenderState(DRS_ZWRITEENABLE, 0);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetBlendMode(BLEND_NORMAL);
-    Background20DrawBackSnow(s.backSnowTube, s.cameraPosition, s.snowScroll);
+    Background20DrawBackSnowLayer(s.backSnowTube, s.cameraPosition, s.snowScroll);
     return;
   }
   Background20SetFrontStates();
@@ -339,6 +359,5 @@ void Background20Draw(BackgroundPass pass) {
   SetBlendMode(BLEND_NORMAL);
   const f32 alpha = Background20FrontSnowAlpha(s.lookOffset.x, s.lookOffset.z);
   Background20DrawFrontSnow(s.frontSnowTube, s.cameraPosition, alpha, s.snowScroll);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_FOGENABLE, 0);
+  Background20EndPass();
 }

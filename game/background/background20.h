@@ -59,6 +59,8 @@ void Background20SetCamera();
 void Background20PlaceEnemies(BackgroundEnemy enemies[10], f32 speeds[10]);
 // The two snow tubes with their pictures, set up for fog and baked light.
 void Background20CreateSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube);
+// Releases what Background20CreateSnowTubes made, in the same order.
+void Background20ReleaseSnowTubes(Texture*& snow, Model*& backTube, Texture*& snow2, Model*& frontTube);
 // The three silhouette planes with their pictures; plane 0 alone takes fog and baked light.
 void Background20CreateEnemyPlanes(Texture* pictures[3], Model* planes[3]);
 // The render states of the canyon layers: blending by source alpha, depth test and write on or
@@ -71,6 +73,19 @@ void Background20DrawTerrainTile(Model* terrain, f32 z, f32 grey);
 void Background20SetCanyonCamera(const Vector3& eye, const Vector3& lookOffset);
 // All ten silhouettes, when the first still flies (z below 3000).
 void Background20DrawEnemies(Model* planes[3], const BackgroundEnemy enemies[10]);
+// The canyon's terrain: the height map, its field model and its skin, set up for fog and baked
+// light.
+void Background20CreateTerrain(Surface*& heightMap, Model*& terrain, Texture*& skin);
+// The canyon's light at a start: a cold white.
+void Background20StartLight(f32 colour[3], f32& power);
+// One frame of the terrain's scroll toward -z, wrapping over its two tiles.
+void Background20ScrollTerrain(f32& scrollPosition, f32 scrollSpeed);
+// One frame of both snow tubes' scroll: with the speed, and faster in the wind.
+void Background20ScrollSnow(f32& snowScroll, f32 snowSpeedFactor, f32 scrollSpeed, f32 windStrength);
+// The back tube behind everything: depth off, no culling, plain blending.
+void Background20DrawBackSnowLayer(Model* tube, const Vector3& eye, f32 snowScroll);
+// What a snow background leaves after its last layer: no culling, no fog.
+void Background20EndPass();
 // The back tube around the eye, its long axis along z.
 void Background20DrawBackSnow(Model* tube, const Vector3& eye, f32 snowScroll);
 // The front tube, faded by how far the look turns across the canyon.
@@ -81,3 +96,20 @@ f32 Background20FrontSnowAlpha(f32 lookX, f32 lookZ);
 // 400 up), or of the calm after it; true when a gust ran this frame (the caller pushes the
 // heroine then, with the wind as it now stands).
 bool Background20GustStep(u8& gustActive, i32& gustTimer, f32& windStrength, bool windSound);
+
+// The opening view's start, for background 20 and for background 29 (which keeps no terrain):
+// the slow speeds, the silhouettes placed, calm air, the eye high over the canyon's mouth and
+// the cold light.
+template <typename State>
+void Background20StartOpeningView(State& s) {
+  s.scrollSpeed = 5.0f;
+  s.snowSpeedFactor = 1.0f;
+  s.snowScroll = 0.0f;
+  Background20PlaceEnemies(s.enemies, s.enemySpeed);
+  s.gustActive = 0;
+  s.gustTimer = 0;
+  s.windStrength = 0.0f;
+  s.cameraPosition = {1300.0f, 1500.0f, 0.0f};
+  s.lookOffset = {-300.0f, -200.0f, 1.0f};
+  Background20StartLight(s.lightColour, s.lightPower);
+}

@@ -24,10 +24,7 @@ void ReleaseAll(Background25State& s) {
   BackgroundRelease(s.terrain);
   BackgroundRelease(s.heightMap);
   BackgroundRelease(s.skin);
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
 }
 
 void Rise(f32& w) {
@@ -69,17 +66,8 @@ void Background25Init() {
   s.weight100 = 1.0f;
   s.weight200 = 0.0f;
   s.weight300 = 0.0f;
-  s.lightColour[0] = 0.85f;
-  s.lightColour[1] = 0.85f;
-  s.lightColour[2] = 1.0f;
-  s.lightPower = 0.8f;
-  s.heightMap = CreateSurfaceFromPack("mdl\\bgMdl.dat", "02_hightrock1", 4, nullptr);
-  s.terrain = CreateHightFieldModel(s.heightMap, 16, 3000.0f, 3000.0f, 1000.0f, 10, nullptr);
-  s.terrain->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
-  s.skin = CreateTextureFromPack("mdl\\bgMdl.dat", "02_skin", 1, nullptr);
-  s.terrain->SetTexture(0, s.skin, -1, -1);
-  s.terrain->SetFogMode(0x20000000, -1);
-  s.terrain->BakeLighting(-1);
+  Background20StartLight(s.lightColour, s.lightPower);
+  Background20CreateTerrain(s.heightMap, s.terrain, s.skin);
   Background20CreateSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   SetFog(0.0f, 2000.0f, 0xFF5A646E);
   BackgroundResetView(2);
@@ -117,10 +105,8 @@ void Background25Update() {
     else if (s.weight200 < s.weight300)
       PlayerList[player].position.x -= s.windStrength * 150.0f;
   }
-  s.scrollPosition += s.scrollSpeed;
-  if (s.scrollPosition > 3800.0f) s.scrollPosition -= 3000.0f;
-  s.snowScroll += s.snowSpeedFactor * s.scrollSpeed * 0.0001f + s.windStrength;
-  if (s.snowScroll > 1.0f) s.snowScroll -= 1.0f;
+  Background20ScrollTerrain(s.scrollPosition, s.scrollSpeed);
+  Background20ScrollSnow(s.snowScroll, s.snowSpeedFactor, s.scrollSpeed, s.windStrength);
   s.frameCounter += 1;
 }
 
@@ -144,11 +130,7 @@ void Background25Draw(BackgroundPass pass) {
     Background20DrawTerrainTile(s.terrain, 4500.0f - s.scrollPosition, 0.5f);
     Background20DrawTerrainTile(s.terrain, 1500.0f - s.scrollPosition, 0.5f);
     SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetRenderState(DRS_ZENABLE, 0);
-    SetRenderState(DRS_ZWRITEENABLE, 0);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetBlendMode(BLEND_NORMAL);
-    Background20DrawBackSnow(s.backSnowTube, s.cameraPosition, s.snowScroll);
+    Background20DrawBackSnowLayer(s.backSnowTube, s.cameraPosition, s.snowScroll);
     return;
   }
   Background25SetFrontStates();
@@ -157,6 +139,5 @@ void Background25Draw(BackgroundPass pass) {
   SetBlendMode(BLEND_NORMAL);
   const f32 alpha = Background20FrontSnowAlpha(s.lookOffset.x, 300.0f);
   Background20DrawFrontSnow(s.frontSnowTube, s.cameraPosition, alpha, s.snowScroll);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_FOGENABLE, 0);
+  Background20EndPass();
 }

@@ -16,10 +16,7 @@ namespace {
 constexpr const char* kLogName = "Background28";
 
 void ReleaseAll(Background28State& s) {
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
 }
 
 void SetLight(const Background28State& s) {
@@ -39,10 +36,7 @@ void Background28Init() {
   BackgroundLogLine(kLogName, "Init start");
   ReleaseAll(s);
   s.snowScroll = 0.1f;
-  s.lightColour[0] = 0.85f;
-  s.lightColour[1] = 0.85f;
-  s.lightColour[2] = 1.0f;
-  s.lightPower = 0.8f;
+  Background20StartLight(s.lightColour, s.lightPower);
   Background20CreateSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   SetFog(0.0f, 2000.0f, 0xFF5A646E);
   BackgroundResetView(2);
@@ -61,16 +55,7 @@ void Background28Update() {
   if (s.snowScroll > 1.0f) s.snowScroll -= 1.0f;
 }
 
-void Background28SetStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  EnableLight(0, 1);
-  Mode3DSetFog(90, 100, 110, 1.0f, 0.0f, 2000.0f);
-}
+void Background28SetStates() { Background20SetCanyonStates(0, DCULL_NONE, 90, 100, 110, 1.0f); }
 
 void Background28SetCamera() {
   const Vector3 eye = {0.0f, 0.0f, -500.0f};
@@ -103,6 +88,5 @@ void Background28Draw(BackgroundPass pass) {
   s.frontSnowTube->SetTextureOffsetU(0.5f, -1);
   s.frontSnowTube->UpdateTransform(0);
   s.frontSnowTube->Draw();
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_FOGENABLE, 0);
+  Background20EndPass();
 }

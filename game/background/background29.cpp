@@ -13,10 +13,7 @@ namespace {
 constexpr const char* kLogName = "Background29";
 
 void ReleaseAll(Background29State& s) {
-  BackgroundRelease(s.snow);
-  BackgroundRelease(s.backSnowTube);
-  BackgroundRelease(s.snow2);
-  BackgroundRelease(s.frontSnowTube);
+  Background20ReleaseSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   for (int i = 0; i < 3; ++i) {
     BackgroundRelease(s.enemyPictures[i]);
     BackgroundRelease(s.enemyPlanes[i]);
@@ -33,19 +30,7 @@ void Background29Init() {
   Background29State& s = gBackground29;
   BackgroundLogLine(kLogName, "Init start");
   ReleaseAll(s);
-  s.scrollSpeed = 5.0f;
-  s.snowSpeedFactor = 1.0f;
-  s.snowScroll = 0.0f;
-  Background20PlaceEnemies(s.enemies, s.enemySpeed);
-  s.gustActive = 0;
-  s.gustTimer = 0;
-  s.windStrength = 0.0f;
-  s.cameraPosition = {1300.0f, 1500.0f, 0.0f};
-  s.lookOffset = {-300.0f, -200.0f, 1.0f};
-  s.lightColour[0] = 0.85f;
-  s.lightColour[1] = 0.85f;
-  s.lightColour[2] = 1.0f;
-  s.lightPower = 0.8f;
+  Background20StartOpeningView(s);
   Background20CreateSnowTubes(s.snow, s.backSnowTube, s.snow2, s.frontSnowTube);
   Background20CreateEnemyPlanes(s.enemyPictures, s.enemyPlanes);
   SetFog(0.0f, 2000.0f, 0xFF5A646E);
@@ -71,8 +56,7 @@ void Background29Update() {
     s.gustTimer = 500;
   }
   s.frameCounter += 1;
-  s.snowScroll += s.snowSpeedFactor * s.scrollSpeed * 0.0001f + s.windStrength;
-  if (s.snowScroll > 1.0f) s.snowScroll -= 1.0f;
+  Background20ScrollSnow(s.snowScroll, s.snowSpeedFactor, s.scrollSpeed, s.windStrength);
 }
 
 void Background29SetBackStates() { Background20SetCanyonStates(1, DCULL_CCW, 90, 100, 110, 1.0f); }
@@ -93,11 +77,7 @@ void Background29Draw(BackgroundPass pass) {
     SetRenderState(DRS_CULLMODE, DCULL_NONE);
     SetBlendMode(BLEND_NORMAL);
     Background20DrawEnemies(s.enemyPlanes, s.enemies);
-    SetRenderState(DRS_ZENABLE, 0);
-    SetRenderState(DRS_ZWRITEENABLE, 0);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetBlendMode(BLEND_NORMAL);
-    Background20DrawBackSnow(s.backSnowTube, s.cameraPosition, s.snowScroll);
+    Background20DrawBackSnowLayer(s.backSnowTube, s.cameraPosition, s.snowScroll);
     return;
   }
   // Through the camera, culling and blend mode the back layer has just left.
@@ -105,6 +85,5 @@ void Background29Draw(BackgroundPass pass) {
   SetLight(s);
   const f32 alpha = Background20FrontSnowAlpha(s.lookOffset.x, s.lookOffset.z);
   Background20DrawFrontSnow(s.frontSnowTube, s.cameraPosition, alpha, s.snowScroll);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_FOGENABLE, 0);
+  Background20EndPass();
 }

@@ -162,6 +162,40 @@ void Background30DrawFront(const Background30State& s, f32 lightFactor, void (*s
   Background30EndPass();
 }
 
+void Background30CreateWindAndSky(Background30State& s) {
+  s.wind = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.windPicture, "03_wind",
+                             kFogByDepth);
+  s.sky = Background30Dress(CreateSphereModel(1500.0f, 1500.0f, 1500.0f, 100, 100, nullptr), s.skyPicture, "03_sky",
+                            kNoFog);
+}
+
+void Background30CreateTornado(Background30State& s) {
+  s.tornado = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.tornadoPicture,
+                                "03_tornade", kNoFog);
+}
+
+void Background30TornadoScroll(Background30State& s) {
+  s.tornadoScroll += s.orbitSpeed / 600.0f * s.speedFactor;
+  if (s.tornadoScroll > 1.0f) s.tornadoScroll -= 1.0f;
+}
+
+void Background30SetDesertStates(f32 fogFactor) {
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
+  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+  SetBlendMode(BLEND_NORMAL);
+  SetRenderState(DRS_ZENABLE, 1);
+  SetRenderState(DRS_ZWRITEENABLE, 1);
+  SetRenderState(DRS_FOGENABLE, 1);
+  SetRenderState(DRS_CULLMODE, DCULL_CCW);
+  EnableLight(0, 1);
+  Mode3DSetFog(119, 108, 77, fogFactor, 0.0f, 1500.0f);
+}
+
+void Background30SetRisingCamera(const Background30State& s) {
+  const Vector3 target = {0.0f, s.eyePosition.y + s.cameraHeight + s.lookRise, 0.0f};
+  BackgroundSetCameraView(30.0f, 3000.0f, &s.eyePosition, &target);
+}
+
 void Background30EndPass() {
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
   SetRenderState(DRS_FOGENABLE, 0);
@@ -187,12 +221,8 @@ void Background30Init() {
   s.rock = CreateHightFieldModel(s.rockHeightMap, 8, 4000.0f, 4000.0f, 350.0f, 20, nullptr);
   s.rock->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
   Background30Dress(s.rock, s.rockPicture, "03_rock", kFogByDepth);
-  s.wind = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.windPicture, "03_wind",
-                             kFogByDepth);
-  s.sky = Background30Dress(CreateSphereModel(1500.0f, 1500.0f, 1500.0f, 100, 100, nullptr), s.skyPicture, "03_sky",
-                            kNoFog);
-  s.tornado = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.tornadoPicture,
-                                "03_tornade", kNoFog);
+  Background30CreateWindAndSky(s);
+  Background30CreateTornado(s);
   BackgroundResetView(1);
   BackgroundLogLine(kLogName, "Init orver");
 }
@@ -221,8 +251,7 @@ void Background30Update() {
   const f32 playerY = PlayerList[player].position.y;
   s.eyePosition.y = Background30EyeHeight(s.cameraHeight, playerY);
   Background30OrbitScroll(s);
-  s.tornadoScroll += s.orbitSpeed / 600.0f * s.speedFactor;
-  if (s.tornadoScroll > 1.0f) s.tornadoScroll -= 1.0f;
+  Background30TornadoScroll(s);
   if (s.eyePosition.y + playerY < -100.0f && ps.frameIndex % 3 == 0) {
     Vector3 at = {playerX, 0.0f, 0.0f};
     at.y = GetRandomFloat(-10.0f, 10.0f) - 300.0f;
@@ -236,22 +265,10 @@ void Background30Update() {
   s.frameCounter += 1;
 }
 
-void Background30SetBackStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetBlendMode(BLEND_NORMAL);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
-  Mode3DSetFog(119, 108, 77, BackgroundSlowFactor(), 0.0f, 1500.0f);
-}
+void Background30SetBackStates() { Background30SetDesertStates(BackgroundSlowFactor()); }
 
 void Background30SetCamera() {
-  const Background30State& s = gBackground30;
-  const Vector3 target = {0.0f, s.eyePosition.y + s.cameraHeight + s.lookRise, 0.0f};
-  BackgroundSetCameraView(30.0f, 3000.0f, &s.eyePosition, &target);
+  Background30SetRisingCamera(gBackground30);
 }
 
 void Background30Draw(BackgroundPass pass) {

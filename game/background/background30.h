@@ -71,5 +71,16 @@ void Background30DrawSky(const Background30State& s);
 void Background30DrawTornado(const Background30State& s);
 // The front layer through the given camera set-up: the wind tube over the characters.
 void Background30DrawFront(const Background30State& s, f32 lightFactor, void (*setCamera)());
+// The sky's wind tube (fog by view depth) and its sky sphere (no fog), in that order.
+void Background30CreateWindAndSky(Background30State& s);
+// The tornado tube, without fog.
+void Background30CreateTornado(Background30State& s);
+// The tornado tube's scroll, half the wind's pace.
+void Background30TornadoScroll(Background30State& s);
+// The back pass's render states: blending by source alpha, plain blending, depth on, back faces
+// culled, light 0 on, sand-coloured fog by the factor from 0 to 1500.
+void Background30SetDesertStates(f32 fogFactor);
+// The camera at the orbit's eye, looking at the axis cameraHeight plus lookRise above it.
+void Background30SetRisingCamera(const Background30State& s);
 // How both passes end: culling and fog off.
 void Background30EndPass();

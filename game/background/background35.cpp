@@ -21,12 +21,8 @@ void Background35Init() {
   s.tornadoAlpha = 1.0f;
   s.cameraHeight = 1000.0f;
   s.lookRise = -500.0f;
-  s.wind = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.windPicture, "03_wind",
-                             0x20000000);
-  s.sky = Background30Dress(CreateSphereModel(1500.0f, 1500.0f, 1500.0f, 100, 100, nullptr), s.skyPicture, "03_sky",
-                            0x10000000);
-  s.tornado = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.tornadoPicture,
-                                "03_tornade", 0x10000000);
+  Background30CreateWindAndSky(s);
+  Background30CreateTornado(s);
   BackgroundResetView(1);
   BackgroundLogLine(kLogName, "Init orver");
 }
@@ -47,15 +43,12 @@ void Background35Update() {
   Background30OrbitTurn(s);
   s.eyePosition.y = Background30EyeHeight(s.cameraHeight, PlayerList[player].position.y);
   Background30OrbitScroll(s);
-  s.tornadoScroll += s.orbitSpeed / 600.0f * s.speedFactor;
-  if (s.tornadoScroll > 1.0f) s.tornadoScroll -= 1.0f;
+  Background30TornadoScroll(s);
   s.frameCounter += 1;
 }
 
 void Background35SetCamera() {
-  const Background35State& s = gBackground35;
-  const Vector3 target = {0.0f, s.eyePosition.y + s.cameraHeight + s.lookRise, 0.0f};
-  BackgroundSetCameraView(30.0f, 3000.0f, &s.eyePosition, &target);
+  Background30SetRisingCamera(gBackground35);
 }
 
 void Background35Draw(BackgroundPass pass) {

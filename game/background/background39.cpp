@@ -17,10 +17,7 @@ void Background39Init() {
   Background30ResetOrbit(s);
   s.speedFactor = 0.25f;
   s.cameraHeight = 500.0f;
-  s.wind = Background30Dress(CreateSphereModel(300.0f, 2000.0f, 300.0f, 50, 50, nullptr), s.windPicture, "03_wind",
-                             0x20000000);
-  s.sky = Background30Dress(CreateSphereModel(1500.0f, 1500.0f, 1500.0f, 100, 100, nullptr), s.skyPicture, "03_sky",
-                            0x10000000);
+  Background30CreateWindAndSky(s);
   BackgroundResetView(1);
   BackgroundLogLine(kLogName, "Init orver");
 }
@@ -40,15 +37,7 @@ void Background39Update() {
 }
 
 void Background39SetBackStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetBlendMode(BLEND_NORMAL);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
-  Mode3DSetFog(119, 108, 77, 1.0f, 0.0f, 1500.0f);
+  Background30SetDesertStates(1.0f);
 }
 
 void Background39SetCamera() {

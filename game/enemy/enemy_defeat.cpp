@@ -43,6 +43,13 @@ struct DefeatRow {
 };
 
 constexpr Burst kQuiet = {0, 0, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0.0f, 0, 0};
+// The bursts many kinds share: the small flash with debris and puffs over the scatter the name
+// gives, and the mid-boss's large flash with its second sound.
+constexpr Burst kBurst15 = {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0};
+constexpr Burst kBurst30 = {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0};
+constexpr Burst kBurst50 = {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0};
+constexpr Burst kBurst60 = {61, 5, 60.0f, 60.0f, 10, 3, 5, 60.0f, 60.0f, 32, 0};
+constexpr Burst kMidBossBurst = {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35};
 
 Vector3 PositionOf(i32 index) {
   const EnemyRecord& e = EnemyTable[(size_t)index];
@@ -149,6 +156,26 @@ void WreckRoutine99(EnemyRecord& e, i32 step) {
   e.step = step;
 }
 
+// The defeat hooks of the simple wrecks, for the tables.
+template <i32 Step>
+void WreckRoutine99At(i32 index) {
+  WreckRoutine99(EnemyTable[(size_t)index], Step);
+}
+
+void WreckStep99(i32 index) {
+  Wreck(EnemyTable[(size_t)index]);
+  EnemyTable[(size_t)index].step = 99;
+}
+
+// A wreck that plays its own defeat routine from its start.
+void WreckToRoutine(EnemyRecord& e, i32 routine) {
+  e.hittable = 0;
+  e.hp = 9999;
+  e.routine = routine;
+  e.stepTimer = 0;
+  e.status = StatusWreck;
+}
+
 // The boss takes its defeat routine; the player and the boss gauge are done with.
 void BossDefeat(i32 index, i32 routine) {
   EnemyRecord& e = EnemyTable[(size_t)index];
@@ -166,15 +193,10 @@ bool IsMatch() { return gPlayState.mode == 2; }
 // ---- Stage 0
 
 const DefeatRow kStage0[] = {
-    {100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst30, nullptr},
 };
 
 // ---- Stages 1 and 10
-
-void Stage1WreckStep99(i32 index) {
-  Wreck(EnemyTable[(size_t)index]);
-  EnemyTable[(size_t)index].step = 99;
-}
 
 void Stage1MidBoss(i32 index) {
   EnemyRecord& e = EnemyTable[(size_t)index];
@@ -222,12 +244,12 @@ void Stage1Boss(i32 index) {
 }
 
 const DefeatRow kStage1[] = {
-    {100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst30, nullptr},
     {200, nullptr, {61, 10, 50.0f, 50.0f, 10, 5, 10, 50.0f, 50.0f, 32, 0}, nullptr},
     {300, nullptr, {60, 10, 50.0f, 50.0f, 10, 5, 10, 50.0f, 50.0f, 32, 0}, nullptr},
-    {302, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, Stage1WreckStep99},
-    {303, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, Stage1WreckStep99},
-    {506, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, Stage1WreckStep99},
+    {302, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, WreckStep99},
+    {303, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, WreckStep99},
+    {506, nullptr, {0, 8, 40.0f, 40.0f, 10, 5, 8, 40.0f, 40.0f, 32, 0}, WreckStep99},
     {500, nullptr, {60, 10, 30.0f, 30.0f, 10, 5, 10, 50.0f, 50.0f, 33, 0}, Stage1MidBoss},
     {510, nullptr, {60, 10, 100.0f, 50.0f, 10, 2, 10, 100.0f, 50.0f, 32, 0}, nullptr},
     {900, nullptr, {60, 5, 20.0f, 20.0f, 10, 5, 0, 0.0f, 0.0f, 32, 0}, nullptr},
@@ -237,17 +259,8 @@ const DefeatRow kStage1[] = {
 
 // ---- Stages 2 and 11
 
-void Stage2Wreck0(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 0); }
-void Stage2Wreck1(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 1); }
-void Stage2Wreck3(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 3); }
-
 void Stage2MidBoss(i32 index) {
-  EnemyRecord& e = EnemyTable[(size_t)index];
-  e.hittable = 0;
-  e.hp = 9999;
-  e.routine = 509;
-  e.stepTimer = 0;
-  e.status = StatusWreck;
+  WreckToRoutine(EnemyTable[(size_t)index], 509);
   for (EnemyRecord& r : EnemyTable)
     if (r.kind == 502 || r.kind == 503 || r.kind == 505) WreckRoutine99(r, 0);
   CalmPlayer(true);
@@ -281,17 +294,17 @@ void Stage2Rock910(i32 index) { RockFragments(index, 12, 50.0f); }
 void Stage2Boss(i32 index) { BossDefeat(index, 990); }
 
 const DefeatRow kStage2[] = {
-    {100, nullptr, {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, nullptr},
-    {200, nullptr, {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, nullptr},
-    {250, nullptr, {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst50, nullptr},
+    {200, nullptr, kBurst50, nullptr},
+    {250, nullptr, kBurst50, nullptr},
     {252, nullptr, {0, 5, 20.0f, 20.0f, 10, 3, 5, 20.0f, 20.0f, 32, 0}, nullptr},
     {253, nullptr, {0, 5, 20.0f, 20.0f, 10, 3, 5, 20.0f, 20.0f, 32, 0}, nullptr},
     {300, nullptr, {60, 10, 80.0f, 80.0f, 10, 3, 10, 80.0f, 80.0f, 32, 0}, nullptr},
-    {302, nullptr, {0, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, Stage2Wreck0},
-    {500, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage2MidBoss},
-    {502, nullptr, {60, 8, 50.0f, 80.0f, 10, 2, 10, 50.0f, 80.0f, 32, 0}, Stage2Wreck3},
-    {503, nullptr, {60, 8, 50.0f, 80.0f, 10, 2, 10, 50.0f, 80.0f, 32, 0}, Stage2Wreck3},
-    {505, nullptr, {61, 5, 20.0f, 20.0f, 10, 2, 5, 20.0f, 20.0f, 32, 0}, Stage2Wreck1},
+    {302, nullptr, {0, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, WreckRoutine99At<0>},
+    {500, nullptr, kMidBossBurst, Stage2MidBoss},
+    {502, nullptr, {60, 8, 50.0f, 80.0f, 10, 2, 10, 50.0f, 80.0f, 32, 0}, WreckRoutine99At<3>},
+    {503, nullptr, {60, 8, 50.0f, 80.0f, 10, 2, 10, 50.0f, 80.0f, 32, 0}, WreckRoutine99At<3>},
+    {505, nullptr, {61, 5, 20.0f, 20.0f, 10, 2, 5, 20.0f, 20.0f, 32, 0}, WreckRoutine99At<1>},
     {900, nullptr, {66, 0, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0.0f, 0, 0}, Stage2Rock900},
     {910, nullptr, {65, 0, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0.0f, 0, 0}, Stage2Rock910},
     {920, nullptr, {67, 0, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0.0f, 32, 0}, nullptr},
@@ -306,13 +319,8 @@ void Stage3Wreck(i32 index) {
 }
 
 void Stage3MidBoss(i32 index) {
-  EnemyRecord& e = EnemyTable[(size_t)index];
-  e.hittable = 0;
-  e.hp = 9999;
-  e.routine = 509;
-  e.stepTimer = 0;
-  e.speed = 0.0f;
-  e.status = StatusWreck;
+  WreckToRoutine(EnemyTable[(size_t)index], 509);
+  EnemyTable[(size_t)index].speed = 0.0f;
   for (EnemyRecord& r : EnemyTable) {
     if (r.kind >= 501 && r.kind <= 505) {
       Wreck(r);
@@ -347,32 +355,20 @@ const DefeatRow kStage3[] = {
     {100, nullptr, {61, 5, 50.0f, 50.0f, 10, 5, 5, 50.0f, 50.0f, 32, 0}, nullptr},
     {200, nullptr, {60, 5, 70.0f, 50.0f, 10, 5, 5, 70.0f, 50.0f, 32, 0}, nullptr},
     {202, nullptr, {0, 4, 30.0f, 30.0f, 10, 3, 4, 20.0f, 20.0f, 32, 0}, Stage3Wreck},
-    {300, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {400, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {1200, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {500, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage3MidBoss},
+    {300, nullptr, kBurst30, nullptr},
+    {400, nullptr, kBurst30, nullptr},
+    {1200, nullptr, kBurst30, nullptr},
+    {500, nullptr, kMidBossBurst, Stage3MidBoss},
     {1000, nullptr, kQuiet, Stage3Boss},
-    {1100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, Stage3FallingPart},
-    {1150, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, Stage3FallingPart},
+    {1100, nullptr, kBurst30, Stage3FallingPart},
+    {1150, nullptr, kBurst30, Stage3FallingPart},
 };
 
 // ---- Stages 4 and 13
 
 void Stage4Wreck490(i32 index) {
-  EnemyRecord& e = EnemyTable[(size_t)index];
-  e.hittable = 0;
-  e.hp = 9999;
-  e.routine = 490;
-  e.stepTimer = 0;
-  e.speed = 0.0f;
-  e.status = StatusWreck;
-}
-
-void Stage4Wreck99(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 0); }
-
-void Stage4WreckStep99(i32 index) {
-  Wreck(EnemyTable[(size_t)index]);
-  EnemyTable[(size_t)index].step = 99;
+  WreckToRoutine(EnemyTable[(size_t)index], 490);
+  EnemyTable[(size_t)index].speed = 0.0f;
 }
 
 void Stage4Boss(i32 index) {
@@ -388,19 +384,16 @@ void Stage4Boss(i32 index) {
 }
 
 const DefeatRow kStage4[] = {
-    {100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {310, nullptr, {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0}, nullptr},
-    {3100, nullptr, {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst30, nullptr},
+    {310, nullptr, kBurst15, nullptr},
+    {3100, nullptr, kBurst15, nullptr},
     {400, nullptr, {0, 5, 50.0f, 50.0f, 0, 3, 5, 50.0f, 50.0f, 32, 0}, Stage4Wreck490},
-    {405, nullptr, {0, 5, 50.0f, 50.0f, 0, 3, 5, 50.0f, 50.0f, 32, 0}, Stage4Wreck99},
-    {504, nullptr, {0, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, Stage4WreckStep99},
+    {405, nullptr, {0, 5, 50.0f, 50.0f, 0, 3, 5, 50.0f, 50.0f, 32, 0}, WreckRoutine99At<0>},
+    {504, nullptr, {0, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, WreckStep99},
     {1000, nullptr, kQuiet, Stage4Boss},
 };
 
 // ---- Stages 5 and 14
-
-void Stage5Wreck0(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 0); }
-void Stage5Wreck1(i32 index) { WreckRoutine99(EnemyTable[(size_t)index], 1); }
 
 void Stage5Wreck1Timed(i32 index) {
   WreckRoutine99(EnemyTable[(size_t)index], 1);
@@ -408,13 +401,8 @@ void Stage5Wreck1Timed(i32 index) {
 }
 
 void Stage5MidBoss(i32 index) {
-  EnemyRecord& e = EnemyTable[(size_t)index];
-  e.hittable = 0;
-  e.hp = 9999;
-  e.routine = 509;
-  e.stepTimer = 0;
-  e.subStep = 99;
-  e.status = StatusWreck;
+  WreckToRoutine(EnemyTable[(size_t)index], 509);
+  EnemyTable[(size_t)index].subStep = 99;
   for (EnemyRecord& r : EnemyTable)
     if (r.kind == 501 || r.kind == 502) WreckRoutine99(r, 0);
   CalmPlayer(true);
@@ -423,31 +411,26 @@ void Stage5MidBoss(i32 index) {
 void Stage5Boss(i32 index) { BossDefeat(index, 980); }
 
 const DefeatRow kStage5[] = {
-    {100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {150, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {200, nullptr, {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0}, nullptr},
-    {400, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {600, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {3100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst30, nullptr},
+    {150, nullptr, kBurst30, nullptr},
+    {200, nullptr, kBurst15, nullptr},
+    {400, nullptr, kBurst30, nullptr},
+    {600, nullptr, kBurst30, nullptr},
+    {3100, nullptr, kBurst30, nullptr},
     {402, nullptr, {0, 5, 20.0f, 20.0f, 10, 3, 5, 20.0f, 20.0f, 32, 0}, Stage5Wreck1Timed},
-    {500, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage5MidBoss},
-    {501, nullptr, kQuiet, Stage5Wreck0},
-    {502, nullptr, {0, 4, 30.0f, 30.0f, 10, 3, 4, 20.0f, 20.0f, 32, 0}, Stage5Wreck0},
-    {604, nullptr, {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0}, Stage5Wreck1},
+    {500, nullptr, kMidBossBurst, Stage5MidBoss},
+    {501, nullptr, kQuiet, WreckRoutine99At<0>},
+    {502, nullptr, {0, 4, 30.0f, 30.0f, 10, 3, 4, 20.0f, 20.0f, 32, 0}, WreckRoutine99At<0>},
+    {604, nullptr, kBurst15, WreckRoutine99At<1>},
     {1000, nullptr, kQuiet, Stage5Boss},
     {3200, nullptr, {61, 3, 20.0f, 20.0f, 10, 3, 3, 20.0f, 20.0f, 32, 0}, nullptr},
-    {3300, nullptr, {61, 3, 15.0f, 15.0f, 10, 3, 3, 15.0f, 15.0f, 32, 0}, nullptr},
+    {3300, nullptr, kBurst15, nullptr},
 };
 
 // ---- Stages 6 and 15
 
 void Stage6MidBoss(i32 index) {
-  EnemyRecord& e = EnemyTable[(size_t)index];
-  e.hittable = 0;
-  e.hp = 9999;
-  e.routine = 709;
-  e.stepTimer = 0;
-  e.status = StatusWreck;
+  WreckToRoutine(EnemyTable[(size_t)index], 709);
   CalmPlayer(true);
 }
 
@@ -463,18 +446,18 @@ void Stage6Boss(i32 index) {
 }
 
 const DefeatRow kStage6[] = {
-    {100, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {151, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {200, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
+    {100, nullptr, kBurst30, nullptr},
+    {151, nullptr, kBurst30, nullptr},
+    {200, nullptr, kBurst30, nullptr},
     {202, nullptr, {61, 5, 50.0f, 30.0f, 0, 3, 5, 50.0f, 30.0f, 32, 0}, nullptr},
     {203, nullptr, {61, 5, 50.0f, 30.0f, 0, 3, 5, 50.0f, 30.0f, 32, 0}, nullptr},
     {300, nullptr, {61, 5, 30.0f, 30.0f, 0, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {700, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage6MidBoss},
-    {710, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {900, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {750, nullptr, {61, 5, 60.0f, 60.0f, 10, 3, 5, 60.0f, 60.0f, 32, 0}, nullptr},
-    {760, nullptr, {61, 5, 60.0f, 60.0f, 10, 3, 5, 60.0f, 60.0f, 32, 0}, nullptr},
-    {761, nullptr, {61, 5, 60.0f, 60.0f, 10, 3, 5, 60.0f, 60.0f, 32, 0}, nullptr},
+    {700, nullptr, kMidBossBurst, Stage6MidBoss},
+    {710, nullptr, kBurst30, nullptr},
+    {900, nullptr, kBurst30, nullptr},
+    {750, nullptr, kBurst60, nullptr},
+    {760, nullptr, kBurst60, nullptr},
+    {761, nullptr, kBurst60, nullptr},
     {1000, nullptr, kQuiet, Stage6Boss},
 };
 
@@ -543,17 +526,27 @@ void Stage7Clear(i32 index) {
 
 const DefeatRow kStage7[] = {
     {1010, nullptr, {0, 4, 30.0f, 30.0f, 10, 3, 4, 20.0f, 20.0f, 32, 0}, Stage7Kind1010},
-    {1050, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage7Kind1050},
-    {1055, nullptr, {60, 10, 50.0f, 50.0f, 10, 4, 10, 50.0f, 50.0f, 32, 35}, Stage7Kind1050},
+    {1050, nullptr, kMidBossBurst, Stage7Kind1050},
+    {1055, nullptr, kMidBossBurst, Stage7Kind1050},
     {2000, Stage7Kind2000Ready, {61, 0, 0.0f, 0.0f, 0, 0, 0, 0.0f, 0.0f, 32, 0}, Stage7Kind2000},
-    {2300, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {2350, nullptr, {61, 5, 30.0f, 30.0f, 10, 3, 5, 30.0f, 30.0f, 32, 0}, nullptr},
-    {3000, nullptr, {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, nullptr},
-    {3005, nullptr, {61, 5, 50.0f, 50.0f, 10, 3, 5, 50.0f, 50.0f, 32, 0}, nullptr},
+    {2300, nullptr, kBurst30, nullptr},
+    {2350, nullptr, kBurst30, nullptr},
+    {3000, nullptr, kBurst50, nullptr},
+    {3005, nullptr, kBurst50, nullptr},
     {5100, Stage7Spent, {0, 4, 30.0f, 30.0f, 10, 3, 4, 20.0f, 20.0f, 33, 0}, Stage7Clear},
 };
 
 // ---- Stages 8, 17 and 18
+
+// In a match either boss just takes its defeat routine, and the boss gauge goes.
+void MatchBossDefeat(i32 index) {
+  EnemyRecord& e = EnemyTable[(size_t)index];
+  e.routine = 990;
+  e.stepTimer = 0;
+  e.hp = 999;
+  e.hittable = 0;
+  gPlayState.bossGaugeShown = 0;
+}
 
 void Stage8FirstBoss(i32 index) {
   i32 p = ManualPlayer();
@@ -564,12 +557,7 @@ void Stage8FirstBoss(i32 index) {
   }
   PlayState& ps = gPlayState;
   if (IsMatch()) {
-    EnemyRecord& e = EnemyTable[(size_t)index];
-    e.routine = 990;
-    e.stepTimer = 0;
-    e.hp = 999;
-    e.hittable = 0;
-    ps.bossGaugeShown = 0;
+    MatchBossDefeat(index);
     return;
   }
   ps.phaseFrames = 0;
@@ -623,12 +611,7 @@ void Stage8SecondBoss(i32 index) {
   }
   PlayState& ps = gPlayState;
   if (IsMatch()) {
-    EnemyRecord& e = EnemyTable[(size_t)index];
-    e.routine = 990;
-    e.stepTimer = 0;
-    e.hp = 999;
-    e.hittable = 0;
-    ps.bossGaugeShown = 0;
+    MatchBossDefeat(index);
     return;
   }
   ps.phase = 3;
