@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/random.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
 #include "game/enemy/enemy_table.h"
@@ -221,7 +222,14 @@ TEST_F(Interplay, SlashCutsAnEnemyBeamAndPaysTheHeroine) {
   BeamRecord& b = AddBeam(2, 10.0f, 100, 1);
   b.previousPosition = {-10.0f, 0.0f, 0.0f};
   AddBeam(1, 10.0f, 100, 1).previousPosition = {-10.0f, 0.0f, 0.0f};  // her own: never cut
+  SeedRandom(77);
   HitSlashesVsShots();
+  f32 after = GetRandomFloat(0.0f, 1.0f);
+  // The cut's particle took one integer and five float draws, no more.
+  SeedRandom(77);
+  GetRandomInt(0, 400);
+  for (i32 k = 0; k < 5; ++k) GetRandomFloat(-1.0f, 1.0f);
+  EXPECT_EQ(after, GetRandomFloat(0.0f, 1.0f));
   EXPECT_EQ(calls_.calls, (Calls{"effect 15 @10,0 a0 s1073741835 age0", "particle 100 @10,0 n1 a0 s1073741835 age0",
                                  "word 1 for 1073741835 at x10", "sound 8 for 5"}));
   ASSERT_EQ(BeamList.size(), 2u);
