@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../engine/model_test_util.h"
 #include "game/effect/particle.h"
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
@@ -158,6 +160,52 @@ TEST_F(Whip, SteadySwingTurnsEveryJointAlike) {
   EXPECT_FLOAT_EQ(WhipList[0].swingSpeed, 0.4f);
   WhipUpdate();
   EXPECT_FLOAT_EQ(WhipList[0].swingSpeed, 0.4f * 0.85f);
+}
+
+}  // namespace
+
+// The whip draw on the recording device: every quad is its own draw of two triangles.
+namespace {
+
+class WhipDrawing : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    WhipInit();
+  }
+  void TearDown() override {
+    WhipExit();
+    ModelTest::TearDown();
+  }
+  // The colours of the first vertex of every draw made.
+  static std::vector<u32> DrawnColours() {
+    std::vector<u32> out;
+    for (const RecordedCall& c : PlatformRecordingCalls()) {
+      if (c.call != RecCall::Draw || c.bytes.size() != 6 * sizeof(Prim3DVertex)) continue;
+      Prim3DVertex v;
+      std::memcpy(&v, c.bytes.data(), sizeof v);
+      out.push_back(v.colour);
+    }
+    return out;
+  }
+};
+
+TEST_F(WhipDrawing, EachPassDrawsOnlyItsSidesWhips) {
+  WhipCreate(100, 1, ManualPlayerId, Vector3{}, 0.0f);
+  WhipCreate(9010, 2, 300, Vector3{}, 0.0f);
+  WhipRecord odd = WhipList[0];
+  odd.kind = 300;  // no pictures for a kind without a row
+  WhipList.push_back(odd);
+  // 11 joints x 9 trail steps, then 15 blade pieces.
+  std::vector<u32> player(99, 0x4040FFC0u), enemy(99, 0x40FFFFFFu);
+  player.insert(player.end(), 15, 0xFFFFFFFFu);
+  enemy.insert(enemy.end(), 15, 0xFFFFFFFFu);
+  PlatformRecordingCalls().clear();
+  WhipDraw(1);
+  EXPECT_EQ(DrawnColours(), player);
+  PlatformRecordingCalls().clear();
+  WhipDraw(2);
+  EXPECT_EQ(DrawnColours(), enemy);
 }
 
 }  // namespace
