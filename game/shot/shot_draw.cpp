@@ -3,7 +3,7 @@
 #include "game/shell/mode3d.h"
 
 void WorldToScreen(f32* point) {
-  // Each step is stored as a float, so that the pixels come out as the original rounds them.
+  // Each step is stored as a float: the pixels depend on those roundings.
   f32 x = point[0];
   f32 y = point[1];
   x = x - gScreenView.centreX;

@@ -196,7 +196,7 @@ TEST_F(WhipDrawing, EachPassDrawsOnlyItsSidesWhips) {
   WhipRecord odd = WhipList[0];
   odd.kind = 300;  // no pictures for a kind without a row
   WhipList.push_back(odd);
-  // 11 joints x 9 trail steps, then 15 blade pieces.
+  // 11 joints x 9 trail steps, then 15 blade quads.
   std::vector<u32> player(99, 0x4040FFC0u), enemy(99, 0x40FFFFFFu);
   player.insert(player.end(), 15, 0xFFFFFFFFu);
   enemy.insert(enemy.end(), 15, 0xFFFFFFFFu);
