@@ -19,15 +19,6 @@
 // each call out: the hooks and reactions may append enemies, shots and effects, and an append
 // may move every record of that pool. After an erase at index i the loop stays at i.
 
-void HitPlayersVsEnemyBodies() {}
-void LaserCutByEnemies() {}
-void LaserCutByPlayers() {}
-void HitSlashesVsShots() {}
-void HitMissilesVsMissiles() {}
-void HitBeamsVsMissiles() {}
-void HitFlashesVsMissiles() {}
-void HitLasersVsMissiles() {}
-
 namespace {
 
 constexpr i32 kHitKindBeam = 1;

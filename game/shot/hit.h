@@ -7,6 +7,8 @@ struct PlayerRecord;
 struct EnemyRecord;
 
 void HitPlayersVsEnemyBodies();
+// 1: the player leaves the box through its top or bottom edge; -1: through its right or left.
+i32 BodyPushAxis(const EnemyRecord& enemy, const PlayerRecord& player);
 void LaserCutByEnemies();
 void LaserCutByPlayers();
 void HitSlashesVsShots();

@@ -121,6 +121,3 @@ void LaserUpdate() {
   for (i32 i = 0; i < (i32)LaserList.size(); ++i)
     i = LaserList[(size_t)i].type < 1000 ? LaserUpdatePlayer(i) : LaserUpdateStage(i);
 }
-
-// The laser pictures come with the laser draw.
-void LaserDraw() {}

@@ -11,6 +11,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
+#include "game/shot/whip.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
@@ -84,6 +85,22 @@ void RandomShots() {
   if (p >= 0 && ps.frameIndex % 40 == 20) FlashCreate(1900, &PlayerList[(size_t)p].position, 0.0f, 500, -1, 2);
   if (p >= 0 && ps.frameIndex % 50 == 25) LaserCreate(ps.frameIndex % 100 == 25 ? 10 : 7110,
                                                        &PlayerList[(size_t)p].position, 0.5f, ManualPlayerId, 1);
+  // The heroine's other lasers, her sword slashes through the stage's missiles and beams, and
+  // the enemies' whips.
+  static constexpr i32 kPlayerLasers[] = {20, 40, 70, 74};
+  if (p >= 0 && ps.frameIndex % 35 == 10)
+    LaserCreate(kPlayerLasers[(ps.frameIndex / 35) % 4], &PlayerList[(size_t)p].position, -0.5f, ManualPlayerId, 1);
+  if (p >= 0 && ps.frameIndex % 20 == 5) {
+    Vector3 at = PlayerList[(size_t)p].position;
+    i32 slash = EffectCreate(10 + (i32)(ps.frameIndex / 20) % 4, &at, 0.0f, (i32)ManualPlayerId, 0);
+    if (slash >= 0) EffectList[(size_t)slash].scale = 4.0f;
+  }
+  if (!EnemyTable.empty() && ps.frameIndex % 45 == 15) {
+    const EnemyRecord& e = EnemyTable.back();
+    Vector3 at = {e.position[0], e.position[1], 0.0f};
+    i32 w = WhipCreate(9010, 2, (u32)e.uniqueId, at, e.angle);
+    if (w >= 0) WhipList[(size_t)w].swingAngle = 1.5f;
+  }
 }
 
 // Stage missiles fly along their heading and explode after a while.
@@ -146,6 +163,8 @@ struct PlayedStage {
   std::vector<u64> digests;  // one per play frame, by frame index
   std::vector<u32> enemiesSeen;
   size_t mostBeams = 0, mostMissiles = 0, mostLasers = 0, mostEffects = 0;
+  size_t mostWhips = 0;
+  i32 mostCuts = 0;
   size_t mostTrails = 0;  // trail pieces the beam behaviours laid, in one frame
   i32 flashesMade = 0;
   i32 bestCombo = 0, lowestHp = 1000;
@@ -164,6 +183,7 @@ class ReplayRun : public GameHarness {
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(generatorSeed);
+            LaserPlayerCountersReset();
             StartStageNext(kStage, 0, 1, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
@@ -180,6 +200,8 @@ class ReplayRun : public GameHarness {
             out.flashesMade = FlashSerialCounter - 100;
             out.mostLasers = std::max(out.mostLasers, LaserList.size());
             out.mostEffects = std::max(out.mostEffects, EffectList.size());
+            out.mostWhips = std::max(out.mostWhips, WhipList.size());
+            if (!PlayerList.empty()) out.mostCuts = std::max(out.mostCuts, PlayerList[0].cutCount);
             if (!PlayerList.empty()) {
               out.bestCombo = std::max(out.bestCombo, PlayerList[0].comboPoints);
               out.lowestHp = std::min(out.lowestHp, PlayerList[0].hp);
@@ -219,6 +241,8 @@ TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
   EXPECT_GT(live.mostTrails, 5u);
   EXPECT_GT(live.flashesMade, 20);  // each lives one frame, so only their serials are seen
   EXPECT_GT(live.mostLasers, 0u);
+  EXPECT_GT(live.mostWhips, 0u);
+  EXPECT_GT(live.mostCuts, 0);
   EXPECT_GT(live.mostEffects, 10u);
   EXPECT_GT(live.bestCombo, 0);
   EXPECT_GT(live.lowestHp, 0);
@@ -264,7 +288,10 @@ TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
   PlayedStage back;
   bool ended = false;
   Run([&](int n) {
-        if (n == 0) StartStageNext(kStage, 0, 1, 1);
+        if (n == 0) {
+          LaserPlayerCountersReset();
+          StartStageNext(kStage, 0, 1, 1);
+        }
         if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
           gPlayState.hooks.script = RandomStageScript;
           gPlayState.hooks.enemyAi = RandomEnemyAi;

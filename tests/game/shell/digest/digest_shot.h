@@ -4,6 +4,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
+#include "game/shot/whip.h"
 #include "tests/game/shell/digest/digest.h"
 
 inline void DigestHitArea(Digest& d, const HitArea& a) {
@@ -132,9 +133,39 @@ inline void DigestLasers(Digest& d) {
   }
 }
 
+inline void DigestWhips(Digest& d) {
+  d.Value((u64)WhipList.size());
+  for (const WhipRecord& w : WhipList) {
+    d.Value(w.kind);
+    d.Value(w.age);
+    d.Value(w.owner);
+    for (const WhipJoint& j : w.joints) {
+      DigestVector3(d, j.pos);
+      d.Value(j.speed);
+      d.Value(j.angle);
+    }
+    for (const auto& trail : w.trails)
+      for (const Vector3& t : trail) DigestVector3(d, t);
+    DigestVector3(d, w.rootPos);
+    d.Value(w.rootOffset);
+    d.Value(w.side);
+    d.Value(w.jointCount);
+    d.Value(w.stiffness);
+    d.Value(w.decay);
+    d.Value(w.extension);
+    d.Value(w.jointSpacing);
+    d.Value(w.bladeHalfWidth);
+    d.Value(w.swingSpeed);
+    d.Value(w.swingAngle);
+    d.Value(w.tilt);
+    d.Value(w.baseAngle);
+  }
+}
+
 inline void DigestShots(Digest& d) {
   DigestBeams(d);
   DigestMissiles(d);
   DigestFlashes(d);
   DigestLasers(d);
+  DigestWhips(d);
 }
