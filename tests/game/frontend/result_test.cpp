@@ -325,6 +325,7 @@ TEST_F(ResultPieces, UnlocksByCountStageEvaluationDifficultyAndMode) {
       {"stage 3 on normal", 2, 3, 0, 1, 0, {84, 111, 1003}},
       {"stage 7 on hard", 2, 7, 4, 2, 0, {1000, 1001, 1002, 1003}},
       {"stage 7 on easy", 2, 7, 4, 0, 0, {1000, 1001, 1003}},
+      {"stage 7 on hard at count 5", 5, 7, 0, 2, 0, {59, 1000, 1001, 1002, 1003}},
       {"stage 7 failed", 2, 7, 5, 2, 0, {1003}},
       {"stage 8 failed", 2, 8, 5, 0, 0, {170, 1003}},
       {"battle 15 failed on the fourth", 2, 15, 5, 3, 2, {156, 1003}},
