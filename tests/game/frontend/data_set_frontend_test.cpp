@@ -14,6 +14,7 @@
 #include "engine/surface.h"
 #include "game/shell/game_scene.h"
 #include "game/stage/stage.h"
+#include "tests/game/frontend/result_keys.h"
 #include "tests/game/frontend/frontend_fixture.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/tools/data_set_files.h"
@@ -39,11 +40,12 @@ InputMask StageWord(u32 frameIndex) {
 
 void (*g_stageScript)() = nullptr;
 
-// The stage's own script, ended as cleared after a fixed number of frames.
+// The stage's own script, ended as failed after a fixed number of frames (an arcade run then
+// ends with the stage's result).
 void ShortStageScript() {
   if (g_stageScript) g_stageScript();
   if (gPlayState.frameIndex == kStageFrames) {
-    gPlayState.endReason = 0;
+    gPlayState.endReason = 1;
     gPlayState.endRequest = 1;
   }
 }
@@ -162,6 +164,7 @@ TEST_F(FrontEndOnDataSet, ScriptedStartThroughTheTitleIntoAnArcadeStagePlaysBack
           live.push_back(PlayDigest());
           word = StageWord(gPlayState.frameIndex + 1);
         }
+        if (scene == SCENE_RESULT && !gSceneState.needsInit && n % 2 == 0) word = ResultPassWord();
         if (!live.empty() && scene == SCENE_TITLE && !gSceneState.needsInit) {
           titleStateAfter = gTitleState.state;
           tableAfter = gTitleState.recordTable;

@@ -15,6 +15,7 @@
 #include "game/shell/bgm.h"
 #include "game/shell/sound_effect.h"
 #include "game/stage/stage.h"
+#include "tests/game/frontend/result_keys.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
@@ -247,6 +248,8 @@ TEST_F(InitialScene, AFreshSaveRunsTheStoryConfigurationAndChoiceThenTheRunPlays
           gPlayState.hooks.script = RandomStageScript;
           back.push_back(PlayDigest());
           word = StageWord(n + 7);  // playback ignores the keys
+        } else if (gSceneState.current == SCENE_RESULT && !gSceneState.needsInit) {
+          word = Tap(n, ResultPassWord());
         } else if (sawPlayback && gSceneState.current == SCENE_TITLE && !gSceneState.needsInit && !titleAgain) {
           titleAgain = true;
           stepAfter = gTitleState.memoryStep;

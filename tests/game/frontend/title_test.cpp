@@ -2,6 +2,7 @@
 // idle attract run, the difficulty prompt, the arcade start and the record view's entries; and
 // the Initial scene's stand-in roads that the title and the play lead into.
 #include "game/shell/game_scene.h"
+#include "tests/game/frontend/result_keys.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace {
@@ -240,18 +241,24 @@ TEST_F(TitleScene, RecordViewFlipsItsPagesWithStaggeredRowsAndCancels) {
 }
 
 TEST_F(TitleScene, ArcadeResultOpensTheRecordViewOnItsPageWithTheCursorOnTheSameItem) {
-  // The run unlocks the match mode, so the title's list grows by one item meanwhile.
+  // The run's first result unlocks the weapon setting, so the title's list grows by one item
+  // meanwhile.
   Unlock(0, 0);
   bool diverted = false;
   i32 state = 0, table = -1, cursor = -1, item = -1, n = 0;
-  Play(SCENE_STAGE, 80, Presses({{2, INPUT_RIGHT}, {4, INPUT_MAIN}, {6, INPUT_DOWN}, {8, INPUT_DOWN}, {10, INPUT_MAIN}}),
+  std::map<int, InputMask> keys =
+      Presses({{2, INPUT_RIGHT}, {4, INPUT_MAIN}, {6, INPUT_DOWN}, {8, INPUT_DOWN}, {10, INPUT_MAIN}});
+  Play(SCENE_STAGE, 300, keys,
        [&](int frame) {
          if (!diverted && gSceneState.current == SCENE_GAME) {
-           // The stage's result instead of the stage, as a cleared arcade stage leads there.
+           // The stage's result instead of the stage, as a failed arcade stage leads there.
            diverted = true;
-           gSystemData.matchUnlocked = 1;
+           gPlayState.endReason = 1;
            EnterScene(SCENE_RESULT, SCENE_GAME);
          }
+         // Through the result by its keys, each pressed for one frame.
+         if (gSceneState.current == SCENE_RESULT && !gSceneState.needsInit && frame % 2 == 0)
+           keys[frame + 1] = ResultPassWord();
          if (diverted && gSceneState.current == SCENE_TITLE && !gSceneState.needsInit && state == 0) {
            const TitleState& s = gTitleState;
            state = s.state;
