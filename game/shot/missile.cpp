@@ -694,15 +694,6 @@ void MissileDestroyType(TypeId type) {
   WriteLog("●特定ミサイルの破壊－完了\n");
 }
 
-// ---- Behaviours and draw still to come -------------------------------------------------------
+// ---- Draw still to come ------------------------------------------------------------------
 
 void MissileDraw(u32) {}
-i32 MissileUpdateStage0(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage1(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage2(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage3(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage4(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage5(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage6(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage7(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage8(i32 m, i32, i32, i32, i32) { return m; }
