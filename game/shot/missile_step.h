@@ -93,3 +93,42 @@ void MissileSlowStartSteps(i32 index, i32 targetPlayer);
 inline i32 MslLeaveView(i32 index, f32 margin) {
   return MslInView(Msl(index), margin) ? index : MslErase(index);
 }
+
+// The orbit about the owner enemy: an ellipse four times as long as wide, tilted by the facing;
+// the heading is the phase on it and the speed its radius.
+inline void MslOrbitPlace(MissileRecord& m, i32 ownerEnemy) {
+  f32 v[2] = {m.speed * MslCos(m.heading), 0.25f * m.speed * MslSin(m.heading)};
+  VectorRotate(v, m.facing);
+  const f32* o = EnemyTable[(size_t)ownerEnemy].position;
+  m.position.x = o[0] + v[0];
+  m.position.y = o[1] + v[1];
+}
+inline f32 MslOrbitExit(const MissileRecord& m) {
+  return m.facing - MslAtan2(0.25f * MslSin(m.heading), 2.0f * MslCos(m.heading));
+}
+// Draws the missile into its anchor point by the factor f.
+inline void MslPull(MissileRecord& m, f32 f) {
+  const f32 keep = 1.0f - f * f;
+  m.position.x = m.anchorPoint.x + (m.position.x - m.anchorPoint.x) * keep;
+  m.position.y = m.anchorPoint.y + (m.position.y - m.anchorPoint.y) * keep;
+}
+// Grows the orbiter in; at full size it is armed.
+inline void MslGrowIn(MissileRecord& m) {
+  if (m.scale < 1.0f) {
+    m.scale += 0.01f;
+    if (m.scale >= 1.0f) {
+      m.scale = 1.0f;
+      m.collidable = 1;
+      m.drawLayer = 0x40;
+    }
+  }
+}
+inline void MslWrapBoth(f32& a) {
+  if (a > kPi)
+    a -= kTwoPi;
+  else if (a < -kPi)
+    a += kTwoPi;
+}
+// The flame two effects leave and the one-frame damage area under them; the effects go to the
+// 0x10 pass while low is set.
+void MissileFlameAndFlash(i32 index, i32 firstEffect, bool low);
