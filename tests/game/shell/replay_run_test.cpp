@@ -160,6 +160,9 @@ class ReplayRun : public GameHarness {
   PlayedStage Play(u32 replayKind, u32 generatorSeed) {
     PlayedStage out;
     bool ended = false;
+    // The shock missiles' emission counters run for the whole program: each play starts them alike.
+    MissileEmissionCounter80 = 0;
+    MissileEmissionCounter81 = 0;
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(generatorSeed);
@@ -263,7 +266,11 @@ TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
   PlayedStage back;
   bool ended = false;
   Run([&](int n) {
-        if (n == 0) StartStageNext(kStage, 0, 1, 1);
+        if (n == 0) {
+          MissileEmissionCounter80 = 0;
+          MissileEmissionCounter81 = 0;
+          StartStageNext(kStage, 0, 1, 1);
+        }
         if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
           gPlayState.hooks.script = RandomStageScript;
           gPlayState.hooks.enemyAi = RandomEnemyAi;
