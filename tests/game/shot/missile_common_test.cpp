@@ -2,6 +2,8 @@
 // without a behaviour is left alone.
 #include "tests/game/shot/missile_behaviour_fixture.h"
 
+#include <cmath>
+
 #include "game/shell/geometry.h"
 
 namespace {
@@ -122,6 +124,31 @@ TEST_F(MissileCommonTest, ShockEmissionCounterRunsOneToHundredAcrossMissiles) {
   EXPECT_EQ(calls_.draws[1], "f(-3.14159,3.14159)");
   EXPECT_EQ(calls_.draws[2], "f(0,20)");
   MissileEmissionCounter80 = 0;
+}
+
+TEST_F(MissileCommonTest, BouncingBulletGoesBackOntoTheRimAndBouncesAtMostTwice) {
+  gScreenView.zoom = 2.0f;  // the view is wider than the round arena
+  ASSERT_EQ(Make(33, 470.0f, 0.0f, 0.0f, ManualPlayerId, 1), 0);
+  MissileUpdateCommon(-1, 0, -1);  // 488 from the centre: outside the arena
+  const MissileRecord& m = MissileList[0];
+  EXPECT_FLOAT_EQ(m.position.x, 480.0f);
+  EXPECT_NEAR(m.position.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(m.heading), kPi, 1e-5f);
+  EXPECT_EQ(m.facing, m.heading);
+  EXPECT_EQ(m.age, 1000);
+  EXPECT_EQ(Count("sound 28 for 4"), 1);
+  MissileList[0].position = {-470.0f, 0.0f, 0.0f};
+  MissileUpdateCommon(-1, 0, -1);
+  EXPECT_EQ(MissileList[0].age, 2000);
+  EXPECT_NEAR(MissileList[0].heading, 0.0f, 1e-5f);
+  // No third bounce: it flies out and goes once it is 50 outside the view.
+  MissileList[0].position = {-470.0f, 0.0f, 0.0f};
+  MissileList[0].heading = kPi;
+  MissileUpdateCommon(-1, 0, -1);
+  EXPECT_EQ(MissileList[0].age, 2001);
+  MissileList[0].position = {-2000.0f, 0.0f, 0.0f};
+  EXPECT_EQ(MissileUpdateCommon(-1, 0, -1), -1);
+  EXPECT_EQ(Count("sound 28 for 4"), 2);
 }
 
 }  // namespace

@@ -292,4 +292,58 @@ TEST_F(MissileStageTest, ShellEffectTakesTheShellsScale) {
   EXPECT_EQ(EffectList.back().scale, 0.8f + 0.0125f);
 }
 
+TEST_F(MissileStageTest, BrakingDashWipesItsOwnTrailAtEachReAim) {
+  calls_.effectsAppend = true;
+  const i32 player = AddPlayer(0.0f, 200.0f);
+  ASSERT_EQ(Make(3905, 0.0f, 0.0f, 0.0f), 0);
+  ASSERT_EQ(Make(3905, 50.0f, 0.0f, 0.0f), 1);  // another missile's trail stays
+  const i32 own = (i32)MissileList[0].serial;
+  MissileList[0].speed = 3.0f;
+  for (i32 k = 0; k < 3; ++k) MissileUpdateStage3(0, player, -1, -1, -1);
+  MissileUpdateStage3(1, player, -1, -1, -1);
+  auto trail = [](i32 source) {
+    i32 n = 0;
+    for (const EffectRecord& e : EffectList) n += e.type == 3920 && e.sourceId == source;
+    return n;
+  };
+  EXPECT_EQ(trail(own), 6);  // two a frame in the first dash
+  const i32 other = trail((i32)MissileList[1].serial);
+  MissileList[0].speed = 0.52f;  // braked below 0.5 in this frame: the first re-aim
+  MissileUpdateStage3(0, player, -1, -1, -1);
+  EXPECT_EQ(MissileList[0].age, 1001);
+  EXPECT_EQ(MissileList[0].speed, 7.5f * 0.95f);
+  EXPECT_EQ(trail(own), 1);  // only what step B left after the wipe
+  EXPECT_EQ(trail((i32)MissileList[1].serial), other);
+  EXPECT_EQ(Count("sound 10 for 5"), 1);
+  ASSERT_EQ(calls_.draws.size(), 1u);
+  EXPECT_EQ(calls_.draws[0], "f(-0.5,0.5)");
+}
+
+TEST_F(MissileStageTest, FirstBossMissileTurnsHarderWhileALockMarkerIsUp) {
+  for (bool marker : {false, true}) {
+    Clear();
+    const i32 player = AddPlayer(0.0f, 300.0f);
+    if (marker) gPlayState.LockMarkerList.push_back(LockMarker{});
+    ASSERT_EQ(Make(1900, 0.0f, 0.0f, 0.0f), 0);
+    MissileList[0].age = 1000;
+    MissileList[0].speed = 9.0f;
+    MissileUpdateStage1(0, player, -1, -1, -1);
+    EXPECT_FLOAT_EQ(MissileList[0].heading, 9.1f / (marker ? 100.0f : 180.0f)) << marker;
+  }
+}
+
+TEST_F(MissileStageTest, FirstBossMissileOutsideTheViewExplodesOnlyAtTheFourthDifficulty) {
+  for (u32 difficulty : {2u, 3u}) {
+    Clear();
+    calls_.calls.clear();
+    gPlayState.difficulty = difficulty;
+    ASSERT_EQ(Make(1900, 330.0f, 0.0f, 0.0f), 0);
+    MissileList[0].age = 1000;
+    const i32 result = MissileUpdateStage1(0, -1, -1, -1, -1);
+    EXPECT_EQ(result, difficulty == 3 ? -1 : 0);
+    EXPECT_EQ(Count("effect 1930"), difficulty == 3 ? 1 : 0);
+    EXPECT_EQ(Count("sound 15"), difficulty == 3 ? 1 : 0);
+  }
+}
+
 }  // namespace
