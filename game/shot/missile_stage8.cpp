@@ -9,8 +9,8 @@
 
 namespace {
 
-// A trail piece at the point, carrying its parent's scale; its index or -1.
-i32 TrailPiece(i32 i, TypeId type, const Vector3 at) {
+// A trail mark at the point, carrying its parent's scale; its index or -1.
+i32 TrailMark(i32 i, TypeId type, const Vector3 at) {
   const MissileRecord c = Msl(i);
   i32 p = MissileCreate(at, type, c.heading, c.owner, c.side);
   if (p != -1) MissileList[(size_t)p].scale = c.scale;
@@ -24,7 +24,7 @@ void StreamFlash(i32 i, i32 type) {
 
 i32 Stream8100(i32 i) {
   const MissileRecord c = Msl(i);
-  const i32 p = TrailPiece(i, 8101, c.position);
+  const i32 p = TrailMark(i, 8101, c.position);
   if (p != -1) {
     if (c.type == 8100 && c.age % 2 == 0) MissileList[(size_t)p].drawLayer = 0x20;
     if (c.type == 8110) MissileList[(size_t)p].drawLayer = 0x20;
@@ -33,7 +33,7 @@ i32 Stream8100(i32 i) {
   if (c.type == 8110) {
     const Vector3 half = {c.position.x + 0.5f * c.speed * MslCos(c.heading),
                           c.position.y + 0.5f * c.speed * MslSin(c.heading), c.position.z};
-    TrailPiece(i, 8101, half);
+    TrailMark(i, 8101, half);
   }
   MslAdvance(Msl(i));
   if (c.type == 8110 || c.age % 2 == 0) MslEffect(i, 8010, Msl(i).heading, (i32)c.owner);
@@ -44,7 +44,7 @@ i32 Stream8100(i32 i) {
   return i;
 }
 
-i32 Piece8101(i32 i) {
+i32 StreamMark8101(i32 i) {
   MissileRecord& m = Msl(i);
   m.age++;
   if (m.age <= 30) StreamFlash(i, 8001);
@@ -77,7 +77,7 @@ i32 EndOrAge(i32 i, i32 minAge, f32 margin) {
 i32 Dart8120(i32 i) {
   MissileRecord& m = Msl(i);
   if (GrowIn(m, 10.0f) && m.speed < 14.0f) m.speed += 0.25f;
-  if (m.age % 3 == 0) TrailPiece(i, m.type + 1, m.position);
+  if (m.age % 3 == 0) TrailMark(i, m.type + 1, m.position);
   MslAdvance(Msl(i));
   return EndOrAge(i, 5, 50.0f);
 }
@@ -105,7 +105,7 @@ i32 Curve8130(i32 i) {
     if (m.speed < 14.0f) m.speed += 0.35f;
   }
   if (m.age == 120) SoundEffectPlay(29);
-  if (Msl(i).age % 2 == 0) TrailPiece(i, Msl(i).type - 9, Msl(i).position);
+  if (Msl(i).age % 2 == 0) TrailMark(i, Msl(i).type - 9, Msl(i).position);
   MslAdvance(Msl(i));
   return EndOrAge(i, 10, 50.0f);
 }
@@ -116,7 +116,7 @@ i32 Dart8140(i32 i) {
     m.mainArea.shape.radius = 0.0f;
     if (m.speed < 16.0f) m.speed += m.workValue1;
   }
-  TrailPiece(i, m.type + 1, m.position);
+  TrailMark(i, m.type + 1, m.position);
   MslAdvance(Msl(i));
   return EndOrAge(i, 5, 100.0f);
 }
@@ -127,7 +127,7 @@ i32 Weave8150(i32 i) {
     m.mainArea.shape.radius = 0.0f;
     if (m.speed < 16.0f) m.speed += 0.5f;
   }
-  TrailPiece(i, m.type - 9, m.position);
+  TrailMark(i, m.type - 9, m.position);
   MissileRecord& n = Msl(i);
   MslAdvance(n);
   const f32 w = 4.0f * MslCos(kTwoPi * (f32)(n.age % 20) / 20.0f);
@@ -152,7 +152,7 @@ i32 Box8160(i32 i) {
       break;
   }
   if (m.age % 2 == 0) {
-    TrailPiece(i, m.type - 19, m.position);
+    TrailMark(i, m.type - 19, m.position);
     const MissileRecord c = Msl(i);
     ParticleCreate(0, 1, (i32)c.owner, c.type == 8160 ? 1021 : 1027, &c.position, c.heading + kPi);
   }
@@ -345,7 +345,7 @@ i32 Shell8700(i32 i) {
 i32 MissileUpdateStage8(i32 i, i32 targetPlayer, i32, i32, i32) {
   switch (Msl(i).type) {
     case 8100: case 8110: return Stream8100(i);
-    case 8101: case 8102: return Piece8101(i);
+    case 8101: case 8102: return StreamMark8101(i);
     case 8200: case 8201: return Shot8200(i);
     case 8120: case 8125: return Dart8120(i);
     case 8121: case 8126: return Fade8121(i, false);
