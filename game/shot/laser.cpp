@@ -72,6 +72,9 @@ void LaserInit() {
   LaserCommonTexture = CreateTextureFromPack("mdl\\laserMdl.dat", "lay_common", 1, nullptr);
   LaserPlayerTexture = CreateTextureFromPack("mdl\\addMdl.dat", "lay_player", 1, nullptr);
   std::vector<LaserRecord>().swap(LaserList);
+  // The player lasers' alternation counters start alike in every stage, so a replay plays
+  // back the same whatever was played before it in the session.
+  LaserPlayerCountersReset();
   WriteLog("-------------------------->> Laser Init orver <<--------------------------\n");
 }
 

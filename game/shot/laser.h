@@ -59,7 +59,6 @@ void LaserUpdate();
 void LaserDraw();
 // One frame of the laser at index; the index to go on from (index - 1 after erasing it).
 i32 LaserUpdatePlayer(i32 index);
-// Restarts the player lasers' sparkle alternation (play never does): lets a test start a live
-// run and its playback alike.
+// Restarts the player lasers' sparkle alternation; LaserInit does it for every stage.
 void LaserPlayerCountersReset();
 i32 LaserUpdateStage(i32 index);

@@ -399,6 +399,10 @@ void ShotHit(const MissileRecord& m, i32 r, i32 g, i32 b, i32 particle, i32 effe
 void MissileInit() {
   WriteLog("-------------------------->> Missile Init start <<--------------------------\n");
   MissileSerialCounter = 0;
+  // The shock missiles' emission counters start alike in every stage, so a replay plays back
+  // the same whatever was played before it in the session.
+  MissileEmissionCounter80 = 0;
+  MissileEmissionCounter81 = 0;
   for (ModelSet& set : MissileSpriteSets) ModelSetEmpty(set);
   MissileLoadModels();
   std::vector<MissileRecord>().swap(MissileList);
@@ -694,15 +698,6 @@ void MissileDestroyType(TypeId type) {
   WriteLog("●特定ミサイルの破壊－完了\n");
 }
 
-// ---- Behaviours and draw still to come -------------------------------------------------------
+// ---- Draw still to come ------------------------------------------------------------------
 
 void MissileDraw(u32) {}
-i32 MissileUpdateStage0(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage1(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage2(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage3(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage4(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage5(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage6(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage7(i32 m, i32, i32, i32, i32) { return m; }
-i32 MissileUpdateStage8(i32 m, i32, i32, i32, i32) { return m; }

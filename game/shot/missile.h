@@ -44,6 +44,11 @@ extern std::vector<MissileRecord> MissileList;
 // The serial the next MissileCreate hands out.
 extern u32 MissileSerialCounter;
 
+// The emission counters of the shock missiles 80 and 81 (1 to 100; their parity picks the side of
+// the spark). MissileInit starts them at 0 for every stage.
+extern i32 MissileEmissionCounter80;
+extern i32 MissileEmissionCounter81;
+
 // The five sprite sets of "mdl\missileMdl.dat", in load order.
 enum : u32 { MISSILE_SET_FRIEND, MISSILE_SET_ENEMY, MISSILE_SET_NAPALM, MISSILE_SET_BACK_FIRE,
              MISSILE_SET_BACK_FIRE_BL, MISSILE_SET_COUNT };

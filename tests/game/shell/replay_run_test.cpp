@@ -183,7 +183,6 @@ class ReplayRun : public GameHarness {
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(generatorSeed);
-            LaserPlayerCountersReset();
             StartStageNext(kStage, 0, 1, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
@@ -289,7 +288,6 @@ TEST_F(ReplayRun, ShortReplayPlaysOnWithTheEmptyWord) {
   bool ended = false;
   Run([&](int n) {
         if (n == 0) {
-          LaserPlayerCountersReset();
           StartStageNext(kStage, 0, 1, 1);
         }
         if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {

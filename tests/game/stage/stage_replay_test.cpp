@@ -28,7 +28,7 @@ InputMask ScriptedWord(int frame) {
 struct Played {
   std::vector<u64> digests;
   size_t mostEnemies = 0;
-  size_t strayMissiles = 0;
+  std::vector<u32> strayMissiles;  // serials of the stray missiles seen in the air
   std::vector<i32> firstBodies;  // unique IDs of the first kind-200 records, in table order
 };
 
@@ -47,7 +47,8 @@ class StageReplay : public GameHarness {
             out.digests.push_back(PlayDigest());
             out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
             for (const MissileRecord& m : MissileList)
-              if (m.type == 1800 && m.age == 0) ++out.strayMissiles;
+              if (m.type == 1800 && std::find(out.strayMissiles.begin(), out.strayMissiles.end(), m.serial) == out.strayMissiles.end())
+                out.strayMissiles.push_back(m.serial);
             if (out.firstBodies.size() < 3)
               for (const EnemyRecord& e : EnemyTable)
                 if (e.kind == 200 && std::find(out.firstBodies.begin(), out.firstBodies.end(), e.uniqueId) == out.firstBodies.end())
@@ -71,7 +72,7 @@ TEST_F(StageReplay, TutorialAndStagesOneAndTwoPlayBackTheSame) {
     if (stage == 1) {
       // The opening's three groups are the stage's first records, and stray missiles fly at them.
       EXPECT_EQ(live.firstBodies, (std::vector<i32>{100, 104, 108}));
-      EXPECT_GT(live.strayMissiles, 0u);
+      EXPECT_FALSE(live.strayMissiles.empty());
       EXPECT_GT(live.mostEnemies, 0u);
     }
   }

@@ -44,6 +44,8 @@ inline void DigestBeams(Digest& d) {
 
 inline void DigestMissiles(Digest& d) {
   d.Value(MissileSerialCounter);
+  d.Value(MissileEmissionCounter80);
+  d.Value(MissileEmissionCounter81);
   d.Value((u64)MissileList.size());
   for (const MissileRecord& m : MissileList) {
     d.Value(m.type);
