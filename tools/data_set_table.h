@@ -46,7 +46,7 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\system.dat",        "Locke",           0, 0,   128, 128,   0,   0, "game scene (lock marks)"},
   {"mdl\\system.dat",        "LockeB",          0, 0,   128, 128,   0,   0, "game scene (lock marks)"},
   {"mdl\\system.dat",        "gauge00",         0, 0,   512, 512,   0,   0, "game scene (boss gauge frame and bars)"},
-  {"mdl\\system.dat",        "gauge0%d",        1, 9,   512, 128,   0,   0, "game scene (stage gauge pictures)"},
+  {"mdl\\system.dat",        "gauge0%d",        1, 9,   512, 256,   0,   0, "game scene (stage gauge pictures)"},
   {"mdl\\system.dat",        "playerRing",      0, 0,   256, 256,   0,   0, "game scene (player ring)"},
   {"mdl\\system.dat",        "playerRingB",     0, 0,   256, 256,   0,   0, "game scene (player ring)"},
   {"mdl\\system.dat",        "hyper0%d",        0, 3,   256, 256,   0,   0, "game scene (hyper gauges)"},

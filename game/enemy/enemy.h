@@ -5,18 +5,17 @@
 #include "engine/types.h"
 #include "game/enemy/barrier_ring.h"
 #include "game/enemy/enemy_defeat.h"
+#include "game/enemy/enemy_draw.h"
 #include "game/enemy/enemy_hit.h"
 #include "game/enemy/enemy_motion.h"
 #include "game/enemy/enemy_record.h"
+#include "game/enemy/enemy_sprite.h"
 #include "game/enemy/enemy_sweep.h"
 #include "game/enemy/enemy_table.h"
 #include "game/enemy/enemy_update.h"
 #include "game/enemy/model_enemy.h"
 #include "game/enemy/model_set.h"
 
-void EnemyDraw(u32 layer);
-void EnemyEdgeArrowDraw();
-void BossGaugeDraw();
 
 void EnemyDrawStage0(i32 index);
 void EnemyDrawStage1(i32 index);
