@@ -532,7 +532,6 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\smokeMdl.dat",     "sand_smoke_0%d",      0,   3,   32,   32,   0,   0, "smoke"},
   {"mdl\\smokeMdl.dat",     "bubl_0%d",            0,   5,   32,   32,   0,   0, "smoke"},
   {"mdl\\smokeMdl.dat",     "gray_smoke_0%d",      0,   3,   32,   32,   0,   0, "burning city backgrounds"},
-  {"mdl\\teskMdl.dat",      "tesk_flame5%d",       0,   5,   32,   32,   0,   0, "burning city backgrounds"},
   {"mdl\\surface.dat",      "ending",              0,   0,  640,  480,   0,   0, "Opening and Ending scenes"},
   {"mdl\\surface.dat",      "kurove",              0,   0,  640,  480,   0,   0, "Loading and Logo scenes"},
   {"mdl\\surface.dat",      "tolvane",             0,   0,  640,  480,   0,   0, "Loading and Logo scenes"},
