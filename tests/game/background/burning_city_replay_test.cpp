@@ -11,6 +11,7 @@
 #include "game/background/background65.h"
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
+#include "platform/device.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
@@ -112,6 +113,9 @@ class BurningCityReplay : public GameHarness {
             QuitApplication();
           }
           harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+          // The headless device records every call: the spheres of these skies would pile up
+          // gigabytes of vertices over a play that nothing here reads back.
+          PlatformRecordingCalls().clear();
         }, 3000);
     return out;
   }
