@@ -413,6 +413,8 @@ TEST_F(BurningCity, Background65RingsSpawnEveryFifteenFramesAndFade) {
   EXPECT_EQ(s.rings[0].growth, 0.0125f);
   EXPECT_EQ(s.windScroll, 0.0f) << "the speed is still 0 in the first update";
   EXPECT_EQ(s.windAlpha, 0.35f);
+  DrawPass(1);
+  EXPECT_EQ(Alpha(s.ringPlane), 0.9875f) << "the first draw shows the first ring";
   Frame();
   EXPECT_EQ(s.windScroll, 0.0025f);
   // The first ring is erased on its 81st update; it has been drawn 80 times by then.
@@ -420,7 +422,8 @@ TEST_F(BurningCity, Background65RingsSpawnEveryFifteenFramesAndFade) {
   ASSERT_GE(s.rings.size(), 1u);
   EXPECT_EQ(s.rings[0].age, 80);
   Frame();
-  EXPECT_NE(s.rings.empty() ? -1 : s.rings[0].age, 81);
+  ASSERT_FALSE(s.rings.empty());
+  EXPECT_EQ(s.rings[0].age, 66) << "the first ring went on its 81st update; the second leads";
   EXPECT_LE(s.rings.size(), 6u);
   EXPECT_GE(s.rings.size(), 5u);
 
