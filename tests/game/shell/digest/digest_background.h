@@ -15,6 +15,11 @@
 #include "game/background/background40.h"
 #include "game/background/background50.h"
 #include "game/background/background55.h"
+#include "game/background/background59.h"
+#include "game/background/background60.h"
+#include "game/background/background65.h"
+#include "game/background/background68.h"
+#include "game/background/background69.h"
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -37,6 +42,51 @@ inline void DigestRingFade(Digest& d, const RingFade& f) {
   d.Value(f.alpha);
   d.Value(f.extensionScroll);
   d.Value(f.ringSpin);
+}
+
+inline void DigestCityFires(Digest& d, const std::vector<CityFirePoint>& points, const std::vector<CitySmokePuff>& smoke,
+                            const std::vector<CityFlame>& flames) {
+  d.Value((u32)points.size());
+  for (const CityFirePoint& p : points) d.Value(p.burning);
+  d.Value((u32)smoke.size());
+  for (const CitySmokePuff& p : smoke) {
+    d.Value(p.x);
+    d.Value(p.y);
+    d.Value(p.z);
+    d.Value(p.alpha);
+    d.Value(p.red);
+    d.Value(p.size);
+    d.Value(p.picturePhase);
+  }
+  d.Value((u32)flames.size());
+  for (const CityFlame& f : flames) {
+    d.Value(f.x);
+    d.Value(f.y);
+    d.Value(f.z);
+    d.Value(f.alpha);
+    d.Value(f.size);
+    d.Value(f.age);
+  }
+}
+
+inline void DigestBursts(Digest& d, const std::vector<Background60Burst>& list) {
+  d.Value((u32)list.size());
+  for (const Background60Burst& b : list) {
+    d.Value(b.x);
+    d.Value(b.y);
+    d.Value(b.z);
+    d.Value(b.alpha);
+    d.Value(b.size);
+    d.Value(b.age);
+  }
+}
+
+inline void DigestBurningCity(Digest& d, const BurningCityState& s) {
+  d.Value(s.frameCounter);
+  d.Value(s.orbitAngle);
+  DigestVector3(d, s.eye);
+  DigestVector3(d, s.viewDirection);
+  DigestCityFires(d, s.firePoints, s.smoke, s.flames);
 }
 
 // One running module's state. A module that does not run keeps whatever its last run (or a
@@ -133,6 +183,64 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
       d.Value(gBackground55.lightLevel);
       DigestRingFade(d, gBackground55.ringFade);
       break;
+    case 59:
+      d.Value(gBackground59.frameCounter);
+      DigestVector3(d, gBackground59.eye);
+      break;
+    case 60: {
+      const Background60State& s = gBackground60;
+      d.Value(s.frameCounter);
+      d.Value(s.phaseCounter);
+      d.Value(s.phase);
+      d.Value(s.orbitAngle);
+      d.Value(s.cloudAngle);
+      d.Value(s.windScrollU);
+      d.Value(s.windScrollV);
+      d.Value(s.windSpeedU);
+      d.Value(s.windSpeedV);
+      d.Value(s.windAlpha);
+      d.Value(s.windPitch);
+      d.Value(s.windRoll);
+      DigestVector3(d, s.eye);
+      DigestVector3(d, s.lookOffset);
+      DigestCityFires(d, s.firePoints, s.smoke, s.flames);
+      DigestBursts(d, s.shells);
+      d.Value((u32)s.impacts.size());
+      for (const Background60Impact& b : s.impacts) {
+        d.Value(b.x);
+        d.Value(b.y);
+        d.Value(b.z);
+        d.Value(b.alpha);
+        d.Value(b.size);
+        d.Value(b.age);
+        d.Value(b.scale);
+      }
+      DigestBursts(d, s.groundFlashes);
+      DigestBursts(d, s.skyFlashes);
+      DigestBursts(d, s.rings);
+      break;
+    }
+    case 65: {
+      const Background65State& s = gBackground65;
+      d.Value(s.frameCounter);
+      d.Value(s.spawnCounter);
+      d.Value(s.orbitAngle);
+      d.Value(s.cloudSpin);
+      d.Value(s.windScroll);
+      d.Value(s.windScrollSpeed);
+      d.Value(s.windAlpha);
+      DigestVector3(d, s.eye);
+      DigestVector3(d, s.viewDirection);
+      d.Value((u32)s.rings.size());
+      for (const Background65Ring& r : s.rings) {
+        d.Value(r.alpha);
+        d.Value(r.growth);
+        d.Value(r.age);
+      }
+      break;
+    }
+    case 68: DigestBurningCity(d, gBackground68); break;
+    case 69: DigestBurningCity(d, gBackground69); break;
     default: break;
   }
 }

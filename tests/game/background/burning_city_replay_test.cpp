@@ -1,0 +1,159 @@
+// Stage 6 and the battles of stages 6 and 7 (15 and 16) with their backgrounds, played headless
+// from scripted words under a script that commands background 60 as the stage-6 script does,
+// then played back from the recorded replay: the per-frame digest (the fires' lists, the phases,
+// the generator, the heroine the opening holds down) must be the same frame for frame.
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "engine/random.h"
+#include "game/background/background60.h"
+#include "game/background/background65.h"
+#include "game/player/player_list.h"
+#include "game/stage/stage.h"
+#include "platform/device.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr u32 kEndFrame = 1400;
+
+InputMask ScriptedWord(int frame) {
+  switch ((frame / 43) % 5) {
+    case 0: return INPUT_LEFT | INPUT_UP;
+    case 1: return INPUT_RIGHT | INPUT_DASH;
+    case 2: return INPUT_DOWN;
+    case 3: return INPUT_UP | INPUT_RIGHT;
+    default: return 0;
+  }
+}
+
+void EnterPhase(u32 phase) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = 0;
+}
+
+void EndAt(u32 f) {
+  if (f == kEndFrame) {
+    gPlayState.endReason = 0;
+    gPlayState.endRequest = 1;
+  }
+}
+
+// Stage 6 shortened: the opening that holds the heroine down, the bombardment, then the waves
+// that turn the wind, and the rings at the end.
+void Steer6() {
+  StageScript6();
+  const u32 f = gPlayState.frameIndex;
+  if (f == 1) EnterPhase(1);
+  if (f == 550) {
+    EnterPhase(2);
+    Background60SetPhase(300);
+  }
+  if (f == 800) {
+    EnterPhase(3);
+    Background60SetPhase(310);
+  }
+  if (f == 900) {
+    EnterPhase(4);
+    Background60SetPhase(320);
+  }
+  if (f == 1000) {
+    EnterPhase(5);
+    Background60SetPhase(350);
+  }
+  if (f == 1100) {
+    EnterPhase(6);
+    Background60SetPhase(360);
+  }
+  if (f == 1200) {
+    EnterPhase(7);
+    Background60SetPhase(400);
+  }
+  EndAt(f);
+}
+
+void Steer15() {
+  StageScript15();
+  EndAt(gPlayState.frameIndex);
+}
+
+void Steer16() {
+  StageScript16();
+  EndAt(gPlayState.frameIndex);
+}
+
+struct Played {
+  std::vector<u64> digests;
+  std::vector<BackgroundNumber> active;
+  u32 burning = 0;
+  size_t rings = 0;
+  f32 lowestHeroine = 0.0f;
+};
+
+class BurningCityReplay : public GameHarness {
+ protected:
+  Played Play(u32 stage, u32 mode, void (*script)(), u32 replayKind) {
+    Played out;
+    bool ended = false;
+    Run([&](int n) {
+          if (n == 0) StartStageNext(stage, mode, 1, replayKind);
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            gPlayState.hooks.script = script;
+            out.digests.push_back(PlayDigest());
+            if (out.active.empty()) out.active = ActiveBackgrounds;
+            out.burning = 0;
+            for (const CityFirePoint& p : gBackground60.firePoints) out.burning += p.burning;
+            out.rings = stage == 6 ? gBackground60.rings.size() : gBackground65.rings.size();
+            const i32 p = PlayerFindById(ManualPlayerId);
+            if (p >= 0) out.lowestHeroine = std::min(out.lowestHeroine, PlayerList[(size_t)p].position.y);
+          } else if (n > 0 && !ended) {
+            ended = true;
+            QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+          // The headless device records every call: the spheres of these skies would pile up
+          // gigabytes of vertices over a play that nothing here reads back.
+          PlatformRecordingCalls().clear();
+        }, 3000);
+    return out;
+  }
+};
+
+struct ReplayCase {
+  const char* name;
+  u32 stage, mode;
+  void (*script)();
+  BackgroundNumber background;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+class BurningCityPlayback : public BurningCityReplay, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(BurningCityPlayback, PlaysBackFrameForFrame) {
+  const ReplayCase& c = GetParam();
+  SeedRandom(6060 + c.stage);
+  Played live = Play(c.stage, c.mode, c.script, 0);
+  ASSERT_GE(live.digests.size(), (size_t)kEndFrame);
+  EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+  SeedRandom(3);  // the generator stands elsewhere: playback reseeds from the replay
+  Played back = Play(c.stage, c.mode, c.script, 1);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  EXPECT_GT(live.rings, 0u);
+  if (c.stage == 6) {
+    EXPECT_EQ(live.burning, 22u) << "the bombardment set every point burning";
+    EXPECT_EQ(live.lowestHeroine, -5500.0f) << "the opening held the heroine down";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BurningCityPlayback,
+                         ::testing::Values(ReplayCase{"Stage6", 6, 0, Steer6, 60},
+                                           ReplayCase{"Battle15", 15, 2, Steer15, 65},
+                                           ReplayCase{"Battle16", 16, 2, Steer16, 65}),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
