@@ -58,6 +58,7 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
       [&](int n) {
         if (n == 0) StartStageNext(c.stage, c.mode, c.difficulty, 0);
         if (n > 0 && gSceneState.current == SCENE_GAME) ++gameFrames;
+        for (const RecordedCall& r : PlatformRecordingCalls()) begins += r.call == RecCall::BeginScene;
         if (n == 1) {
           // The start-up loaded all 65 effects from se.dat.
           for (i32 id = 0; id < 65; ++id)
@@ -100,7 +101,6 @@ TEST_F(DataSetStageChild, PlaysTheStageWithoutAMissingFile) {
   if (c.talk >= 0) {
     EXPECT_NE(log_.find("Talk Init orver"), std::string::npos);
   }
-  for (const RecordedCall& r : PlatformRecordingCalls()) begins += r.call == RecCall::BeginScene;
   EXPECT_NE(log_.find("Game Init start"), std::string::npos) << "the stage never began";
   EXPECT_GE(gameFrames, c.frames / 2);
   EXPECT_GE(begins, c.frames / 2);

@@ -47,9 +47,17 @@ inline int& FrameLimit() {
   static int n = 0;
   return n;
 }
+// The recording device keeps every call with its vertex bytes; a long play would hold gigabytes.
+// Each frame's calls are dropped once the frame's callback has looked at them, unless a test
+// reads the whole run's calls afterwards and asks to keep them.
+inline bool& KeepRecordedCalls() {
+  static bool keep = false;
+  return keep;
+}
 inline void OnFrame() {
   int n = FrameNumber()++;
   if (FrameCallback()) FrameCallback()(n);
+  if (!KeepRecordedCalls() && PlatformIsHeadless()) PlatformRecordingCalls().clear();
   if (FrameNumber() >= FrameLimit()) QuitApplication();
 }
 
@@ -111,6 +119,7 @@ class GameHarness : public ::testing::Test {
     gInitialState.entryMode = 0;
     harness::FrameCallback() = nullptr;
     harness::FrameNumber() = 0;
+    harness::KeepRecordedCalls() = false;
     SetLogCapture(&log_);
   }
 

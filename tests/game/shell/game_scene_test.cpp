@@ -283,6 +283,7 @@ TEST_F(GameHarness, PlayFrameRunsTheStageHooksAndDrawsFivePasses) {
   std::vector<std::string> initFrame, playFrame, exitFrame;
   std::vector<RecordedCall> calls;
   u32 frameIndexBefore = 0, frameIndexAfter = 0, playFramesAfter = 0;
+  harness::KeepRecordedCalls() = true;  // the frames' calls are read and cleared here
   Run([&](int n) {
         if (n == 0) {
           InstallTraceBackground(10);

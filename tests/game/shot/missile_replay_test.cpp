@@ -41,6 +41,12 @@ void MissileStageScript() {
   PlayState& ps = gPlayState;
   const u32 f = ps.frameIndex;
   if (gCurrent->stage == 8) ps.arenaRadius = 480.0f;
+  // Stage 6's background holds the heroine far below the field while its script is in phase 1
+  // (the stage's opening flight); this stage is the field itself.
+  if (gCurrent->stage == 6 && ps.phase == 1) {
+    ps.phase = 2;
+    if (!PlayerList.empty()) PlayerList[0].position.y = 0.0f;
+  }
   if (f == 1 && gCurrent->stage == 8) {
     EnemyRecord boss;
     EnemyRecordReset(&boss);
