@@ -208,7 +208,7 @@ TEST_F(BeamDrawing, ExplosionKindsStepTheirCoreCell) {
     i32 age;
     u32 glow, core;
     i32 coreHalf;
-  } cases[] = {{0, 200, 255, 200}, {25, 100, 128, 200}, {3, 188, 240, 210}, {50, 0, 0, 200}, {60, 216, 205, 210}};
+  } cases[] = {{0, 200, 255, 200}, {25, 100, 128, 200}, {3, 188, 240, 210}, {50, 0, 0, 200}, {60, 216, 205, 200}, {63, 204, 190, 210}};
   for (const Case& c : cases) {
     q = One(36, c.age);
     ASSERT_EQ(q.size(), 2u);
