@@ -300,5 +300,3 @@ i32 BeamCreate(TypeId type, const Vector3* position, f32 angle, ObjectHandle own
   return (i32)BeamList.size() - 1;
 }
 
-// The draw is not in yet.
-void BeamDraw() {}
