@@ -1,7 +1,6 @@
-// The enemy draws of stages 5 to 8 are not drawn yet: they have nothing to do.
+// The enemy draws of stages 6 to 8 are not drawn yet: they have nothing to do.
 #include "game/enemy/enemy.h"
 
-void EnemyDrawStage5(i32) {}
 void EnemyDrawStage6(i32) {}
 void EnemyDrawStage7(i32) {}
 void EnemyDrawStage8(i32) {}
