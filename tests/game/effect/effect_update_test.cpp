@@ -7,6 +7,7 @@
 #include "game/shell/game_scene.h"
 #include "game/shot/beam.h"
 #include "game/shot/flash.h"
+#include "game/shot/laser.h"
 #include "game/shot/missile.h"
 
 namespace {
@@ -176,6 +177,44 @@ TEST_F(EffectUpdateTest, MissileRingsByDifficulty) {
         ASSERT_EQ(MissileList[i].type, (r / 5) % 2 == 0 ? 8200 : 8201);
       }
     }
+  }
+}
+
+TEST_F(EffectUpdateTest, RimLasersFireOncePastAgeFifty) {
+  for (i32 type : {6970, 7000, 7001, 7005}) {
+    EffectList.clear();
+    LaserList.clear();
+    Make(type);
+    for (int n = 0; n < 50; ++n) EffectUpdate();
+    EXPECT_EQ(EffectList.size(), 1u) << type;
+    EXPECT_TRUE(LaserList.empty()) << type;
+    EffectUpdate();
+    EXPECT_TRUE(EffectList.empty()) << type;
+    EXPECT_EQ(LaserList.size(), 1u) << type;
+  }
+  LaserList.clear();
+}
+
+TEST_F(EffectUpdateTest, TurningFieldGrowsFromOneAndKeepsItsSpinInRange) {
+  Make(4900);
+  for (int n = 0; n < 9; ++n) EffectUpdate();
+  EXPECT_EQ(EffectList[0].age, 9);
+  EXPECT_NEAR(EffectList[0].scale, 1.8f, 1e-4f);
+  while (!EffectList.empty() && EffectList[0].type == 4900) {
+    ASSERT_LE(std::fabs(EffectList[0].spin), kPi);
+    EffectUpdate();
+  }
+}
+
+TEST_F(EffectUpdateTest, FollowerOfAMissingEnemyStaysPut) {
+  for (i32 type : {5000, 5510, 7900, 7950}) {
+    EffectList.clear();
+    const Vector3 at = {10.0f, 20.0f, 0.0f};
+    EffectCreate(type, &at, 0.0f, 12345, 0);
+    EffectUpdate();
+    ASSERT_FALSE(EffectList.empty()) << type;
+    EXPECT_FLOAT_EQ(EffectList[0].pos.x, 10.0f) << type;
+    EXPECT_FLOAT_EQ(EffectList[0].pos.y, 20.0f) << type;
   }
 }
 
