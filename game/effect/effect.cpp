@@ -203,8 +203,6 @@ void EffectExit() {
   WriteLog("-------------------------->> Effect Exit orver <<--------------------------\n");
 }
 
-// Effects neither age nor leave the list until the effect behaviours are built.
-void EffectUpdate() {}
 void EffectDraw(u32) {}
 
 i32 EffectCreate(i32 type, const Vector3* position, f32 angle, i32 sourceId, i32 initialAge) {
