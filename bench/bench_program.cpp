@@ -15,6 +15,7 @@
 #include "game/shell/pause.h"
 #include "game/shell/replay.h"
 #include "game/shell/save_data.h"
+#include "game/shell/talk.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/dialog.h"
@@ -66,6 +67,9 @@ void Prepare(PlatformBackend backend) {
   gPause = PauseState{};
   gFade = FadeState{};
   gInitialState.entryMode = 0;
+  // A run quit during a talk leaves the talk's font pointing at an object the engine's shutdown
+  // released; each run starts without a talk.
+  g_talk = TalkState{};
 }
 
 void Finish() {

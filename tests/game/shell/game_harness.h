@@ -25,6 +25,7 @@
 #include "game/shell/pause.h"
 #include "game/shell/replay.h"
 #include "game/shell/save_data.h"
+#include "game/shell/talk.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -116,6 +117,7 @@ class GameHarness : public ::testing::Test {
     gSceneState = SceneState{};
     gPause = PauseState{};
     gFade = FadeState{};
+    g_talk = TalkState{};  // a run quit during a talk leaves its released font behind
     gInitialState.entryMode = 0;
     harness::FrameCallback() = nullptr;
     harness::FrameNumber() = 0;
