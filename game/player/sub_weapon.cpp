@@ -10,6 +10,7 @@
 #include "game/player/bazooka.h"
 #include "game/player/launcher.h"
 #include "game/player/player_list.h"
+#include "game/player/pod.h"
 #include "game/player/shock.h"
 #include "game/player/trap.h"
 #include "game/shell/geometry.h"
@@ -36,4 +37,5 @@ void SubWeaponActionRows() {
   LauncherActionRows();
   ShockActionRows();
   TrapActionRows();
+  PodActionRows();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/player/launcher.h"
+#include "game/player/pod.h"
 #include "game/player/sub_weapon.h"
 #include "game/player/trap.h"
 #include "gun_fixture.h"
@@ -370,6 +371,72 @@ TEST_F(SubWeapon, TrapHyperCrossIgnoresTheLimit) {
   }
 }
 
+TEST_F(SubWeapon, PodLeavesAtTheAngleOfItsNumber) {
+  const f32 half = kPi / 2.0f;
+  const f32 angles[5] = {half, half - 0.9f, half + 0.9f, half - 1.8f, half + 1.8f};
+  for (i32 n = 0; n <= 5; ++n) {
+    Equip(51, 79);
+    std::vector<MissileRecord>().swap(MissileList);
+    for (i32 k = 0; k < n; ++k) MissileCreate(P().position, 60, 0.0f, P().id, 1);
+    MissileCreate(P().position, 60, 0.0f, P().id, 1);
+    MissileList.back().type = 64;  // leaving: not counted
+    ASSERT_EQ(PodCount(P().id), n);
+    Frame(INPUT_SUB);
+    ASSERT_EQ(P().action, 79);
+    Forget();
+    EXPECT_EQ(MissileFrames(45, 0), n < 5 ? std::vector<i32>{19} : std::vector<i32>{}) << n;
+    EXPECT_EQ(Sounds(), std::vector<i32>{n < 5 ? 48 : 4}) << n;
+    if (n < 5) {
+      const MissileRecord& m = MissileList.back();
+      EXPECT_EQ(m.type, 60);
+      EXPECT_FLOAT_EQ(m.heading, angles[n]) << n;
+      EXPECT_EQ(m.hitPoints, n);
+    }
+    EXPECT_EQ(P().action, 0);
+  }
+}
+
+TEST_F(SubWeapon, PodHyperRingOrLaunch) {
+  StartHyper(79);
+  ASSERT_EQ(P().action, 80);
+  Frames(75, 0);
+  ASSERT_EQ(MissileList.size(), 5u);
+  for (i32 k = 0; k < 5; ++k) {
+    const MissileRecord& m = MissileList[(size_t)k];
+    EXPECT_EQ(m.type, 60);
+    EXPECT_FLOAT_EQ(m.heading, (f32)k * kTwoPi / 5.0f);
+    EXPECT_EQ(m.hitPoints, k);
+    EXPECT_EQ(m.age, 15 * k);
+  }
+  EXPECT_EQ(P().action, 0);
+  // With pods out the hyper launches them all and makes none.
+  Release();
+  P().hyperGauge = 1.0f;
+  P().hyperTimer = 0;
+  Frame(INPUT_HYPER | INPUT_SUB);
+  ASSERT_EQ(P().action, 80);
+  Frames(75, 0);
+  ASSERT_EQ(MissileList.size(), 5u);
+  for (const MissileRecord& m : MissileList) EXPECT_EQ(m.type, 62);
+}
+
+TEST_F(SubWeapon, PodDashDownSendsTheCirclingPods) {
+  Equip(51, 79);
+  MissileCreate(P().position, 60, 0.0f, P().id, 1);
+  MissileCreate(P().position, 60, 0.0f, P().id, 1);
+  ASSERT_EQ(MissileList.size(), 2u);
+  MissileList[1].type = 61;  // a pod in another state
+  Frame(INPUT_SUB | INPUT_DASH);
+  ASSERT_EQ(P().action, 81);
+  const f32 aim = P().aimAngle;
+  Frames(35, 0);
+  EXPECT_EQ(MissileList[0].type, 63);
+  EXPECT_FLOAT_EQ(MissileList[0].speed, 12.0f);
+  EXPECT_FLOAT_EQ(MissileList[0].heading, aim);
+  ASSERT_EQ(MissileList.size(), 2u);
+  EXPECT_EQ(MissileList[1].type, 61);  // only circling pods go
+}
+
 // Model cells picked by the draws, over the action frame.
 TEST_F(SubWeapon, DrawsPickTheirFrames) {
   struct Case {
@@ -419,6 +486,7 @@ TEST_F(SubWeapon, SetsLoadFromThePlaceholderData) {
       {102, {{102, 12}, {104, 12}, {105, 3}}},
       {99, {{99, 5}, {101, 4}}},
       {73, {{73, 5}, {77, 5}, {78, 2}}},
+      {79, {{79, 6}, {81, 6}, {82, 9}, {83, 1}}},
   };
   std::set<std::pair<std::string, std::string>> table;
   for (const DataImageRow& row : kDataImages)
@@ -440,12 +508,12 @@ TEST_F(SubWeapon, SetsLoadFromThePlaceholderData) {
 }
 
 TEST_F(SubWeapon, EveryActionHasItsRow) {
-  for (i32 a : {70, 71, 73, 74, 75, 76, 99, 100, 102, 103, 104, 106, 107}) {
+  for (i32 a : {70, 71, 73, 74, 75, 76, 79, 80, 81, 99, 100, 102, 103, 104, 106, 107}) {
     EXPECT_NE(ActionTable.update[a], nullptr) << a;
     EXPECT_NE(ActionTable.draw[a], nullptr) << a;
   }
-  for (i32 first : {70, 73, 99, 102, 106}) EXPECT_NE(ActionTable.modelSet[first], nullptr);
-  for (i32 holder : {72, 77, 78, 101, 105, 110}) EXPECT_EQ(ActionTable.update[holder], nullptr) << holder;
+  for (i32 first : {70, 73, 79, 99, 102, 106}) EXPECT_NE(ActionTable.modelSet[first], nullptr);
+  for (i32 holder : {72, 77, 78, 82, 83, 101, 105, 110}) EXPECT_EQ(ActionTable.update[holder], nullptr) << holder;
 }
 
 }  // namespace
