@@ -7,6 +7,7 @@
 #include "game/player/gun.h"
 #include "game/player/hyper.h"
 #include "game/player/movement.h"
+#include "game/player/sub_weapon.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/save_data.h"
 
@@ -97,6 +98,7 @@ void ActionTableInit() {
     ActionTable.draw[a.action] = a.draw;
   }
   GunActionRows();
+  SubWeaponActionRows();
   SaveFolderCreate("replay");
   SaveFolderCreate("screen");
   ScreenshotNumber = 0;

@@ -13,8 +13,10 @@ f32 gHeatSeen = 0.0f;
 
 // These cases watch the player update start an action, not the action's own first frame (the
 // guns' tests cover that): the rifle's updates stand aside until TearDown fills the table again.
+// The entered actions then stay on frame 0: the rifle's, and BAZOOKA's hyper of the sub slot.
 void StandTheRifleAside() {
   for (i32 a = 51; a <= 54; ++a) ActionTable.update[a] = nullptr;
+  ActionTable.update[71] = nullptr;
 }
 
 TEST_F(PlayerUpdate, ScoreDisplayScoreLimitAndHeatLimit) {
