@@ -34,7 +34,9 @@ class EnemyAiTest : public ::testing::Test {
     gScreenView.zoom = 1.0f;
     gScreenView.centreX = gScreenView.centreY = 0.0f;
     g_talk.active = 0;
-    PlayerListInit();
+    PlayerRecord she{};
+    she.id = ManualPlayerId;
+    PlayerList.push_back(she);
     log_.clear();
     SetLogCapture(&log_);
   }
