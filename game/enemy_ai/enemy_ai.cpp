@@ -1,8 +1,6 @@
-// No stage makes ordinary enemies yet, so their behaviours only pass the index on.
+// Stages whose behaviours are not written yet only pass the index on.
 #include "game/enemy_ai/enemy_ai.h"
 
-i32 EnemyAiStage0(i32 enemy) { return enemy; }
-i32 EnemyAiStage1(i32 enemy) { return enemy; }
 i32 EnemyAiStage2(i32 enemy) { return enemy; }
 i32 EnemyAiStage3(i32 enemy) { return enemy; }
 i32 EnemyAiStage4(i32 enemy) { return enemy; }
