@@ -1,3 +1,4 @@
+#include <cstdint>
 #include "platform/movie_decoder.h"
 
 extern "C" {
@@ -163,8 +164,9 @@ PlatformMovieOpenResult OpenStreams(PlatformMovie* m) {
     m->height = h;
     m->pixels.assign((size_t)w * h, 0xFF000000u);
   }
+  // A container can claim any length; one past what 100-ns units hold saturates.
   if (m->format->duration != AV_NOPTS_VALUE && m->format->duration > 0)
-    m->duration = m->format->duration * 10;
+    m->duration = m->format->duration > INT64_MAX / 10 ? INT64_MAX : m->format->duration * 10;
   else if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0)
     m->duration = av_rescale_q(vs->duration, vs->time_base, kHundredNs);
   return PlatformMovieOpenResult::Ok;
