@@ -11,6 +11,7 @@
 #include "game/effect/effect.h"
 #include "game/enemy/enemy.h"
 #include "game/enemy/enemy_table.h"
+#include "game/shot/missile.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
@@ -84,6 +85,7 @@ struct Played {
   std::vector<u64> digests;
   std::set<i32> typesSeen;
   size_t mostEffects = 0;
+  size_t mostMissiles = 0;
 };
 
 class EffectReplay : public GameHarness {
@@ -109,6 +111,7 @@ class EffectReplay : public GameHarness {
             gPlayState.hooks.enemyAi = StillEnemyAi;
             for (const EffectRecord& e : EffectList) out.typesSeen.insert(e.type);
             out.mostEffects = std::max(out.mostEffects, EffectList.size());
+            out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
             out.digests.push_back(PlayDigest());
           } else if (n > 0 && !ended) {
             ended = true;
@@ -126,6 +129,10 @@ TEST_F(EffectReplay, EmittersMarksAndFieldsPlayBackFrameForFrame) {
     Played live = Play(s, 0, 700 + s.stage);
     ASSERT_EQ(live.digests.size(), kEndFrame);
     EXPECT_GT(live.mostEffects, s.placements.size());
+    // The emitters fire: a ring alone puts 120 missiles in the air.
+    if (s.stage == 8) {
+      EXPECT_GE(live.mostMissiles, 120u);
+    }
     for (const Placement& p : s.placements) EXPECT_TRUE(live.typesSeen.count(p.type)) << p.type;
     char path[260] = {};
     ASSERT_EQ(ReplayFindFreeName(path), 0);
