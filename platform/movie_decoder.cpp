@@ -1,4 +1,3 @@
-#include <cstdint>
 #include "platform/movie_decoder.h"
 
 extern "C" {
@@ -13,8 +12,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio_out.h"
@@ -99,9 +100,14 @@ void CloseStreams(PlatformMovie* m) {
   m->videoIndex = m->audioIndex = -1;
 }
 
+// The Windows Media video and audio codecs.
+constexpr const char* kMovieCodecs = "wmv1,wmv2,wmv3,vc1,wmav1,wmav2,wmapro,wmavoice,wmalossless";
+
 AVCodecContext* OpenDecoder(AVStream* st) {
   const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
   if (!codec) return nullptr;
+  const std::string allowed = std::string(",") + kMovieCodecs + ",";
+  if (allowed.find(std::string(",") + codec->name + ",") == std::string::npos) return nullptr;
   AVCodecContext* c = avcodec_alloc_context3(codec);
   if (!c) return nullptr;
   // One thread: the picture must not depend on scheduling, and a fuzzed file stays cheap.
@@ -131,9 +137,19 @@ bool SetUpAudio(PlatformMovie* m) {
 
 PlatformMovieOpenResult OpenStreams(PlatformMovie* m) {
   QuietLibraries();
-  if (avformat_open_input(&m->format, m->path.c_str(), nullptr, nullptr) < 0) return PlatformMovieOpenResult::CannotOpen;
+  // The game's movie is a Windows Media file: only that container and its codecs are opened, so
+  // a hostile file cannot reach every demuxer and decoder the libraries carry (a fuzzed file
+  // corrupted the heap inside one of them).
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", "asf", 0);
+  av_dict_set(&options, "codec_whitelist", kMovieCodecs, 0);
+  int opened = avformat_open_input(&m->format, m->path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) return PlatformMovieOpenResult::CannotOpen;
   if (avformat_find_stream_info(m->format, nullptr) < 0) return PlatformMovieOpenResult::CannotOpen;
-  m->startTime = m->format->start_time == AV_NOPTS_VALUE ? 0 : m->format->start_time * 10;
+  const int64_t start = m->format->start_time == AV_NOPTS_VALUE ? 0 : m->format->start_time;
+  m->startTime = start > INT64_MAX / 10 || start < INT64_MIN / 10 ? 0 : start * 10;
 
   m->videoIndex = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (m->videoIndex < 0) return PlatformMovieOpenResult::NoVideo;
