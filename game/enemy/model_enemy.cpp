@@ -523,61 +523,45 @@ void LoadRuns(const SpriteRun (&runs)[N]) {
 
 using Loader = void (*)();
 
+// The loaders of stages 1 to 5, which their boss battles 10 to 14 load alike, in call order.
+const std::vector<Loader> kStage1Loaders = {ModelEnemyLoadPlugBall, ModelEnemyLoadPlugShtBody, ModelEnemyLoadPlugLnchBody, ModelEnemyLoadPlugGigBody,
+     ModelEnemyLoadAlte};
+const std::vector<Loader> kStage2Loaders = {ModelEnemyLoadPlugFlyer, ModelEnemyLoadPlugBugS, ModelEnemyLoadPlugBluster, ModelEnemyLoadPlugMoth,
+     ModelEnemyLoadRockSml, ModelEnemyLoadRockBig, ModelEnemyLoadCihStand, ModelEnemyLoadCihForward,
+     ModelEnemyLoadCihBack, ModelEnemyLoadCihLose, ModelEnemyLoadCihSprink, ModelEnemyLoadCihOver,
+     ModelEnemyLoadCihWireS, ModelEnemyLoadCihWireX};
+const std::vector<Loader> kStage3Loaders = {ModelEnemyLoadPlugVul, ModelEnemyLoadPlugTorto, ModelEnemyLoadPlugSlater, ModelEnemyLoadPlugSquid,
+     ModelEnemyLoadPlugBab, ModelEnemyLoadMiraStand, ModelEnemyLoadMiraForward, ModelEnemyLoadMiraBack,
+     ModelEnemyLoadMiraThrow, ModelEnemyLoadMiraThrowD, ModelEnemyLoadMiraLose, ModelEnemyLoadMiraWheel,
+     ModelEnemyLoadMiraDirk, ModelEnemyLoadMiraGimlet, ModelEnemyLoadMiraCross, ModelEnemyLoadMiraTor};
+const std::vector<Loader> kStage4Loaders = {ModelEnemyLoadBulbDwarf, ModelEnemyLoadBulbWisp, ModelEnemyLoadBulbKraken, ModelEnemyLoadBulbUroH,
+     ModelEnemyLoadSham, ModelEnemyLoadBlk};
+const std::vector<Loader> kStage5Loaders = {ModelEnemyLoadBulbTroll, ModelEnemyLoadBulbHarpy, ModelEnemyLoadBulbArgos, ModelEnemyLoadBulbBouq,
+     ModelEnemyLoadBulbGorgon, ModelEnemyLoadBulbHump, ModelEnemyLoadNathStand, ModelEnemyLoadNathForward,
+     ModelEnemyLoadNathBack, ModelEnemyLoadNathAttach};
+
 // The loaders of each stage, in call order.
 const std::vector<Loader> kStageLoaders[19] = {
     /* 0 */ {ModelEnemyLoadPlugWire},
-    /* 1 */
-    {ModelEnemyLoadPlugBall, ModelEnemyLoadPlugShtBody, ModelEnemyLoadPlugLnchBody, ModelEnemyLoadPlugGigBody,
-     ModelEnemyLoadAlte},
-    /* 2 */
-    {ModelEnemyLoadPlugFlyer, ModelEnemyLoadPlugBugS, ModelEnemyLoadPlugBluster, ModelEnemyLoadPlugMoth,
-     ModelEnemyLoadRockSml, ModelEnemyLoadRockBig, ModelEnemyLoadCihStand, ModelEnemyLoadCihForward,
-     ModelEnemyLoadCihBack, ModelEnemyLoadCihLose, ModelEnemyLoadCihSprink, ModelEnemyLoadCihOver,
-     ModelEnemyLoadCihWireS, ModelEnemyLoadCihWireX},
-    /* 3 */
-    {ModelEnemyLoadPlugVul, ModelEnemyLoadPlugTorto, ModelEnemyLoadPlugSlater, ModelEnemyLoadPlugSquid,
-     ModelEnemyLoadPlugBab, ModelEnemyLoadMiraStand, ModelEnemyLoadMiraForward, ModelEnemyLoadMiraBack,
-     ModelEnemyLoadMiraThrow, ModelEnemyLoadMiraThrowD, ModelEnemyLoadMiraLose, ModelEnemyLoadMiraWheel,
-     ModelEnemyLoadMiraDirk, ModelEnemyLoadMiraGimlet, ModelEnemyLoadMiraCross, ModelEnemyLoadMiraTor},
-    /* 4 */
-    {ModelEnemyLoadBulbDwarf, ModelEnemyLoadBulbWisp, ModelEnemyLoadBulbKraken, ModelEnemyLoadBulbUroH,
-     ModelEnemyLoadSham, ModelEnemyLoadBlk},
-    /* 5 */
-    {ModelEnemyLoadBulbTroll, ModelEnemyLoadBulbHarpy, ModelEnemyLoadBulbArgos, ModelEnemyLoadBulbBouq,
-     ModelEnemyLoadBulbGorgon, ModelEnemyLoadBulbHump, ModelEnemyLoadNathStand, ModelEnemyLoadNathForward,
-     ModelEnemyLoadNathBack, ModelEnemyLoadNathAttach},
-    /* 6 */
-    {ModelEnemyLoadPlugBlitz, ModelEnemyLoadPlugFish, ModelEnemyLoadPlugPillar, ModelEnemyLoadPlugAnmn,
+    /* 1 */ kStage1Loaders,
+    /* 2 */ kStage2Loaders,
+    /* 3 */ kStage3Loaders,
+    /* 4 */ kStage4Loaders,
+    /* 5 */ kStage5Loaders,
+    /* 6 */ {ModelEnemyLoadPlugBlitz, ModelEnemyLoadPlugFish, ModelEnemyLoadPlugPillar, ModelEnemyLoadPlugAnmn,
      ModelEnemyLoadAlte, ModelEnemyLoadSb, ModelEnemyLoadSbBomb, ModelEnemyLoadSbFlame},
     /* 7 */ {ModelEnemyLoadSb2, ModelEnemyLoadSbFlame},
-    /* 8 */
-    {ModelEnemyLoadHime, ModelEnemyLoadHimeChain, ModelEnemyLoadHimeLnceB, ModelEnemyLoadHimeSword,
+    /* 8 */ {ModelEnemyLoadHime, ModelEnemyLoadHimeChain, ModelEnemyLoadHimeLnceB, ModelEnemyLoadHimeSword,
      ModelEnemyLoadHimeLaser, ModelEnemyLoadHimeFthrB, ModelEnemyLoadMrn},
     /* 9 */ {},
-    /* 10 */
-    {ModelEnemyLoadPlugBall, ModelEnemyLoadPlugShtBody, ModelEnemyLoadPlugLnchBody, ModelEnemyLoadPlugGigBody,
-     ModelEnemyLoadAlte},
-    /* 11 */
-    {ModelEnemyLoadPlugFlyer, ModelEnemyLoadPlugBugS, ModelEnemyLoadPlugBluster, ModelEnemyLoadPlugMoth,
-     ModelEnemyLoadRockSml, ModelEnemyLoadRockBig, ModelEnemyLoadCihStand, ModelEnemyLoadCihForward,
-     ModelEnemyLoadCihBack, ModelEnemyLoadCihLose, ModelEnemyLoadCihSprink, ModelEnemyLoadCihOver,
-     ModelEnemyLoadCihWireS, ModelEnemyLoadCihWireX},
-    /* 12 */
-    {ModelEnemyLoadPlugVul, ModelEnemyLoadPlugTorto, ModelEnemyLoadPlugSlater, ModelEnemyLoadPlugSquid,
-     ModelEnemyLoadPlugBab, ModelEnemyLoadMiraStand, ModelEnemyLoadMiraForward, ModelEnemyLoadMiraBack,
-     ModelEnemyLoadMiraThrow, ModelEnemyLoadMiraThrowD, ModelEnemyLoadMiraLose, ModelEnemyLoadMiraWheel,
-     ModelEnemyLoadMiraDirk, ModelEnemyLoadMiraGimlet, ModelEnemyLoadMiraCross, ModelEnemyLoadMiraTor},
-    /* 13 */
-    {ModelEnemyLoadBulbDwarf, ModelEnemyLoadBulbWisp, ModelEnemyLoadBulbKraken, ModelEnemyLoadBulbUroH,
-     ModelEnemyLoadSham, ModelEnemyLoadBlk},
-    /* 14 */
-    {ModelEnemyLoadBulbTroll, ModelEnemyLoadBulbHarpy, ModelEnemyLoadBulbArgos, ModelEnemyLoadBulbBouq,
-     ModelEnemyLoadBulbGorgon, ModelEnemyLoadBulbHump, ModelEnemyLoadNathStand, ModelEnemyLoadNathForward,
-     ModelEnemyLoadNathBack, ModelEnemyLoadNathAttach},
+    /* 10 */ kStage1Loaders,
+    /* 11 */ kStage2Loaders,
+    /* 12 */ kStage3Loaders,
+    /* 13 */ kStage4Loaders,
+    /* 14 */ kStage5Loaders,
     /* 15 */ {ModelEnemyLoadAlte, ModelEnemyLoadSb, ModelEnemyLoadSbBomb, ModelEnemyLoadSbFlame},
     /* 16 */ {ModelEnemyLoadSb2, ModelEnemyLoadSbFlame},
-    /* 17 */
-    {ModelEnemyLoadHime, ModelEnemyLoadHimeChain, ModelEnemyLoadHimeLnceB, ModelEnemyLoadHimeSword,
+    /* 17 */ {ModelEnemyLoadHime, ModelEnemyLoadHimeChain, ModelEnemyLoadHimeLnceB, ModelEnemyLoadHimeSword,
      ModelEnemyLoadHimeLaser, ModelEnemyLoadHimeFthrB},
     /* 18 */ {ModelEnemyLoadMrn},
 };
