@@ -30,6 +30,9 @@ bash bench/run.sh --smoke
 # third-party libraries (fontconfig, the D-Bus library SDL uses) are named in tests/lsan.supp.
 sanitize_asan=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+# Mesa's software renderer draws on the calling thread here: LeakSanitizer stops every thread to
+# scan them, and its tracer has been seen to crash while the renderer's worker threads ran.
+export LP_NUM_THREADS=0
 
 echo "== suite (address and undefined-behaviour sanitizers)"
 ASAN_OPTIONS=$sanitize_asan UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
