@@ -203,8 +203,6 @@ void EffectExit() {
   WriteLog("-------------------------->> Effect Exit orver <<--------------------------\n");
 }
 
-void EffectDraw(u32) {}
-
 i32 EffectCreate(i32 type, const Vector3* position, f32 angle, i32 sourceId, i32 initialAge) {
   const EffectRow* row = FindEffectRow(type);
   if (!row) return -1;

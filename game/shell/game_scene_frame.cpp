@@ -48,6 +48,7 @@
 #include "game/shot/beam.h"
 #include "game/shot/flash.h"
 #include "game/shot/hit.h"
+#include "game/shot/hit_shape_draw.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
 #include "game/shot/whip.h"
@@ -423,6 +424,7 @@ void GameDraw() {
       BossGaugeDraw();
       PlayerComboDraw();
     }
+    HitShapeDrawAll();
     FadeDraw();
     PauseDraw();
     EndScene();
