@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "bench/bench_cases.h"
 #include "bench/bench_program.h"
+#include "game/effect/effect.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
 #include "game/effect/spark.h"
@@ -180,6 +182,38 @@ void BeamsAgainstEnemies(benchmark::State& state) {
   });
 }
 
+// The four effect passes of a frame over a few hundred effects of every known type, on the
+// placeholder sheets (so the draws reach the recording device).
+void EffectDrawPasses(benchmark::State& state) {
+  const i32 count = (i32)state.range(0);
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = 1;
+    EffectInit();
+    std::vector<i32> types;
+    const Vector3 origin{0.0f, 0.0f, 0.0f};
+    for (i32 t = 0; t < 10000; ++t)
+      if (EffectCreate(t, &origin, 0.0f, -1, 0) >= 0) types.push_back(t);
+    EffectList.clear();
+    for (i32 k = 0; k < count && !types.empty(); ++k) {
+      const Vector3 at{(f32)(k % 32) * 20.0f - 320.0f, (f32)(k / 32) * 20.0f - 240.0f, 0.0f};
+      EffectCreate(types[(size_t)k % types.size()], &at, 0.05f * (f32)k, -1, 0);
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      EffectDraw(0x10);
+      EffectDraw(0x20);
+      EffectDraw(0x40);
+      EffectDraw(0x80);
+    }
+    state.counters["effects"] = (double)EffectList.size();
+    state.counters["types"] = (double)types.size();
+    EffectExit();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -187,6 +221,7 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/MissileUpdate", MissileDispatch)->Arg(1000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/MissileDestroyType", MissileDestroyAll)->Arg(1000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/EffectPools", EffectPoolsFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/EffectDraw", EffectDrawPasses)->Arg(400)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
 }
