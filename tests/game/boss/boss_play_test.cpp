@@ -4,6 +4,7 @@
 // after a set number of battle frames, as a lethal hit would.
 #include <set>
 
+#include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
@@ -42,6 +43,9 @@ class BossPlay : public GameHarness {
   Played Play(u32 stage, u32 replayKind, u32 seed) {
     Played out;
     bool jumped = false;
+    // Each run is a fresh program: the blend mode a defeat's blur left (the Game Init resets
+    // the blur but not its mode) goes back to the program's start value.
+    gBlur.blendMode = 1;
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(seed);
@@ -82,7 +86,7 @@ TEST_F(BossPlay, StoryBossBattlesEndClearedAndPlayBackTheSame) {
     i32 defeat;  // the routine the defeat hook leaves the boss in
     std::vector<i32> patterns;  // patterns that must have run
   };
-  const Case cases[] = {{1, 901, {100, 200, 10}}, {2, 990, {100, 10, 200}}};
+  const Case cases[] = {{2, 990, {100, 10, 200}}, {1, 901, {100, 200, 10}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     Played live = Play(c.stage, 0, 777 + c.stage);
