@@ -302,3 +302,59 @@ TEST_F(BossTest, AlteVariantPatterns) {
     EXPECT_EQ(calls_.Starting("sound"), (std::vector<std::string>{"sound 37"}));
   }
 }
+
+// Pattern 210's volleys and sounds by difficulty.
+TEST_F(BossTest, AlteMissilePairsByDifficulty) {
+  struct Case {
+    u32 difficulty;
+    size_t missiles, sounds;
+    const char* draw;
+  };
+  const Case cases[] = {{0, 8, 4, "f(-0.5,0.5)"}, {1, 14, 4, "f(-0.5,0.5)"}, {2, 18, 4, "f(-0.7,0.7)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage1, BossAiAlte, 210);
+    Boss().stepTimer = 1;
+    EXPECT_EQ(RunPattern(100), 50);
+    EXPECT_EQ(MissileList.size(), c.missiles);
+    EXPECT_EQ(Count("sound 16"), c.sounds);
+    ASSERT_EQ(calls_.draws.size(), c.missiles / 2);
+    EXPECT_EQ(calls_.draws[0], c.draw);
+    // Each pair leaves mirrored: r and pi - r.
+    EXPECT_FLOAT_EQ(MissileList[1].heading, kPi - MissileList[0].heading);
+    Clear();
+    SetUp();
+  }
+}
+
+// Pattern 20: the aim snaps on 180 with sound 39 and the burst runs only while she holds a
+// lock, by difficulty; the glide of n = 200 starts the window's frames from 100.
+TEST_F(BossTest, AlteLockedBurstByDifficulty) {
+  struct Case {
+    i32 (*ai)(i32);
+    u32 difficulty;
+    bool locked;
+    size_t bullets;
+  };
+  const Case cases[] = {{BossAiAlte, 0, true, 0},         {BossAiAlte, 1, true, 11}, {BossAiAlte, 2, true, 21},
+                        {BossAiAlte, 2, false, 0},        {BossAiAlteSpecial, 3, true, 21},
+                        {BossAiAlteSpecial, 3, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty * 10 + c.locked);
+    gPlayState.difficulty = c.difficulty;
+    if (c.locked) AddLockMarker();
+    MakeBoss(EnemyCreateStage1, c.ai, 20, 0.0f, 0.0f);
+    EnemyTable.push_back(EnemyRecord{});  // no companion
+    Her().position = {0.0f, 200.0f, 0.0f};
+    calls_.scriptedFloats = {0.0f, 0.0f};
+    calls_.scriptedInts = {100};
+    Boss().stepTimer = 1;
+    EXPECT_EQ(RunPattern(300), 201);  // frame 1, then 101 to 300
+    EXPECT_EQ(Count("beam 1900"), c.bullets);
+    EXPECT_EQ(Count("sound 39"), 1u);
+    EXPECT_EQ(Count("sound 38"), c.bullets ? 1u : 0u);
+    Clear();
+    SetUp();
+  }
+}
