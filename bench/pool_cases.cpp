@@ -9,6 +9,7 @@
 
 #include "bench/bench_cases.h"
 #include "bench/bench_program.h"
+#include "game/boss/boss.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
@@ -214,6 +215,45 @@ void EffectDrawPasses(benchmark::State& state) {
   });
 }
 
+// The frame the cih boss fires its ring at difficulty 2: 108 beams made by the boss in one run,
+// then the frame's beam update through the stage-2 handler.
+void CihRingFrame(benchmark::State& state) {
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    gPlayState.stage = 2;
+    gPlayState.difficulty = 2;
+    gPlayState.hooks.beamHandler = BeamUpdateStage2;
+    PlayerList.clear();
+    PlayerRecord she;
+    PlayerRecordReset(&she);
+    she.id = ManualPlayerId;
+    she.position = {200.0f, -100.0f, 0.0f};
+    PlayerList.push_back(she);
+    for (auto _ : state) {
+      state.PauseTiming();
+      BeamList.clear();
+      EnemyTable.clear();
+      EnemyRecord boss;
+      EnemyRecordReset(&boss);
+      boss.uniqueId = BossUniqueId;
+      boss.kind = 1000;
+      boss.hp = boss.maxHp = 9000;
+      boss.routine = 300;
+      boss.stepTimer = 12;
+      boss.position[1] = 150.0f;
+      EnemyTable.push_back(boss);
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      BossAiCih(0);
+      BeamUpdate();
+    }
+    state.counters["beams"] = (double)BeamList.size();
+    BeamList.clear();
+    EnemyTable.clear();
+    PlayerList.clear();
+    gPlayState.hooks.beamHandler = nullptr;
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -224,4 +264,5 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/EffectDraw", EffectDrawPasses)->Arg(400)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
 }

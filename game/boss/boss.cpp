@@ -1,16 +1,12 @@
-// No boss appears yet: the behaviours pass the index on and the draws draw nothing.
+// The bosses not yet written: their behaviours pass the index on and the draws draw nothing.
 #include "game/boss/boss.h"
 
-i32 BossAiAlte(i32 enemy) { return enemy; }
-i32 BossAiCih(i32 enemy) { return enemy; }
 i32 BossAiMira(i32 enemy) { return enemy; }
 i32 BossAiSham(i32 enemy) { return enemy; }
 i32 BossAiNath(i32 enemy) { return enemy; }
 i32 BossAiSb(i32 enemy) { return enemy; }
 i32 BossAiSb2(i32 enemy) { return enemy; }
 i32 BossAiStage8(i32 enemy) { return enemy; }
-i32 BossAiAlteSpecial(i32 enemy) { return enemy; }
-i32 BossAiCihSpecial(i32 enemy) { return enemy; }
 i32 BossAiMiraSpecial(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
 i32 BossAiNathSpecial(i32 enemy) { return enemy; }
