@@ -697,7 +697,3 @@ void MissileDestroyType(TypeId type) {
   }
   WriteLog("●特定ミサイルの破壊－完了\n");
 }
-
-// ---- Draw still to come ------------------------------------------------------------------
-
-void MissileDraw(u32) {}

@@ -74,7 +74,10 @@ void MissileHit(i32 index);
 // Explodes and erases every missile of that type (every missile for -1).
 void MissileDestroyType(TypeId type);
 
+// Draws the missiles whose draw layer has the bit of `layer` (0x08, 0x10, 0x20 or 0x40).
 void MissileDraw(u32 layer);
+// The globe's scroll offsets run on for the whole program; tests start them from 0 again.
+void MissileGlobeResetForTest();
 i32 MissileUpdateStage0(i32 missile, i32 targetPlayer, i32 targetEnemy, i32 ownerPlayer, i32 ownerEnemy);
 i32 MissileUpdateStage1(i32 missile, i32 targetPlayer, i32 targetEnemy, i32 ownerPlayer, i32 ownerEnemy);
 i32 MissileUpdateStage2(i32 missile, i32 targetPlayer, i32 targetEnemy, i32 ownerPlayer, i32 ownerEnemy);

@@ -44,6 +44,7 @@ const StagePlan kPlans[] = {
       {14, 4300, -60.0f, 120.0f},
       {18, 4900, 60.0f, 120.0f},
       {22, 4901, 0.0f, -60.0f},
+      {26, 4510, -120.0f, -40.0f},
       {150, 4310, 50.0f, -20.0f},
       {200, 4500, -50.0f, 40.0f}}},
 };
@@ -71,6 +72,12 @@ void EffectStageScript() {
     f32 dx = GetRandomFloat(-10.0f, 10.0f);
     f32 angle = GetRandomFloat(-1.0f, 1.0f);
     const Vector3 at = {p.x + dx, p.y, 0.0f};
+    if (p.type == 4510) {
+      // The missile field follows a slow mine of the stage by its serial.
+      const i32 m = MissileCreate(at, 4000, angle, kOwnerId, 2);
+      if (m >= 0) EffectCreate(p.type, &at, angle, (i32)MissileList[(size_t)m].serial, 0);
+      continue;
+    }
     EffectCreate(p.type, &at, angle, kOwnerId, 0);
   }
   if (f == kEndFrame) {
@@ -86,6 +93,7 @@ struct Played {
   std::set<i32> typesSeen;
   size_t mostEffects = 0;
   size_t mostMissiles = 0;
+  i32 missileFieldFull = 0;  // frames a missile field worked at full strength
 };
 
 class EffectReplay : public GameHarness {
@@ -109,7 +117,10 @@ class EffectReplay : public GameHarness {
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
             gPlayState.hooks.script = EffectStageScript;
             gPlayState.hooks.enemyAi = StillEnemyAi;
-            for (const EffectRecord& e : EffectList) out.typesSeen.insert(e.type);
+            for (const EffectRecord& e : EffectList) {
+              out.typesSeen.insert(e.type);
+              if (e.type == 4510 && e.alpha == 1.0f) ++out.missileFieldFull;
+            }
             out.mostEffects = std::max(out.mostEffects, EffectList.size());
             out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
             out.digests.push_back(PlayDigest());
@@ -134,6 +145,9 @@ TEST_F(EffectReplay, EmittersMarksAndFieldsPlayBackFrameForFrame) {
       EXPECT_GE(live.mostMissiles, 120u);
     }
     for (const Placement& p : s.placements) EXPECT_TRUE(live.typesSeen.count(p.type)) << p.type;
+    if (s.stage == 4) {
+      EXPECT_GT(live.missileFieldFull, 0);
+    }
     char path[260] = {};
     ASSERT_EQ(ReplayFindFreeName(path), 0);
     ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));

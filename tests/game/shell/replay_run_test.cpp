@@ -159,8 +159,30 @@ i32 RandomEnemyAi(i32 index) {
   return index - 1;
 }
 
+// The calls that reached the recording device in one frame, object addresses left out (they
+// differ between runs).
+u64 DrawnDigest() {
+  u64 h = 1469598103934665603ull;
+  auto feed = [&h](const void* p, size_t n) {
+    const u8* b = static_cast<const u8*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  for (const RecordedCall& c : PlatformRecordingCalls()) {
+    u32 call = (u32)c.call;
+    feed(&call, sizeof call);
+    feed(&c.a, sizeof c.a);
+    feed(&c.b, sizeof c.b);
+    feed(&c.c, sizeof c.c);
+    feed(&c.d, sizeof c.d);
+    if (!c.bytes.empty()) feed(c.bytes.data(), c.bytes.size());
+  }
+  return h;
+}
+
 struct PlayedStage {
   std::vector<u64> digests;  // one per play frame, by frame index
+  std::vector<u64> drawn;    // the device calls of each of those frames
+  size_t drawCalls = 0;
   std::vector<u32> enemiesSeen;
   size_t mostBeams = 0, mostMissiles = 0, mostLasers = 0, mostEffects = 0;
   size_t mostWhips = 0;
@@ -180,6 +202,7 @@ class ReplayRun : public GameHarness {
   PlayedStage Play(u32 replayKind, u32 generatorSeed) {
     PlayedStage out;
     bool ended = false;
+    MissileGlobeResetForTest();  // the globe's scroll runs on from the last play otherwise
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(generatorSeed);
@@ -207,6 +230,8 @@ class ReplayRun : public GameHarness {
             }
             if (gPlayState.frameIndex != out.digests.size() + 1) ADD_FAILURE() << "frame index " << gPlayState.frameIndex;
             out.digests.push_back(PlayDigest());
+            out.drawn.push_back(DrawnDigest());
+            for (const RecordedCall& c : PlatformRecordingCalls()) out.drawCalls += c.call == RecCall::Draw ? 1 : 0;
             out.enemiesSeen.push_back((u32)EnemyTable.size());
           } else if (n > 0 && !ended) {
             ended = true;
@@ -268,6 +293,11 @@ TEST_F(ReplayRun, RecordedStagePlaysBackFrameForFrameAndSavesTheSameBytes) {
   ASSERT_EQ(back.digests.size(), live.digests.size());
   for (size_t i = 0; i < live.digests.size(); ++i)
     ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+  // The screen too: every frame sends the same calls to the device.
+  ASSERT_EQ(back.drawn.size(), live.drawn.size());
+  EXPECT_GT(live.drawCalls, (size_t)kEndFrame);
+  for (size_t i = 0; i < live.drawn.size(); ++i)
+    ASSERT_EQ(back.drawn[i], live.drawn[i]) << "first drawing difference at frame index " << i + 1;
   EXPECT_EQ(back.score, live.score);
   EXPECT_EQ(back.nextScene, SCENE_RESULT);
   EXPECT_EQ(gReplayRecord.header.inputCount[kStage], kEndFrame + 1);  // playback records nothing
