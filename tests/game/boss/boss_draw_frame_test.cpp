@@ -88,6 +88,41 @@ TEST_F(BossDrawFrame, EveryDrawDrawsOnWithoutTheHeroineAndLogsTheLossOncePerCall
   }
 }
 
+TEST_F(BossDrawFrame, AFrameTheSetLacksDrawsNothingAndLeavesNoTrail) {
+  struct Case {
+    const char* what;
+    void (*draw)(i32);
+    i32 kind, routine, stepTimer;
+    f32 speed;
+    i32 set, frames;  // the set, filled short of the frame the row asks for
+  };
+  const Case cases[] = {
+      {"alte strike", BossDrawAlte, 1000, 500, 90, 3.0f, 16, 6},
+      {"mira dash", BossDrawMira, 1000, 60, 0, 3.0f, 49, 0},
+      {"sb dash", BossDrawSbSpecial, 1000, 700, 0, 3.0f, 131, 0},
+      {"mrn slash", BossDrawStage8, 2000, 670, 59, 0.0f, 188, 8},
+      {"sb2 body", BossDrawSb2, 1010, 0, 0, 0.0f, 153, 4},
+  };
+  for (const Case& c : cases) {
+    ForgetSets();
+    Fill(c.set, c.frames);
+    Fill(152, 2);
+    Fill(142, 1);
+    Fields f;
+    f.kind = c.kind;
+    f.routine = c.routine;
+    f.stepTimer = c.stepTimer;
+    f.speed = c.speed;
+    f.age = 10;  // the sb2 body pair 4 and 5
+    Place(f);
+    log_.clear();
+    DrawOnly(c.draw);
+    for (const boss_draw_test::Shown& s : boss_draw_test::ShownPlanes()) EXPECT_NE(s.set, c.set) << c.what;
+    EXPECT_TRUE(AfterImageList.empty()) << c.what;
+    EXPECT_NE(log_.find(std::to_string(c.set)), std::string::npos) << c.what << ": the miss is logged";
+  }
+}
+
 // The sets come from the real loaders of each stage the draw is installed for; the planes are
 // then swapped for silent ones, and the frame accessor's miss line would name any frame a row
 // asks for past the end of its set. Stage 0 installs the cih draw but has no boss to call it.
