@@ -190,6 +190,9 @@ void EffectDrawPasses(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     if (!EnterDataFolder(state)) return;
     gPlayState.stage = 1;
+    gPlayState.difficulty = 0;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
     EffectInit();
     std::vector<i32> types;
     const Vector3 origin{0.0f, 0.0f, 0.0f};
@@ -209,9 +212,11 @@ void EffectDrawPasses(benchmark::State& state) {
       EffectDraw(0x40);
       EffectDraw(0x80);
     }
+    state.counters["calls"] = (double)bench::RecordedCallCount();
     state.counters["effects"] = (double)EffectList.size();
     state.counters["types"] = (double)types.size();
     EffectExit();
+    ModelEnemyExit();
   });
 }
 
@@ -254,6 +259,44 @@ void CihRingFrame(benchmark::State& state) {
   });
 }
 
+// A screen full of shots drawn: the beams as screen sprites and the missiles' passes as sprite
+// planes, on the placeholder sheets and stage-5 sets.
+void ShotDrawFrame(benchmark::State& state) {
+  const i32 count = (i32)state.range(0);
+  static const TypeId kBeams[] = {10, 30, 31, 35, 36, 40, 60, 80, 110, 5010, 5100, 5910};
+  static const TypeId kMissiles[] = {20, 40, 90, 135, 5000, 5001, 5100, 5500};
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = 5;
+    gPlayState.difficulty = 0;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
+    EffectInit();
+    BeamInit();
+    MissileInit();
+    for (i32 k = 0; k < count; ++k) {
+      const Vector3 at{(f32)(k % 40) * 16.0f - 320.0f, (f32)(k / 40) * 16.0f - 240.0f, 0.0f};
+      const TypeId beam = kBeams[(size_t)k % std::size(kBeams)];
+      BeamCreate(beam, &at, 0.01f * (f32)k, beam < 1000 ? ManualPlayerId : 100u, 0, beam < 1000 ? 1 : 2);
+      if (k % 2 == 0) MissileCreate(at, kMissiles[(size_t)(k / 2) % std::size(kMissiles)], 0.02f * (f32)k, (ObjectHandle)100, 2);
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      BeamDraw();
+      for (u32 layer : {0x08u, 0x10u, 0x20u, 0x40u, 0x80u}) MissileDraw(layer);
+    }
+    state.counters["calls"] = (double)bench::RecordedCallCount();
+    state.counters["beams"] = (double)BeamList.size();
+    state.counters["missiles"] = (double)MissileList.size();
+    MissileExit();
+    BeamExit();
+    EffectExit();
+    ModelEnemyExit();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -262,6 +305,7 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/MissileDestroyType", MissileDestroyAll)->Arg(1000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/EffectPools", EffectPoolsFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/EffectDraw", EffectDrawPasses)->Arg(400)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/ShotDraw", ShotDrawFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
