@@ -1,6 +1,6 @@
-// Stages 6 and 7 played headless with the stage lasers at work: the script fires the charge
-// beam, and enemies it makes fire the wall beams, the pushing and pulling beams and the boss's
-// beams at the heroine. The play, the heroine's pushed position included, must be the same
+// Stages 6 and 7 (and 5 and 8) played headless with the stage lasers at work: the script fires
+// the charge beam, and enemies it makes fire the wall beams, the pushing and pulling beams and
+// the bosses' beams at the heroine. The play, the heroine's pushed position included, must be the same
 // live and in playback.
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +26,9 @@ struct StageLasers {
 const StageLasers kStages[] = {
     {6, {6901, 6911, 6900, 6100, 6110, 6990, 5990}},
     {7, {7390, 7391, 7110, 7120, 7200, 7201, 7300, 7350, 7400, 7401, 7001}},
+    // Stages 5 and 8 ride along: their radial lines, pulls and the guest boss's random strips.
+    {5, {5003, 5012, 5021, 5034, 5600, 5610, 5900, 5901, 5990}},
+    {8, {8000, 8010, 8015, 8031, 8036, 8600, 8601, 8602, 8700, 8710}},
 };
 
 const StageLasers* gCurrent = nullptr;
@@ -34,6 +37,7 @@ i32 gLastOwner = -1;
 void LaserStageScript() {
   PlayState& ps = gPlayState;
   const u32 f = ps.frameIndex;
+  if (gCurrent->stage == 8) ps.arenaRadius = 480.0f;
   // Stage 6's background holds the heroine far below the field during its opening flight; this
   // stage is the field itself.
   if (gCurrent->stage == 6 && ps.phase == 1) {
@@ -127,7 +131,7 @@ class LaserReplay : public GameHarness {
   }
 };
 
-TEST_F(LaserReplay, StageSixAndSevenLasersPlayBackFrameForFrame) {
+TEST_F(LaserReplay, StageLasersPlayBackFrameForFrame) {
   for (const StageLasers& s : kStages) {
     SCOPED_TRACE(s.stage);
     Played live = Play(s, 0, 300 + s.stage);
