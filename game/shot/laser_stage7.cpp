@@ -161,7 +161,9 @@ i32 PushingBeam(i32 index) {
     Vector3 p = LaserPointAlong(LaserAt(index), d);
     if (d > 250.0f && age % 3 == 0 && age > 10 && age < 200) {
       f32 a = GetRandomFloat(-kPi, kPi);
-      f32 r = wide ? GetRandomFloat(10.0f, 160.0f) : GetRandomFloat(10.0f, 120.0f);
+      f32 r;
+      if (wide) r = GetRandomFloat(10.0f, 160.0f);
+      else r = GetRandomFloat(10.0f, 120.0f);
       Vector3 at = {p.x + r * std::cos(a), p.y + r * std::sin(a), 0.0f};
       SparkCreate(&at, 201, 192, 128, 255, 10, 1, LaserAt(index).angle + kPi, (i32)LaserAt(index).owner);
     }
