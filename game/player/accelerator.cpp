@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr u32 kTimeSlow = 8;
+constexpr u32 kTimeSlow = PLAYER_STATUS_TIME_SLOW;
 
 PlayerRecord& P(i32 i) { return PlayerList[(size_t)i]; }
 
