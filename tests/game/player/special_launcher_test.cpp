@@ -193,6 +193,36 @@ TEST_F(SpecialLauncher, FuseLetGoAtOnceLaysSixPieces) {
   EXPECT_EQ(FuseWireExists(P().id + 1), 0);
 }
 
+// The wire dash aims by the stick first, then by the first locked target, then by the facing.
+TEST_F(SpecialLauncher, FuseDashAimsByTheStickBeforeTheLock) {
+  struct Case {
+    InputMask stick;
+    bool lock;
+    u8 facingLeft;
+    f32 aim;  // NaN: toward the locked enemy
+  } cases[] = {
+      {INPUT_UP, true, 0, kPi / 2.0f},
+      {0, true, 0, NAN},
+      {0, false, 1, 0.0f},
+      {0, false, 0, kPi},
+  };
+  for (const Case& c : cases) {
+    Equip(51, 187);
+    Clear();
+    if (c.lock) LockEnemyAt(0.0f, -200.0f);
+    else P().lockOn = 0;
+    P().facingLeft = c.facingLeft;
+    Forget();
+    Frame(INPUT_SUB | c.stick);
+    ASSERT_EQ(P().action, 187);
+    const f32 expected = std::isnan(c.aim) ? -kPi / 2.0f : c.aim;
+    EXPECT_NEAR(AngleDiff(P().aimAngle, expected), 0.0f, 1e-4f) << c.stick << " " << c.lock;
+    EXPECT_FLOAT_EQ(P().moveAngle, P().aimAngle);
+    EXPECT_FLOAT_EQ(P().speed, 0.75f * 11.0f - 0.8f);  // the laying speed, less one friction step
+    EXPECT_EQ(Sounds(), std::vector<i32>{7});
+  }
+}
+
 TEST_F(SpecialLauncher, FuseSecondPressLightsTheWholeWire) {
   struct Case {
     std::vector<TypeId> out;  // her pieces already out
