@@ -22,13 +22,13 @@
 #include "game/shot/missile.h"
 
 std::vector<Vector3> FusePath;
-i32 FusePieceCount = 0;
+i32 FuseLinkCount = 0;
 
 namespace {
 
 constexpr i32 kFirst = 187;
 constexpr size_t kPathLength = 3;
-constexpr i32 kPieceLimit = 50;
+constexpr i32 kLinkLimit = 50;
 
 PlayerRecord& P(i32 i) { return PlayerList[(size_t)i]; }
 
@@ -54,23 +54,23 @@ void WireStart(i32 i) {
   p.actionFrame = 0;
   SoundEffectPlay(7);
   std::vector<Vector3>().swap(FusePath);
-  FusePieceCount = 0;
+  FuseLinkCount = 0;
 }
 
-// Samples her position on even play frames; from the third sample on each sample lays a piece
+// Samples her position on even play frames; from the third sample on each sample lays a link
 // between the middle and the newest point, pointing back along the path.
 void WireSample(i32 i) {
   if (gPlayState.frameIndex % 2 != 0) return;
   if (FusePath.size() >= kPathLength) FusePath.erase(FusePath.begin());
   FusePath.push_back(P(i).position);
-  if (FusePath.size() < kPathLength || FusePieceCount >= kPieceLimit) return;
+  if (FusePath.size() < kPathLength || FuseLinkCount >= kLinkLimit) return;
   const Vector3 p = FusePath[1], q = FusePath[2];
   const Vector3 m{(p.x + q.x) / 2.0f, (p.y + q.y) / 2.0f, 0.0f};
   const f32 a = std::atan2(p.y - q.y, p.x - q.x);
   const u32 id = P(i).id;
   EffectCreate(112, &m, a, (i32)id, 0);
-  MissileCreate(m, FusePieceCount == 0 ? 111 : 110, a, id, 1);
-  FusePieceCount += 1;
+  MissileCreate(m, FuseLinkCount == 0 ? 111 : 110, a, id, 1);
+  FuseLinkCount += 1;
 }
 
 void WireLay(i32 i) {

@@ -8,11 +8,11 @@
 #include "engine/types.h"
 
 // Shared by every player and reset by each wire dash: her last sampled positions (at most 3,
-// oldest first) and the pieces the dash has laid (at most 50).
+// oldest first) and the links the dash has laid (at most 50).
 extern std::vector<Vector3> FusePath;
-extern i32 FusePieceCount;
+extern i32 FuseLinkCount;
 
-// 1 while a wire piece of type 110 of hers is on the missile list (a lone head does not count).
+// 1 while a wire link of type 110 of hers is on the missile list (a lone head does not count).
 i32 FuseWireExists(u32 playerId);
 void FuseModelSet(i32 variant);
 void FuseUpdate(i32 playerIndex);

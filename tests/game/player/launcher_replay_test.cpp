@@ -91,7 +91,7 @@ class LauncherReplay : public GameHarness, public ::testing::WithParamInterface<
     // play, but the digest sees them.
     LauncherHyperMissileCount = 0;
     std::vector<Vector3>().swap(FusePath);
-    FusePieceCount = 0;
+    FuseLinkCount = 0;
     Played out;
     bool ended = false;
     Run([&](int n) {

@@ -161,7 +161,7 @@ TEST_F(SpecialLauncher, BomberLockFormBombsEachLockedEnemy) {
   }
 }
 
-TEST_F(SpecialLauncher, FuseLetGoAtOnceLaysSixPieces) {
+TEST_F(SpecialLauncher, FuseLetGoAtOnceLaysSixLinks) {
   Equip(51, 187);
   P().lockOn = 0;
   P().facingLeft = 1;
@@ -177,7 +177,7 @@ TEST_F(SpecialLauncher, FuseLetGoAtOnceLaysSixPieces) {
     Frame(0);
   }
   ASSERT_EQ(MissileList.size(), 6u);
-  EXPECT_EQ(FusePieceCount, 6);
+  EXPECT_EQ(FuseLinkCount, 6);
   EXPECT_EQ(MissileList[0].type, 111);
   for (size_t k = 1; k < 6; ++k) EXPECT_EQ(MissileList[k].type, 110) << k;
   EXPECT_EQ(Effects(112).size(), 6u);
@@ -186,7 +186,7 @@ TEST_F(SpecialLauncher, FuseLetGoAtOnceLaysSixPieces) {
   for (i32 f = 1; f <= 15; ++f) expected.push_back(f);
   for (i32 f = 20; f <= 30; ++f) expected.push_back(f);
   EXPECT_EQ(frames, expected);
-  // She dashed to the screen's left; the pieces point back along her path.
+  // She dashed to the screen's left; the links point back along her path.
   EXPECT_GT(P().position.x, 100.0f);
   for (const MissileRecord& m : MissileList) EXPECT_NEAR(std::fabs(m.heading), kPi, 1e-4f);
   EXPECT_EQ(FuseWireExists(P().id), 1);
@@ -225,7 +225,7 @@ TEST_F(SpecialLauncher, FuseDashAimsByTheStickBeforeTheLock) {
 
 TEST_F(SpecialLauncher, FuseSecondPressLightsTheWholeWire) {
   struct Case {
-    std::vector<TypeId> out;  // her pieces already out
+    std::vector<TypeId> out;  // her links already out
     i32 action;
   } cases[] = {{{111, 110, 110}, 189}, {{111}, 187}, {{}, 187}};
   for (const Case& c : cases) {
@@ -242,13 +242,13 @@ TEST_F(SpecialLauncher, FuseSecondPressLightsTheWholeWire) {
     Frame(0);
     for (size_t k = 0; k < c.out.size(); ++k) EXPECT_EQ(MissileList[k].age, 200) << k;
     EXPECT_NE(MissileList.back().age, 200);
-    EXPECT_EQ(MissileList.size(), c.out.size() + 1);  // no new pieces
+    EXPECT_EQ(MissileList.size(), c.out.size() + 1);  // no new links
     Frames(25, 0);
     EXPECT_EQ(P().action, 0);
   }
 }
 
-TEST_F(SpecialLauncher, FuseHeldLongStopsAtFiftyPieces) {
+TEST_F(SpecialLauncher, FuseHeldLongStopsAtFiftyLinks) {
   Equip(51, 187);
   Frame(INPUT_SUB);
   for (int n = 0; n < 150; ++n) {
@@ -257,7 +257,7 @@ TEST_F(SpecialLauncher, FuseHeldLongStopsAtFiftyPieces) {
     ASSERT_LE(P().actionFrame, 16);
   }
   EXPECT_EQ(MissileList.size(), 50u);
-  EXPECT_EQ(FusePieceCount, 50);
+  EXPECT_EQ(FuseLinkCount, 50);
   EXPECT_EQ(FusePath.size(), 3u);
   Frames(25, 0);
   EXPECT_EQ(P().action, 0);

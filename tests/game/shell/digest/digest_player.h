@@ -79,5 +79,5 @@ inline void DigestPlayers(Digest& d) {
     d.Value(v.y);
     d.Value(v.z);
   }
-  d.Value(FusePieceCount);
+  d.Value(FuseLinkCount);
 }
