@@ -1,5 +1,7 @@
 // The player list's part of the play digest: every field of every record, in record order.
 #pragma once
+#include "game/player/fuse.h"
+#include "game/player/launcher.h"
 #include "game/player/player_list.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -69,4 +71,13 @@ inline void DigestPlayers(Digest& d) {
     d.Value(p.comboTimer);
     d.Value(p.comboGauge);
   }
+  // The launchers' state shared by all players.
+  d.Value(LauncherHyperMissileCount);
+  d.Value(FusePath.size());
+  for (const Vector3& v : FusePath) {
+    d.Value(v.x);
+    d.Value(v.y);
+    d.Value(v.z);
+  }
+  d.Value(FuseLinkCount);
 }
