@@ -20,6 +20,7 @@
 #include "game/player/player_list.h"
 #include "game/shot/beam.h"
 #include "game/shot/hit.h"
+#include "game/shot/laser.h"
 #include "game/enemy/model_set.h"
 #include "game/shell/game_scene.h"
 #include "game/shot/missile.h"
@@ -297,6 +298,54 @@ void ShotDrawFrame(benchmark::State& state) {
   });
 }
 
+// The big stage beams of stages 6 and 7 over a frame: the charge beam 6000, the pushing pair
+// 7390/7391 and a wall beam 6901, each riding an enemy, updated and drawn.
+void StageLaserFrame(benchmark::State& state) {
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = 7;
+    gPlayState.difficulty = 2;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
+    EffectInit();
+    LaserInit();
+    static const i32 kTypes[] = {6000, 7390, 7391, 6901};
+    size_t lasers = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      LaserList.clear();
+      EnemyTable.clear();
+      for (i32 k = 0; k < 4; ++k) {
+        EnemyRecord e;
+        EnemyRecordReset(&e);
+        e.uniqueId = 100 + k;
+        e.position[0] = -200.0f + 130.0f * (f32)k;
+        e.position[1] = 100.0f;
+        e.angle = -1.2f + 0.4f * (f32)k;
+        e.hittable = 1;
+        e.hp = e.maxHp = 100000;
+        EnemyTable.push_back(e);
+        const Vector3 at{e.position[0], e.position[1], 0.0f};
+        LaserCreate(kTypes[k], &at, e.angle, (u32)e.uniqueId, 2);
+      }
+      // Their opening frames first, so the timed frame is one of full beams.
+      for (i32 f = 0; f < 30; ++f) LaserUpdate();
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      LaserUpdate();
+      LaserDraw();
+      lasers = LaserList.size();
+    }
+    state.counters["lasers"] = (double)lasers;
+    state.counters["calls"] = (double)bench::RecordedCallCount();
+    LaserList.clear();
+    EnemyTable.clear();
+    LaserExit();
+    EffectExit();
+    ModelEnemyExit();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -306,6 +355,7 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/EffectPools", EffectPoolsFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/EffectDraw", EffectDrawPasses)->Arg(400)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/ShotDraw", ShotDrawFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/StageLasers", StageLaserFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
