@@ -97,6 +97,9 @@ TEST_F(StageDraw6Test, QuarterTurnFramesAndAfterImage) {
     if (c.afterImage) {
       const AfterImage& a = AfterImageList[0];
       EXPECT_EQ(a.model, Plane(129, 3));
+      EXPECT_EQ(a.pass, 1);
+      EXPECT_EQ(a.flip, 0);
+      EXPECT_EQ(a.position[0], 100.0f);
       EXPECT_EQ(a.angle, 0.0f - kPi);
       EXPECT_EQ(a.position[2], 30.0f);
     }
