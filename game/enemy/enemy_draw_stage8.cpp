@@ -3,7 +3,6 @@
 // textures scroll on from one stage to the next.
 #include <cmath>
 
-#include "engine/model.h"
 #include "engine/random.h"
 #include "engine/render_state.h"
 #include "game/enemy/enemy.h"
@@ -191,25 +190,23 @@ void Scroll(f32* u, f32 step) {
   if (*u > 1.0f) *u -= 1.0f;
 }
 
-// One planet layer: colour from white, the turns Y, Z, X when given, the texture step when
-// given, then the scale.
+// One planet layer: from white to its colour, the turns Y, Z, X when given, the texture step
+// when given, and the scale.
 void DrawPlanetLayer(i32 frame, const EnemyRecord& r, f32 s, f32 alpha, const f32* c, const i8* turns,
                      const f32* offsetV) {
   Model* model = ModelSetFrame(190, frame);
   if (!model) return;
-  model->ResetTransform();
   ModelResetColor(model);
-  model->SetPosition(r.position[0], r.position[1], 0.0f);
-  model->SetColor(alpha, c[0], c[1], c[2], -1);
+  SpriteLayer layer = SpriteAt(r.position);
+  SpriteColour(&layer, alpha, c[0], c[1], c[2]);
   if (turns) {
-    model->RotateY(TumbleAngle(turns[0], r.age));
-    model->RotateZ(TumbleAngle(turns[1], r.age));
-    model->RotateX(TumbleAngle(turns[2], r.age));
+    SpriteTurnBy(&layer, SPRITE_AXIS_Y, TumbleAngle(turns[0], r.age));
+    SpriteTurnBy(&layer, SPRITE_AXIS_Z, TumbleAngle(turns[1], r.age));
+    SpriteTurnBy(&layer, SPRITE_AXIS_X, TumbleAngle(turns[2], r.age));
   }
-  if (offsetV) model->SetTextureOffsetV(*offsetV, -1);
-  model->SetScale(s, s, s);
-  model->UpdateTransform(0.0f);
-  model->Draw();
+  if (offsetV) SpriteScrollV(&layer, *offsetV);
+  SpriteScale(&layer, s, s, s);
+  SpriteLayerDrawModel(model, layer);
 }
 
 // A snow sphere twice over with two tints scrolling apart, a sphere inside, and flat rings that
