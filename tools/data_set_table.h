@@ -161,8 +161,6 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\addMdl2.dat",      "mrn_earth00",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
   {"mdl\\addMdl2.dat",      "mrn_earth02",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
   {"mdl\\addMdl2.dat",      "mrn_earth03",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
-  {"mdl\\addMdl2.dat",      "back_fireBL",         0,   0,  128,  128,   0,   0, "Stage-8 enemy draw"},
-  {"mdl\\addMdl2.dat",      "back_fireBLB",        0,   0,  128,  128,   0,   0, "Stage-8 enemy draw"},
   {"mdl\\addMdl2.dat",      "sword",               0,   0,  256, 256,   0,   0, "Whips"},
   {"mdl\\addMdl2.dat",      "sword_blur",          0,   0,  256, 256,   0,   0, "Whips"},
   {"mdl\\addMdl3.dat",      "tesk_zappS0%d",       0,   4,  256,  256,   0,   0, "weapon ZAPPER"},
