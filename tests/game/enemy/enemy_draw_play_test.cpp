@@ -297,9 +297,9 @@ TEST_F(DataSetEnemyDrawChild, EveryKindDrawsFromItsSetsAndPlaysBack) {
     ASSERT_EQ(drawHashes_[i], liveDraws[i]) << "stage " << stage << ": the enemy draws differ at frame index " << i + 1;
 }
 
-// Links (or copies) this program into the data-set folder and runs its Child test there, once
-// for each stage.
-void PlayStagesInTheDataSet(u32 first, u32 last) {
+// Links (or copies) this program into the data-set folder and runs its Child test there for one
+// stage. Each stage is a test of its own, so the stages play side by side.
+void PlayStageInTheDataSet(u32 stage) {
   const DataSetFolder& set = TheDataSet();
   ASSERT_EQ(set.status, 0) << set.output;
   char self[4096];
@@ -312,20 +312,20 @@ void PlayStagesInTheDataSet(u32 first, u32 last) {
     std::filesystem::copy_file(self, copy, ec);
     ASSERT_FALSE(ec) << "cannot put the test program into " << set.native << ": " << ec.message();
   }
-  for (u32 stage = first; stage <= last; ++stage) {
-    std::string out = set.native + ".enemy_draw.log";
-    int rc = RunProgram({copy, "--gtest_filter=DataSetEnemyDrawChild.*"}, out,
-                        {std::string(kChildVariable) + "=" + std::to_string(stage)});
-    std::string text = ReadText(out);
-    remove(out.c_str());
-    EXPECT_EQ(rc, 0) << "stage " << stage << ":\n" << text;
-    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
-  }
+  std::string out = set.native + ".enemy_draw.log";
+  int rc = RunProgram({copy, "--gtest_filter=DataSetEnemyDrawChild.*"}, out,
+                      {std::string(kChildVariable) + "=" + std::to_string(stage)});
+  std::string text = ReadText(out);
+  remove(out.c_str());
+  EXPECT_EQ(rc, 0) << "stage " << stage << ":\n" << text;
+  EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
   remove(copy.c_str());
 }
 
-TEST(DataSetEnemyDraw, StagesZeroToFourDrawTheirEnemiesOnThePlaceholderData) { PlayStagesInTheDataSet(0, 4); }
+class DataSetEnemyDraw : public ::testing::TestWithParam<u32> {};
 
-TEST(DataSetEnemyDraw, StagesFiveToEightDrawTheirEnemiesOnThePlaceholderData) { PlayStagesInTheDataSet(5, 8); }
+TEST_P(DataSetEnemyDraw, TheStageDrawsItsEnemiesOnThePlaceholderData) { PlayStageInTheDataSet(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Stages, DataSetEnemyDraw, ::testing::Range(0u, 9u));
 
 }  // namespace
