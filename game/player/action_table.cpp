@@ -4,6 +4,7 @@
 
 #include "game/player/damage.h"
 #include "game/player/edge.h"
+#include "game/player/event_action.h"
 #include "game/player/fuse.h"
 #include "game/player/gun.h"
 #include "game/player/hyper.h"
@@ -103,6 +104,7 @@ void ActionTableInit() {
     ActionTable.update[a.action] = a.update;
     ActionTable.draw[a.action] = a.draw;
   }
+  EventActionRows();
   GunActionRows();
   SubWeaponActionRows();
   SwordActionRows();
