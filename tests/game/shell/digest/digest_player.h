@@ -1,5 +1,6 @@
 // The player list's part of the play digest: every field of every record, in record order.
 #pragma once
+#include "game/player/edge.h"
 #include "game/player/player_list.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -69,4 +70,8 @@ inline void DigestPlayers(Digest& d) {
     d.Value(p.comboTimer);
     d.Value(p.comboGauge);
   }
+  // The EDGE hyper's target and damage live across frames (and Game Init resets them). The other
+  // blades' state is always set before it is read, so it is left out: a run may start from any.
+  d.Value(EdgeHyperTarget);
+  d.Value(EdgeHyperDamage);
 }
