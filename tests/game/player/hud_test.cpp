@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/list_sprite.h"
+#include "game/player/action_model_set.h"
 #include "game/player/player_hud.h"
 #include "game/shell/save_data.h"
 #include "player_fixture.h"
@@ -163,6 +164,30 @@ TEST_F(Hud, NoMaximumHpDrawsEmptyBars) {
   const HudSheet::Drawn* hp = Into(70, 35, 1);
   ASSERT_NE(hp, nullptr);
   EXPECT_EQ(hp->src.right, -1);
+}
+
+TEST_F(Hud, PodCounterWithTheAssistDisplayIsNeverFaded) {
+  struct Case {
+    u8 assist;
+    bool podEquipped;
+    size_t draws;
+  } cases[] = {{1, true, 3}, {0, true, 0}, {1, false, 0}};
+  for (const Case& c : cases) {
+    HudSheet pods;
+    ActionModelSet[83].textures.push_back(&pods);
+    gConfigRecord.skit = c.assist;
+    P().slotAction[1] = c.podEquipped ? 79 : 70;
+    P().position.y = 200.0f;  // high: everything else fades
+    gPlayState.frameIndex = 10;  // the pulse at its peak
+    PlayerHudDraw();
+    ActionModelSet[83].textures.pop_back();
+    ASSERT_EQ(pods.drawn.size(), c.draws) << (int)c.assist << c.podEquipped;
+    if (c.draws == 0) continue;
+    EXPECT_EQ(pods.drawn[2].src.left, 0);  // no pods out: digit 0
+    EXPECT_EQ(pods.drawn[2].src.top, 70);
+    EXPECT_EQ(pods.drawn[2].dst.left, 28);
+    EXPECT_EQ(pods.drawn[0].colour >> 24, 255u);
+  }
 }
 
 }  // namespace
