@@ -2,6 +2,7 @@
 // shot, effect and enemy pools. Random draws are checked by replaying them from the same seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "game/effect/effect.h"
 #include "game/effect/smoke.h"
 #include "game/enemy/enemy.h"
+#include "game/enemy/enemy_defeat.h"
+#include "game/enemy/enemy_table.h"
 #include "game/enemy/enemy_update.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/player/player_list.h"
@@ -781,6 +784,75 @@ TEST_F(Stage1Ai, SentrySightStreamsFireAtTheHeroine) {
   E(s).subStep = 900;
   EXPECT_EQ(EnemyAiStage1(s), s - 1);
   EXPECT_TRUE(EnemyTable.empty());
+}
+
+// The escorts as the boss makes them through the stage's create function, beside a boss record of
+// the test's own, run by the update walk.
+TEST_F(Stage1Ai, EscortsMadeByTheCreateFunctionLiveTheirWholeRoad) {
+  gPlayState.hooks.create = EnemyCreateStage1;
+  gPlayState.hooks.enemyAi = EnemyAiStage1;
+  gPlayState.hooks.onDefeated = EnemyDefeatedStage1;
+  i32 boss = Add(BossUniqueId, 0, 1000);
+  E(boss).position[0] = 100.0f;
+  i32 sensor = EnemyCreateStage1(900);
+  ASSERT_GE(sensor, 0);
+  EXPECT_EQ(E(sensor).uniqueId, 12);
+  E(sensor).position[0] = 100.0f;
+  E(sensor).speed = 5.0f;
+  for (i32 k = 0; k < 3; ++k) {
+    i32 d = EnemyCreateStage1(910);
+    ASSERT_GE(d, 0);
+    E(d).position[0] = 100.0f;
+    E(d).heading = E(d).angle = (f32)k * kPi / 3.0f;
+  }
+  i32 sentry = EnemyCreateStage1(950);
+  ASSERT_GE(sentry, 0);
+  E(sentry).position[0] = 150.0f;
+  E(sentry).heading = E(sentry).angle = kPi / 4.0f;
+  E(sentry).scaleX = 0.0f;
+  E(sentry).subStep = 100;
+  E(sentry).aux = 0.005f;
+  E(sentry).hittable = 0;
+  She().position = {300.0f, 0.0f, 0.0f};
+  She().hp = 100;
+
+  auto count = [](i32 kind) {
+    i32 n = 0;
+    for (const EnemyRecord& e : EnemyTable) n += e.kind == kind;
+    return n;
+  };
+  i32 lockedAt = -1, dronesGoneAt = -1, sentryUp = -1;
+  std::vector<TypeId> types;
+  for (i32 f = 1; f <= 1500; ++f) {
+    gPlayState.frameIndex = (u32)f;
+    EnemyUpdate();
+    for (const BeamRecord& b : BeamList)
+      if (std::find(types.begin(), types.end(), b.type) == types.end()) types.push_back(b.type);
+    BeamList.clear();
+    EffectList.clear();
+    if (lockedAt < 0 && !gPlayState.LockMarkerList.empty()) lockedAt = f;
+    if (dronesGoneAt < 0 && count(910) == 0) dronesGoneAt = f;
+    i32 s = EnemyFindById(EnemyTable.back().uniqueId);
+    if (sentryUp < 0 && count(950) == 1 && EnemyTable[(size_t)s].kind == 950 && EnemyTable[(size_t)s].hittable)
+      sentryUp = f;
+  }
+  // Thrown out for 100 frames and closing in first: no lock before.
+  EXPECT_GT(lockedAt, 101);
+  ASSERT_FALSE(gPlayState.LockMarkerList.empty());
+  EXPECT_EQ(gPlayState.LockMarkerList[0].enemy, 12);
+  // 21 frames out, 100 firing, then the drop below -300.
+  EXPECT_GT(dronesGoneAt, 121);
+  EXPECT_LT(dronesGoneAt, 400);
+  EXPECT_EQ(sentryUp, 41);
+  EXPECT_EQ(count(950), 0) << "the sentry has left the view";
+  EXPECT_NE(std::find(types.begin(), types.end(), 1910), types.end());
+  EXPECT_NE(std::find(types.begin(), types.end(), 1900), types.end()) << "the sentry saw the heroine";
+
+  // The boss in its defeat takes the sensor with it through the sensor's defeat reaction.
+  ASSERT_EQ(count(900), 1);
+  E(EnemyFindById(BossUniqueId)).routine = 900;
+  EnemyUpdate();
+  EXPECT_EQ(count(900), 0);
 }
 
 }  // namespace
