@@ -15,6 +15,7 @@
 #include "game/enemy/enemy_defeat.h"
 #include "game/enemy/enemy_table.h"
 #include "game/enemy/enemy_update.h"
+#include "game/enemy/model_set.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
@@ -38,6 +39,7 @@ class Stage1Ai : public ::testing::Test {
     gPlayState.difficulty = 1;
     gPlayState.phase = 0;
     gPlayState.frameIndex = 0;
+    gModelSetTable.idCounter = 100;  // as every stage starts: issued IDs never meet the boss's 11
     gScreenView.zoom = 1.0f;
     gScreenView.centreX = gScreenView.centreY = 0.0f;
     g_talk.active = 0;
