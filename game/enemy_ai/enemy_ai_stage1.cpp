@@ -477,10 +477,12 @@ void OrbitPoint(i32 boss, f32* out) {
   out[1] = b.position[1] + 100.0f * std::sin(a);
 }
 
-// 3 units toward the target, landing on it from within 3.
+// 3 units toward the target; a coordinate that is then within 3 of it lands on it (so one that
+// was within 3 already, whose move would overshoot, lands at once).
 f32 CloseIn(f32 from, f32 to) {
-  if (std::fabs(to - from) <= 3.0f) return to;
-  return from < to ? from + 3.0f : from - 3.0f;
+  f32 moved = from < to ? from + 3.0f : from - 3.0f;
+  if (std::fabs(to - moved) <= 3.0f) return to;
+  return moved;
 }
 
 // Routine 900: the sensor that searches for the heroine and locks on to her.

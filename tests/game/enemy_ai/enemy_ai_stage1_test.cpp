@@ -571,11 +571,26 @@ TEST_F(Stage1Ai, SensorClosesInOpensItsConeAndLocks) {
   E(boss).position[1] = 20.0f;
   i32 s = Add(12, 900, 900);
   E(s).step = 2;
-  E(s).position[0] = -52.0f;
-  E(s).position[1] = 30.0f;
-  EnemyAiStage1(s);
-  EXPECT_EQ(E(s).position[0], -50.0f) << "within 3: snaps";
-  EXPECT_EQ(E(s).position[1], 27.0f);
+  struct Close {
+    f32 from, to, after;
+  };
+  const Close closes[] = {
+      {-55.0f, -50.0f, -50.0f},  // 3 on, then within 3: lands
+      {-52.0f, -50.0f, -50.0f},  // would overshoot: lands at once
+      {-50.0f, -50.0f, -50.0f},  // already there: stays
+      {-57.0f, -50.0f, -54.0f},  // still 4 away
+      {-40.0f, -50.0f, -50.0f},
+      {-30.0f, -50.0f, -33.0f},
+  };
+  for (const Close& c : closes) {
+    E(s).position[0] = c.from;
+    E(s).position[1] = 30.0f;
+    E(s).step = 2;
+    EnemyAiStage1(s);
+    EXPECT_EQ(E(s).position[0], c.after) << c.from;
+    EXPECT_EQ(E(s).position[1], 27.0f);
+    EXPECT_EQ(E(s).step, 2);
+  }
   EXPECT_EQ(E(s).step, 2);
   E(s).position[1] = 20.5f;
   EnemyAiStage1(s);
