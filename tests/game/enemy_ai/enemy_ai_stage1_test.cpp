@@ -579,8 +579,8 @@ TEST_F(Stage1Ai, SensorClosesInOpensItsConeAndLocks) {
       {-52.0f, -50.0f, -50.0f},  // would overshoot: lands at once
       {-50.0f, -50.0f, -50.0f},  // already there: stays
       {-57.0f, -50.0f, -54.0f},  // still 4 away
-      {-40.0f, -50.0f, -50.0f},
-      {-30.0f, -50.0f, -33.0f},
+      {-46.0f, -50.0f, -50.0f},
+      {-40.0f, -50.0f, -43.0f},
   };
   for (const Close& c : closes) {
     E(s).position[0] = c.from;
@@ -592,6 +592,7 @@ TEST_F(Stage1Ai, SensorClosesInOpensItsConeAndLocks) {
     EXPECT_EQ(E(s).step, 2);
   }
   EXPECT_EQ(E(s).step, 2);
+  E(s).position[0] = -50.5f;
   E(s).position[1] = 20.5f;
   EnemyAiStage1(s);
   EXPECT_EQ(E(s).step, 1);
