@@ -31,6 +31,8 @@
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
 
 namespace {
 
@@ -1073,6 +1075,103 @@ TEST_F(Stage2AiTest, MeteorsSpinByIdParityAndFragmentsBrakeAndLeave) {
   EXPECT_FLOAT_EQ(E(f).aux, 0.02f * 0.95f);
   E(f).position[1] = 300.0f;  // beyond the view grown by 50
   EXPECT_EQ(EnemyAiStage2(f), f - 1);
+}
+
+// ---- Stage 2 through the program ----------------------------------------------------------
+
+InputMask PlayWord(int frame) {
+  InputMask w = 0;
+  switch ((frame / 37) % 4) {
+    case 0: w |= INPUT_LEFT; break;
+    case 1: w |= INPUT_UP; break;
+    case 2: w |= INPUT_RIGHT | INPUT_DOWN; break;
+    default: break;
+  }
+  if ((frame / 5) % 4 == 0) w |= INPUT_MAIN;
+  if (frame % 61 == 11) w |= INPUT_DASH;
+  return w;
+}
+
+struct StagePlay {
+  std::vector<u64> digests;
+  std::vector<i32> routines;  // every behaviour routine seen, once each
+};
+
+constexpr size_t kStageFrames = 1500;
+
+// The same steering in the live play and in its playback: once the opening talk is over the
+// script goes straight to the moth; the moth is downed at a fixed frame of its phase if she has
+// not done it, and rocks and a meteor are thrown in while it dies.
+void Steer() {
+  PlayState& ps = gPlayState;
+  if (ps.phase == 1) {
+    ps.phase = 3;
+    ps.phaseFrames = 0;
+    return;
+  }
+  if (ps.phase != 3) return;
+  const i32 moth = EnemyFindByKind(500);
+  if (ps.phaseFrames == 700 && moth >= 0 && EnemyTable[(size_t)moth].routine == 500) ps.hooks.onDefeated(moth);
+  struct Throw {
+    u32 frame;
+    i32 event, routine;
+    f32 x, y, heading, speed;
+  };
+  // The meteor comes first: rocks test only the records after them, and would knock it about.
+  const Throw throws[] = {
+      {720, 900, 900, 250.0f, 0.0f, 2.6f, 8.0f},  {720, 910, 910, -250.0f, 0.0f, 0.5f, 9.0f},
+      {730, 900, 900, 0.0f, -200.0f, 1.5f, 7.0f}, {705, 910, 950, 50.0f, 300.0f, -kPi / 2.0f, 0.0f},
+  };
+  for (const Throw& t : throws) {
+    if (ps.phaseFrames != t.frame) continue;
+    const i32 r = ps.hooks.create(t.event);
+    EnemyRecord& e = EnemyTable[(size_t)r];
+    e.routine = t.routine;
+    e.position[0] = t.x;
+    e.position[1] = t.y;
+    e.heading = t.heading;
+    e.speed = t.speed;
+    if (t.routine == 950) e.hittable = 0;  // her fire must not down it before it bursts
+  }
+}
+
+class Stage2Play : public GameHarness {
+ protected:
+  StagePlay Play(u32 replayKind, u32 seed) {
+    StagePlay out;
+    Run([&](int n) {
+          if (n == 0) {
+            // The Game Init clears the blur but keeps its blend mode, which only counts while a
+            // blur runs (every BlurSet writes it); the digest reads it, so both runs start alike.
+            gBlur.blendMode = 1;
+            SeedRandom(seed);
+            StartStageNext(2, 0, 3, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            Steer();
+            out.digests.push_back(PlayDigest());
+            for (const EnemyRecord& e : EnemyTable)
+              if (e.routine >= 100 && std::find(out.routines.begin(), out.routines.end(), e.routine) == out.routines.end())
+                out.routines.push_back(e.routine);
+            if (out.digests.size() == kStageFrames) QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? PlayWord(n) : (InputMask)0);
+        }, (int)kStageFrames + 200);
+    std::sort(out.routines.begin(), out.routines.end());
+    return out;
+  }
+};
+
+TEST_F(Stage2Play, TheMothRocksAndMeteorPlayBackTheSame) {
+  const StagePlay live = Play(0, 2468);
+  ASSERT_EQ(live.digests.size(), kStageFrames);
+  // The moth, its parts and its death, the rocks, their debris, the meteor and its fragments.
+  for (i32 r : {500, 509, 510, 550, 900, 910, 920, 950, 960})
+    EXPECT_NE(std::find(live.routines.begin(), live.routines.end(), r), live.routines.end()) << r;
+  const StagePlay back = Play(1, 99);
+  ASSERT_EQ(back.digests.size(), kStageFrames);
+  for (size_t i = 0; i < kStageFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  EXPECT_EQ(back.routines, live.routines);
 }
 
 }  // namespace
