@@ -34,6 +34,14 @@ InputMask TutorialWord(u32 frame) {
 
 InputMask EnemyStageWord(u32 frame) { return enemy_test_stage::ScriptedWord((int)frame); }
 
+// Stage 2 from the end of its opening talk goes straight to the moth's phase: the moth's rings,
+// missiles and lasers and its pods are the stage's busiest enemy frames.
+void Stage2ToTheMoth() {
+  if (gPlayState.phase != 1) return;
+  gPlayState.phase = 3;
+  gPlayState.phaseFrames = 0;
+}
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -48,6 +56,7 @@ struct PlayCase {
 const PlayCase kPlayCases[] = {
     {"tutorial", 0, 4242, 1800, TutorialWord, nullptr},
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr},
+    {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install},

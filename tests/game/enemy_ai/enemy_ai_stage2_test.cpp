@@ -1141,9 +1141,6 @@ class Stage2Play : public GameHarness {
     StagePlay out;
     Run([&](int n) {
           if (n == 0) {
-            // The Game Init clears the blur but keeps its blend mode, which only counts while a
-            // blur runs (every BlurSet writes it); the digest reads it, so both runs start alike.
-            gBlur.blendMode = 1;
             SeedRandom(seed);
             StartStageNext(2, 0, 3, replayKind);
           }
