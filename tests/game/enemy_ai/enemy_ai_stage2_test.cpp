@@ -304,6 +304,7 @@ TEST_F(Stage2AiTest, FloatingInsectGrowsStartsItsPodsAndFallsWhenTheyAreGone) {
   // The growth counts single-precision steps of 0.005 from 0 up to 1.0.
   i32 expected = 0;
   for (f32 s = 0.0f; s < 1.0f; s += 0.005f) ++expected;
+  EXPECT_EQ(expected, 201) << "single precision takes one step more than 1.0 / 0.005";
   i32 calls = 0;
   while (E(root).step == 0 && calls < 400) {
     EnemyUpdate();
