@@ -48,6 +48,10 @@ struct PlayCase {
 const PlayCase kPlayCases[] = {
     {"tutorial", 0, 4242, 1800, TutorialWord, nullptr},
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr},
+    // The flock, the great ray and talk 30 over background 30's dunes.
+    {"stage3", 3, 4242, 1800, TutorialWord, nullptr},
+    // Talk 40's scene and the first waves in the rain.
+    {"stage4", 4, 4242, 1800, TutorialWord, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install},
