@@ -142,6 +142,8 @@ void ForgetRecordedCalls() {
   if (PlatformIsHeadless()) PlatformRecordingCalls().clear();
 }
 
+size_t RecordedCallCount() { return PlatformIsHeadless() ? PlatformRecordingCalls().size() : 0; }
+
 void ResetPeakResident() {
   // "5" resets the peak resident size the kernel keeps for the process.
   if (FILE* f = fopen("/proc/self/clear_refs", "w")) {

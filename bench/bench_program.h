@@ -39,6 +39,9 @@ bool InGame();
 // frame cases call it between frames, outside the measured time.
 void ForgetRecordedCalls();
 
+// How many device calls the recording device holds now (0 on the window backend).
+size_t RecordedCallCount();
+
 // The peak resident size since the last ResetPeakResident, in MiB.
 void ResetPeakResident();
 double PeakResidentMiB();

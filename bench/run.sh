@@ -18,6 +18,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tesk_bench make_data
 mkdir -p build/bench/data
 "$build"/make_data build/bench/data > /dev/null
+# The engine's loaders read from the executable's folder, as the game does beside its data: the
+# data set is linked in beside the benchmark program.
+for f in build/bench/data/*; do ln -sfn "$top/$f" "$build/bench/$(basename "$f")"; done
 
 if [ "$smoke" = 1 ]; then
   run=(--benchmark_min_time=0.001 --tesk_max_frames=120)

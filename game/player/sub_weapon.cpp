@@ -6,12 +6,16 @@
 #include "engine/model.h"
 #include "engine/random.h"
 #include "game/effect/model_blur.h"
+#include "game/player/accelerator.h"
 #include "game/player/battery.h"
 #include "game/player/bazooka.h"
+#include "game/player/bomber.h"
+#include "game/player/fuse.h"
 #include "game/player/launcher.h"
 #include "game/player/player_list.h"
 #include "game/player/pod.h"
 #include "game/player/shock.h"
+#include "game/player/sprite.h"
 #include "game/player/trap.h"
 #include "game/shell/geometry.h"
 
@@ -38,4 +42,8 @@ void SubWeaponActionRows() {
   ShockActionRows();
   TrapActionRows();
   PodActionRows();
+  BomberActionRows();
+  FuseActionRows();
+  SpriteActionRows();
+  AccelActionRows();
 }

@@ -23,7 +23,7 @@ i32 LaserOwnerIndex(i32 index, LaserOwnerRule rule);
 void LaserFollow(i32 index, i32 enemyIndex, bool withHeading, f32 along, f32 across);
 
 // Tests on a row's points: a stop ends the row at the first failure, a skip leaves the point out.
-enum LaserRowTest { LaserRowAll, LaserRowStopView, LaserRowSkipView };
+enum LaserRowTest { LaserRowAll, LaserRowStopView, LaserRowSkipView, LaserRowStopArena };
 
 struct LaserRowSpec {
   f32 start, end, step;
@@ -49,3 +49,9 @@ i32 LaserHandOver(i32 index, i32 nextType, i32 sound);
 i32 LaserUpdateStage2(i32 index);
 i32 LaserUpdateStage3(i32 index);
 i32 LaserUpdateStage4(i32 index);
+i32 LaserUpdateStage5(i32 index);
+i32 LaserUpdateStage6(i32 index);
+i32 LaserUpdateStage7(i32 index);
+i32 LaserUpdateStage8(i32 index);
+// The charge beams 6000, 6990, 7000 and 7001, one family across stages 6 and 7.
+i32 LaserChargeBeam(i32 index);

@@ -32,7 +32,9 @@ void LaserBuildRow(i32 index, const LaserRowSpec& row) {
   l.segments.clear();
   for (f32 d = row.start; d < row.end; d += row.step) {
     Vector3 p = LaserPointAlong(l, d);
-    if (row.test != LaserRowAll && !GameInView(&p.x, row.margin)) {
+    if (row.test == LaserRowStopArena) {
+      if (!GameInArena(&p.x, row.margin)) break;
+    } else if (row.test != LaserRowAll && !GameInView(&p.x, row.margin)) {
       if (row.test == LaserRowStopView) break;
       continue;
     }
@@ -72,6 +74,10 @@ i32 LaserUpdateStage(i32 index) {
     case 2: return LaserUpdateStage2(index);
     case 3: return LaserUpdateStage3(index);
     case 4: return LaserUpdateStage4(index);
-    default: return index;  // the later stages' lasers have no behaviour yet
+    case 5: return LaserUpdateStage5(index);
+    case 6: return LaserUpdateStage6(index);
+    case 7: return LaserUpdateStage7(index);
+    case 8: return LaserUpdateStage8(index);
+    default: return index;
   }
 }

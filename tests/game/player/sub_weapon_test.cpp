@@ -103,9 +103,8 @@ TEST_F(SubWeapon, BazookaHyperTenRocketsFiveSounds) {
       EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 100.0f, 1e-3f);
       EXPECT_LE(std::fabs(AngleDiff(std::atan2(dy, dx), aim + kPi)), kPi / 2.0f + 1e-4f);
       EXPECT_LE(std::fabs(AngleDiff(m.heading, aim)), kPi / 6.0f + 1e-4f);
-      if (!lock) {
-        EXPECT_EQ(m.target, (ObjectHandle)-1);  // no lock, no target
-      }
+      // Locked, every rocket takes the first locked enemy; no lock, no target.
+      EXPECT_EQ(m.target, lock ? (ObjectHandle)EnemyTable[0].uniqueId : (ObjectHandle)-1);
     }
   }
 }

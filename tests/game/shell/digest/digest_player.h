@@ -1,5 +1,8 @@
 // The player list's part of the play digest: every field of every record, in record order.
 #pragma once
+#include "game/player/fuse.h"
+#include "game/player/launcher.h"
+#include "game/player/edge.h"
 #include "game/player/player_list.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -69,4 +72,17 @@ inline void DigestPlayers(Digest& d) {
     d.Value(p.comboTimer);
     d.Value(p.comboGauge);
   }
+  // The launchers' state shared by all players.
+  d.Value(LauncherHyperMissileCount);
+  d.Value(FusePath.size());
+  for (const Vector3& v : FusePath) {
+    d.Value(v.x);
+    d.Value(v.y);
+    d.Value(v.z);
+  }
+  d.Value(FuseLinkCount);
+  // The EDGE hyper's target and damage live across frames (and Game Init resets them). The other
+  // blades' state is always set before it is read, so it is left out: a run may start from any.
+  d.Value(EdgeHyperTarget);
+  d.Value(EdgeHyperDamage);
 }

@@ -1,0 +1,154 @@
+// Each sub and special launcher played headless on stage 1 from scripted words (a tap, a held
+// button, the dash forms, lock-on, the hyper attack and the dash hyper) and played back from
+// its replay: the whole play digest must match frame for frame.
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+#include "game/effect/blur.h"
+#include "game/enemy/enemy.h"
+#include "game/player/fuse.h"
+#include "game/player/launcher.h"
+#include "game/player/player_list.h"
+#include "game/shell/save_data.h"
+#include "game/stage/stage.h"
+#include "platform/path.h"
+#include "tests/game/player/open_arena.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr u32 kStage = 1;
+constexpr u32 kEndFrame = 600;
+
+// The words of one play; button is the slot's word (sub or special).
+InputMask ScriptedWord(int frame, InputMask button) {
+  InputMask w = 0;
+  const int t = frame % 300;
+  if (t >= 20 && t < 22) w |= button;   // a tap
+  if (t == 40) w |= INPUT_LOCK;         // lock-on toggles
+  if (t >= 60 && t < 120) w |= button;  // held: the repeats, the long wire
+  if (t >= 70 && t < 90) w |= INPUT_UP;
+  if (t >= 150 && t < 160) w |= INPUT_DASH;  // the dash forms
+  if (t >= 152 && t < 154) w |= button;
+  if (t >= 154 && t < 160) w |= INPUT_LEFT;
+  if (t >= 199 && t < 202) w |= button;  // the hyper attack of the slot
+  if (t == 200) w |= INPUT_HYPER;
+  if (t >= 258 && t < 270) w |= INPUT_DASH;  // the dash hyper
+  if (t >= 261 && t < 264) w |= button;
+  if (t == 262) w |= INPUT_HYPER;
+  return w;
+}
+
+void ScriptedStage() {
+  OpenStageOneArena();
+  StageScript1();
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
+  if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
+    EnemyRecord e;
+    EnemyRecordReset(&e);
+    e.uniqueId = EnemyIssueUniqueId();
+    i32 x = GetRandomInt(-250, 250);
+    i32 y = GetRandomInt(-180, 180);
+    e.position[0] = (f32)x;
+    e.position[1] = (f32)y;
+    e.hp = e.maxHp = 100000;
+    e.hittable = 1;
+    e.visible = 1;
+    EnemyTable.push_back(e);
+  }
+  if (ps.frameIndex == kEndFrame) {
+    ps.endReason = 0;
+    ps.endRequest = 1;
+  }
+}
+
+i32 StandStill(i32 index) { return index; }
+
+struct Played {
+  std::vector<u64> digests;
+  std::vector<i32> actions;
+};
+
+struct LauncherCase {
+  const char* name;
+  i32 first;
+  bool special;  // in the special slot instead of the sub slot
+  std::vector<i32> forms;  // the other actions the script reaches
+};
+
+void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
+
+class LauncherReplay : public GameHarness, public ::testing::WithParamInterface<LauncherCase> {
+ protected:
+  Played Play(u32 replayKind) {
+    const LauncherCase& c = GetParam();
+    const InputMask button = c.special ? INPUT_SPECIAL : INPUT_SUB;
+    // Values every attack resets before it reads them; an earlier play's leftovers never reach
+    // play, but the digest sees them.
+    LauncherHyperMissileCount = 0;
+    std::vector<Vector3>().swap(FusePath);
+    FuseLinkCount = 0;
+    Played out;
+    bool ended = false;
+    Run([&](int n) {
+          if (n == 0) {
+            gConfigRecord.hyperType = 0;
+            gMenuSelection.loadout[0] = 51;
+            gMenuSelection.loadout[1] = c.special ? 70 : (u32)c.first;
+            gMenuSelection.loadout[2] = c.special ? (u32)c.first : 63;
+            gBlur.blendMode = 1;
+            StartStageNext(kStage, 0, 1, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            gPlayState.hooks.script = ScriptedStage;
+            gPlayState.hooks.enemyAi = StandStill;
+            out.digests.push_back(PlayDigest());
+            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
+          } else if (n > 0 && !ended) {
+            ended = true;
+            QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n, button) : (InputMask)0);
+        }, 1400);
+    return out;
+  }
+};
+
+TEST_P(LauncherReplay, AttacksAndHypersPlayBackTheSame) {
+  const i32 first = GetParam().first;
+  Played live = Play(0);
+  ASSERT_EQ(live.digests.size(), kEndFrame);
+  auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+  EXPECT_TRUE(seen(first));
+  EXPECT_TRUE(seen(first + 1)) << "the hyper attack";
+  for (i32 form : GetParam().forms) EXPECT_TRUE(seen(form)) << form;
+
+  char path[260] = {};
+  ASSERT_GE(ReplayFindFreeName(path), 0);
+  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+  gReplayRecord = ReplayRecord{};
+  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+  std::remove(PlatformTranslatePath(path).c_str());
+  SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
+  Played back = Play(1);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(SubAndSpecial, LauncherReplay,
+                         ::testing::Values(LauncherCase{"Bazooka", 70, false, {}}, LauncherCase{"Artillery", 106, false, {}},
+                                           LauncherCase{"Launcher", 102, false, {104}}, LauncherCase{"Shock", 99, false, {}},
+                                           LauncherCase{"Pod", 79, false, {81}}, LauncherCase{"Trap", 73, false, {75, 76}},
+                                           LauncherCase{"Bomber", 160, false, {162}}, LauncherCase{"Fuse", 187, false, {189}},
+                                           LauncherCase{"Sprite", 164, false, {166}}, LauncherCase{"Accelerator", 192, false, {194}},
+                                           LauncherCase{"BomberSpecial", 160, true, {162}}, LauncherCase{"FuseSpecial", 187, true, {189}},
+                                           LauncherCase{"SpriteSpecial", 164, true, {166}}, LauncherCase{"TrapSpecial", 73, true, {75, 76}},
+                                           LauncherCase{"AcceleratorSpecial", 192, true, {194}}),
+                         [](const ::testing::TestParamInfo<LauncherCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
