@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 
-#include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
 #include "game/shot/laser.h"
 #include "tests/game/shell/digest/play_digest.h"
@@ -49,9 +48,6 @@ class Stage34Replay : public GameHarness {
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(seed);
-            // The Game Init leaves the blur's blend mode as the last stage set it, and the digest
-            // reads it: both runs start from the same one.
-            gBlur.blendMode = 1;
             StartStageNext(stage, 0, 2, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
