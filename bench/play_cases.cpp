@@ -84,6 +84,10 @@ const PlayCase kPlayCases[] = {
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr, nullptr},
     {"launcher", 1, 4242, 900, LauncherWord, FullHyperGauge, LauncherLoadout},
     {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth, nullptr},
+    // The flock, the great ray and talk 30 over background 30's dunes.
+    {"stage3", 3, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Talk 40's scene and the first waves in the rain.
+    {"stage4", 4, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
