@@ -23,8 +23,6 @@ void EmptyArena() {
 
 void StageScript3() { EmptyArena(); }
 void StageScript4() { EmptyArena(); }
-void StageScript5() { EmptyArena(); }
-void StageScript6() { EmptyArena(); }
 void StageScript7() { EmptyArena(); }
 void StageScript8() { EmptyArena(); }
 void StageScript10() { EmptyArena(); }
@@ -39,8 +37,6 @@ void StageScript18() { EmptyArena(); }
 
 i32 EnemyCreateStage3(i32) { return -1; }
 i32 EnemyCreateStage4(i32) { return -1; }
-i32 EnemyCreateStage5(i32) { return -1; }
-i32 EnemyCreateStage6(i32) { return -1; }
 i32 EnemyCreateStage7(i32) { return -1; }
 i32 EnemyCreateStage8(i32) { return -1; }
 
