@@ -9,7 +9,6 @@
 #include "engine/random.h"
 #include "game/background/background60.h"
 #include "game/background/background65.h"
-#include "game/effect/blur.h"
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
 #include "platform/device.h"
@@ -98,9 +97,6 @@ class BurningCityReplay : public GameHarness {
   Played Play(u32 stage, u32 mode, void (*script)(), u32 replayKind) {
     Played out;
     bool ended = false;
-    // The blur's blend mode outlives the Game scene (its Init leaves it) and stage 6's lasers set
-    // it: each play starts from the same value.
-    gBlur.blendMode = 0;
     Run([&](int n) {
           if (n == 0) StartStageNext(stage, mode, 1, replayKind);
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {

@@ -3,7 +3,6 @@
 // recorded replay: the per-frame digest must be the same frame for frame.
 #include <algorithm>
 
-#include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/enemy/enemy.h"
 #include "game/shot/laser.h"
@@ -55,9 +54,6 @@ class Stage6Replay : public GameHarness {
  protected:
   Played Play(u32 replayKind) {
     Played out;
-    // The blur's blend mode outlives the Game scene (its Init leaves it), and this stage's
-    // lasers set it: each play starts from the program's first value.
-    gBlur.blendMode = 0;
     Run([&](int n) {
           if (n == 0) StartStageNext(6, 0, 2, replayKind);
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
