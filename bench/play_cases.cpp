@@ -16,6 +16,7 @@
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
+#include "game/stage/stage.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 
@@ -67,6 +68,36 @@ void Stage2ToTheMoth() {
   gPlayState.phaseFrames = 0;
 }
 
+// Stages 5 and 6 steered into their busiest stretches, the same in the live play and in every
+// playback: the missile barrages with their trolls and humps and the bouq inserted at the front
+// of the table; the bombardment's markers and shells, then the paired lasers.
+void SteerPhase(u32 phase, u32 phaseFrame) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = phaseFrame;
+}
+
+void SteerStage5() {
+  StageScript5();
+  switch (gPlayState.frameIndex) {
+    case 60: SteerPhase(7, 190); break;
+    case 600: SteerPhase(8, 0); break;
+    case 1350: SteerPhase(15, 495); break;
+    default: break;
+  }
+}
+
+void SteerStage6() {
+  StageScript6();
+  switch (gPlayState.frameIndex) {
+    case 30: SteerPhase(5, 290); break;
+    case 1400: SteerPhase(7, 90); break;
+    default: break;
+  }
+}
+
+void InstallStage5() { gPlayState.hooks.script = SteerStage5; }
+void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -91,6 +122,8 @@ const PlayCase kPlayCases[] = {
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
+    {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
+    {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
 u32 g_frameCap = 0;
