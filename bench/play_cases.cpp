@@ -11,7 +11,10 @@
 #include "bench/bench_program.h"
 #include "engine/app_frame.h"
 #include "engine/random.h"
+#include "game/player/player_list.h"
+#include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
+#include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
@@ -34,6 +37,36 @@ InputMask TutorialWord(u32 frame) {
 
 InputMask EnemyStageWord(u32 frame) { return enemy_test_stage::ScriptedWord((int)frame); }
 
+// Stage 1 with LAUNCHER in the sub slot: taps, a long hold, and its hyper attack every 300
+// frames (the sub button held over the hyper press), with a full gauge.
+InputMask LauncherWord(u32 frame) {
+  InputMask w = TutorialWord(frame) & ~(InputMask)INPUT_LOCK;
+  const u32 t = frame % 300;
+  if ((t >= 20 && t < 22) || (t >= 60 && t < 120) || (t >= 199 && t < 202)) w |= INPUT_SUB;
+  if (t == 40) w |= INPUT_LOCK;
+  if (t == 200) w |= INPUT_HYPER;
+  return w;
+}
+
+void LauncherLoadout() {
+  gConfigRecord.hyperType = 0;
+  gMenuSelection.loadout[0] = 51;
+  gMenuSelection.loadout[1] = 102;  // LAUNCHER
+  gMenuSelection.loadout[2] = 63;
+}
+
+void FullHyperGauge() {
+  if (gPlayState.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
+}
+
+// Stage 2 from the end of its opening talk goes straight to the moth's phase: the moth's rings,
+// missiles and lasers and its pods are the stage's busiest enemy frames.
+void Stage2ToTheMoth() {
+  if (gPlayState.phase != 1) return;
+  gPlayState.phase = 3;
+  gPlayState.phaseFrames = 0;
+}
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -41,16 +74,19 @@ struct PlayCase {
   u32 frames;                      // play frames recorded, and played back
   InputMask (*script)(u32 frame);  // the live word for the frame with that index
   void (*install)();               // run on every Game frame after the Init: a test stage's hooks
+  void (*prepare)();               // run before the stage starts (live play): the loadout
 };
 
 // One row per stage the benchmarks play. A play issue that makes a stage busy adds its row here
 // (and, once bosses exist, a row whose script reaches the boss's busiest moment).
 const PlayCase kPlayCases[] = {
-    {"tutorial", 0, 4242, 1800, TutorialWord, nullptr},
-    {"stage1", 1, 4242, 1800, TutorialWord, nullptr},
+    {"tutorial", 0, 4242, 1800, TutorialWord, nullptr, nullptr},
+    {"stage1", 1, 4242, 1800, TutorialWord, nullptr, nullptr},
+    {"launcher", 1, 4242, 900, LauncherWord, FullHyperGauge, LauncherLoadout},
+    {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
-     enemy_test_stage::Install},
+     enemy_test_stage::Install, nullptr},
 };
 
 u32 g_frameCap = 0;
@@ -78,6 +114,7 @@ const RecordedReplay& Recorded(const PlayCase& row) {
   bench::RunProgram(PlatformBackend::Headless, [&](int n) {
         if (n == 0) {
           SeedRandom(row.seed);
+          if (row.prepare) row.prepare();
           bench::StartStageNext(row.stage, 0);
         }
         u32 next = 0;
@@ -132,7 +169,10 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
   double last = 0;
   bench::RunProgram(backend, [&](int n) {
         double now = bench::Now();
-        if (n == 0) bench::StartStageNext(row.stage, 1);
+        if (n == 0) {
+          if (row.prepare) row.prepare();
+          bench::StartStageNext(row.stage, 1);
+        }
         if (bench::InGame()) {
           if (row.install) row.install();
           if (timing) {

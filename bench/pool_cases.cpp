@@ -9,8 +9,10 @@
 
 #include "bench/bench_cases.h"
 #include "bench/bench_program.h"
+#include "engine/random.h"
 #include "game/boss/boss.h"
 #include "game/effect/effect.h"
+#include "game/effect/effect_update.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
 #include "game/effect/spark.h"
@@ -20,6 +22,7 @@
 #include "game/player/player_list.h"
 #include "game/shot/beam.h"
 #include "game/shot/hit.h"
+#include "game/shot/laser.h"
 #include "game/enemy/model_set.h"
 #include "game/shell/game_scene.h"
 #include "game/shot/missile.h"
@@ -297,6 +300,117 @@ void ShotDrawFrame(benchmark::State& state) {
   });
 }
 
+// The big stage beams of stages 6 and 7 over a frame: the charge beam 6000, the pushing pair
+// 7390/7391 and a wall beam 6901, each riding an enemy, updated and drawn.
+void StageLaserFrame(benchmark::State& state) {
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = 7;
+    gPlayState.difficulty = 2;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
+    EffectInit();
+    LaserInit();
+    static const i32 kTypes[] = {6000, 7390, 7391, 6901};
+    size_t lasers = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      LaserList.clear();
+      EnemyTable.clear();
+      for (i32 k = 0; k < 4; ++k) {
+        EnemyRecord e;
+        EnemyRecordReset(&e);
+        e.uniqueId = 100 + k;
+        e.position[0] = -200.0f + 130.0f * (f32)k;
+        e.position[1] = 100.0f;
+        e.angle = -1.2f + 0.4f * (f32)k;
+        e.hittable = 1;
+        e.hp = e.maxHp = 100000;
+        EnemyTable.push_back(e);
+        const Vector3 at{e.position[0], e.position[1], 0.0f};
+        LaserCreate(kTypes[k], &at, e.angle, (u32)e.uniqueId, 2);
+      }
+      // Their opening frames first, so the timed frame is one of full beams.
+      for (i32 f = 0; f < 30; ++f) LaserUpdate();
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      LaserUpdate();
+      LaserDraw();
+      lasers = LaserList.size();
+    }
+    state.counters["lasers"] = (double)lasers;
+    state.counters["calls"] = (double)bench::RecordedCallCount();
+    LaserList.clear();
+    EnemyTable.clear();
+    LaserExit();
+    EffectExit();
+    ModelEnemyExit();
+  });
+}
+
+// Stage 8's emitters at work: two rings letting go of their 120 missiles each, three spoked
+// wheels and a battery, brought to the ring's firing frame and then timed over one frame of the
+// effect, missile and beam updates.
+void StageEightEmitters(benchmark::State& state) {
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = 8;
+    gPlayState.difficulty = 2;
+    gPlayState.arenaRadius = 480.0f;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
+    EffectInit();
+    MissileInit();
+    BeamInit();
+    struct Placement { i32 type; f32 x, y; };
+    static const Placement kPlaced[] = {{8100, 0.0f, 60.0f},   {8100, -80.0f, 40.0f},  {8500, 0.0f, 120.0f},
+                                        {8505, 120.0f, 80.0f}, {8506, -120.0f, 80.0f}, {8520, 60.0f, 100.0f}};
+    size_t missiles = 0, effects = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      SeedRandom(8);
+      EffectList.clear();
+      MissileList.clear();
+      BeamList.clear();
+      EnemyTable.clear();
+      EnemyRecord owner;
+      EnemyRecordReset(&owner);
+      owner.uniqueId = 21;
+      owner.routine = 100;
+      owner.hittable = 1;
+      owner.position[1] = 100.0f;
+      EnemyTable.push_back(owner);
+      for (const Placement& p : kPlaced) {
+        const Vector3 at{p.x, p.y, 0.0f};
+        EffectCreate(p.type, &at, 0.0f, 21, 0);
+      }
+      // Up to the frame before the rings fire (their missiles leave at age 100).
+      for (i32 f = 0; f < 99; ++f) {
+        EffectUpdate();
+        MissileUpdate();
+        BeamUpdate();
+      }
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      EffectUpdate();
+      MissileUpdate();
+      BeamUpdate();
+      missiles = MissileList.size();
+      effects = EffectList.size();
+    }
+    state.counters["missiles"] = (double)missiles;
+    state.counters["effects"] = (double)effects;
+    EffectList.clear();
+    MissileList.clear();
+    BeamList.clear();
+    EnemyTable.clear();
+    BeamExit();
+    MissileExit();
+    EffectExit();
+    ModelEnemyExit();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -306,6 +420,8 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/EffectPools", EffectPoolsFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/EffectDraw", EffectDrawPasses)->Arg(400)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/ShotDraw", ShotDrawFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/StageLasers", StageLaserFrame)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pool/StageEightEmitters", StageEightEmitters)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);

@@ -39,7 +39,8 @@ inline constexpr DataImageRow kDataImages[] = {
   // pack                     name             first last  w    h   cellW cellH  used by
   // HUD and play screen
   // The HUD sheet reaches x 749 with the combo digits (59 x 59 cells from (450, 260), 60 apart,
-  // the second glyph row 60 lower); cells of 30 x 20 keep every source rectangle on its own cells.
+  // the second glyph row 60 lower) and the player HUD's heat glyphs to x 999; cells of 30 x 20 keep
+  // every source rectangle on its own cells.
   {"mdl\\system.dat",        "system",          0, 0,  1024, 512,  30,  20, "game scene (HUD sheet), combo counter"},
   {"mdl\\system.dat",        "Lock",            0, 0,   128, 128,   0,   0, "game scene (target marks)"},
   {"mdl\\system.dat",        "LockB",           0, 0,   128, 128,   0,   0, "game scene (target marks)"},
@@ -161,8 +162,6 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\addMdl2.dat",      "mrn_earth00",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
   {"mdl\\addMdl2.dat",      "mrn_earth02",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
   {"mdl\\addMdl2.dat",      "mrn_earth03",         0,   0,  256,  256,   0,   0, "enemy sprite sets"},
-  {"mdl\\addMdl2.dat",      "back_fireBL",         0,   0,  128,  128,   0,   0, "Stage-8 enemy draw"},
-  {"mdl\\addMdl2.dat",      "back_fireBLB",        0,   0,  128,  128,   0,   0, "Stage-8 enemy draw"},
   {"mdl\\addMdl2.dat",      "sword",               0,   0,  256, 256,   0,   0, "Whips"},
   {"mdl\\addMdl2.dat",      "sword_blur",          0,   0,  256, 256,   0,   0, "Whips"},
   {"mdl\\addMdl3.dat",      "tesk_zappS0%d",       0,   4,  256,  256,   0,   0, "weapon ZAPPER"},
@@ -176,6 +175,7 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\addMdl3.dat",      "tesk_zappGG0%d",      0,   4,  256,  256,   0,   0, "weapon ZAPPER"},
   {"mdl\\addMdl3.dat",      "tesk_lanceG%d",      20,  24,  128,  128,   0,   0, "weapon LANCE"},
   {"mdl\\addMdl3.dat",      "tesk_scfl0%d",        0,   2,  256,  256,   0,   0, "Event actions"},
+  {"mdl\\addMdl3.dat",      "tesk_rage0%d",        0,   2,  128,  128,   0,   0, "Event actions"},
   {"mdl\\addMdl3.dat",      "tesk_roll0%d",        0,   9,  256,  256,   0,   0, "Event actions"},
   {"mdl\\addMdl3.dat",      "tesk_roll%d",        10,  13,  256,  256,   0,   0, "Event actions"},
   {"mdl\\addMdl3.dat",      "tesk_fuse0%d",        0,   2,   64,   64,   0,   0, "Fuse weapon"},
@@ -551,7 +551,6 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\tesk2Mdl.dat",     "tesk_coat0%d",        0,   9,  128,  128,   0,   0, "Event actions"},
   {"mdl\\tesk2Mdl.dat",     "tesk_coat%d",        10,  16,  128,  128,   0,   0, "Event actions"},
   {"mdl\\tesk2Mdl.dat",     "tesk_fdown0%d",       0,   2,  128,  128,   0,   0, "Event actions"},
-  {"mdl\\tesk2Mdl.dat",     "tesk_rage0%d",        0,   2,  128,  128,   0,   0, "Event actions"},
   {"mdl\\tesk2Mdl.dat",     "tesk_sword0%d",       0,   9,  128,  128,   0,   0, "Event actions"},
   {"mdl\\tesk2Mdl.dat",     "tesk_sword%d",       10,  13,  128,  128,   0,   0, "Event actions"},
   {"mdl\\tesk2Mdl.dat",     "tesk_rifleM0%d",      0,   6,  128,  128,   0,   0, "RIFLE-M main gun"},
@@ -580,7 +579,7 @@ inline constexpr DataImageRow kDataImages[] = {
   {"mdl\\teskAddMdl.dat",   "tesk_Acanon0%d",      0,   9,   64,   64,   0,   0, "Battery weapon"},
   {"mdl\\teskAddMdl.dat",   "tesk_Acanon%d",      10,  11,   64,   64,   0,   0, "Battery weapon"},
   {"mdl\\teskAddMdl.dat",   "tesk_podP0%d",        0,   8,   64,   64,   0,   0, "Pod weapon"},
-  {"mdl\\teskAddMdl.dat",   "tesk_podSys",         0,   0,  128,  128,   0,   0, "Pod weapon"},
+  {"mdl\\teskAddMdl.dat",   "tesk_podSys",         0,   0,  256,  128,   0,   0, "Pod weapon"},
   {"mdl\\teskAddMdl.dat",   "tesk_trapM0%d",       0,   4,  128,  128,   0,   0, "Trap weapon"},
   {"mdl\\teskAddMdl.dat",   "tesk_swordline0%d",   0,   9,  256,  256,   0,   0, "SWORD close-range weapon"},
   {"mdl\\teskAddMdl.dat",   "tesk_swordline%d",   10,  19,  256,  256,   0,   0, "SWORD close-range weapon"},

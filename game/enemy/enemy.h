@@ -26,3 +26,6 @@ void EnemyDrawStage5(i32 index);
 void EnemyDrawStage6(i32 index);
 void EnemyDrawStage7(i32 index);
 void EnemyDrawStage8(i32 index);
+// The planets' texture scrolls of the stage-8 draw run on for the whole program; this puts them
+// back to where they start, for plays that must draw alike from their first frame.
+void EnemyPlanetScrollReset();

@@ -3,11 +3,18 @@
 #include <cstdio>
 
 #include "game/player/damage.h"
+#include "game/player/edge.h"
+#include "game/player/event_action.h"
 #include "game/player/fuse.h"
 #include "game/player/gun.h"
 #include "game/player/hyper.h"
+#include "game/player/lance.h"
 #include "game/player/movement.h"
+#include "game/player/pilebunker.h"
 #include "game/player/sub_weapon.h"
+#include "game/player/sword.h"
+#include "game/player/sword_l.h"
+#include "game/player/zapper.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/save_data.h"
 
@@ -97,8 +104,15 @@ void ActionTableInit() {
     ActionTable.update[a.action] = a.update;
     ActionTable.draw[a.action] = a.draw;
   }
+  EventActionRows();
   GunActionRows();
   SubWeaponActionRows();
+  SwordActionRows();
+  SwordLActionRows();
+  EdgeActionRows();
+  LanceActionRows();
+  PileBunkerActionRows();
+  ZapperActionRows();
   SaveFolderCreate("replay");
   SaveFolderCreate("screen");
   ScreenshotNumber = 0;

@@ -26,6 +26,7 @@
 #include "game/player/action_table.h"
 #include "game/player/action_model_set.h"
 #include "game/player/combo.h"
+#include "game/player/edge.h"
 #include "game/player/player_hud.h"
 #include "game/player/player_list.h"
 #include "game/player/player_update.h"
@@ -199,6 +200,7 @@ void GameInit() {
   ActionModelSetReset();
   ModelSetTableReset(&gModelSetTable);
   PlayerListInit();
+  EdgeGameInit();
   EnemyTableClear();
   ModelEnemyInit();
   BeamInit();

@@ -14,3 +14,10 @@ u32 CurrentBlendMode() {
   if (source == DBLEND_SRCALPHA && destination == DBLEND_ONE) return BLEND_ADD;
   return 0;
 }
+
+void CurrentDepthStates(u32* zEnable, u32* zWrite, u32* cull) {
+  const RenderStateCache& cache = GetRenderStateCache();
+  *zEnable = cache.renderStates[DRS_ZENABLE];
+  *zWrite = cache.renderStates[DRS_ZWRITEENABLE];
+  *cull = cache.renderStates[DRS_CULLMODE];
+}

@@ -25,7 +25,12 @@ struct DrawnLayer {
   f32 x, y, z;
   std::string turns;  // "z16383 y32767", in call order
   u32 blend;          // BLEND_NORMAL or BLEND_ADD (0 for any other)
+  bool scrolled;      // SetTextureOffsetV was called since the reset
+  f32 offsetV;
+  u32 zEnable, zWrite, cull;  // the depth and culling states in force
 };
+// The depth test, depth writing and culling states in force, as the render-state cache holds them.
+void CurrentDepthStates(u32* zEnable, u32* zWrite, u32* cull);
 
 std::vector<DrawnLayer>& DrawnLayers();
 u32 CurrentBlendMode();
@@ -39,7 +44,13 @@ class RecordingPlane : public Model {
     sx_ = sy_ = sz_ = 1.0f;
     x_ = y_ = z_ = 0.0f;
     turns_.clear();
+    scrolled_ = false;
     return 0;
+  }
+  void SetTextureOffsetV(f32 v, i32 mesh) override {
+    EXPECT_EQ(mesh, -1);
+    scrolled_ = true;
+    v_ = v;
   }
   void SetColor(f32 a, f32 r, f32 g, f32 b, i32 mesh) override {
     EXPECT_EQ(mesh, -1);
@@ -55,8 +66,10 @@ class RecordingPlane : public Model {
   void Draw() override {
     EXPECT_TRUE(updated_) << "set " << set_ << " frame " << frame_ << " drawn without an update";
     updated_ = false;
-    DrawnLayers().push_back(
-        {set_, frame_, coloured_, a_, r_, g_, b_, sx_, sy_, sz_, x_, y_, z_, turns_, CurrentBlendMode()});
+    u32 zEnable = 0, zWrite = 0, cull = 0;
+    CurrentDepthStates(&zEnable, &zWrite, &cull);
+    DrawnLayers().push_back({set_, frame_, coloured_, a_, r_, g_, b_, sx_, sy_, sz_, x_, y_, z_, turns_,
+                             CurrentBlendMode(), scrolled_, v_, zEnable, zWrite, cull});
   }
   f32 Alpha() const { return a_; }
   f32 Red() const { return r_; }
@@ -67,7 +80,8 @@ class RecordingPlane : public Model {
     turns_ += axis + std::to_string(a);
   }
   i32 set_, frame_;
-  bool coloured_ = false, updated_ = false;
+  bool coloured_ = false, updated_ = false, scrolled_ = false;
+  f32 v_ = 0.0f;
   f32 a_ = 1.0f, r_ = 1.0f, g_ = 1.0f, b_ = 1.0f;
   f32 sx_ = 1.0f, sy_ = 1.0f, sz_ = 1.0f, x_ = 0.0f, y_ = 0.0f, z_ = 0.0f;
   std::string turns_;

@@ -17,6 +17,8 @@ f32 gHeatSeen = 0.0f;
 void StandTheRifleAside() {
   for (i32 a = 51; a <= 54; ++a) ActionTable.update[a] = nullptr;
   ActionTable.update[71] = nullptr;
+  ActionTable.update[63] = nullptr;
+  ActionTable.update[64] = nullptr;
 }
 
 TEST_F(PlayerUpdate, ScoreDisplayScoreLimitAndHeatLimit) {
@@ -278,6 +280,7 @@ TEST_F(PlayerUpdate, SlotAndDashInOneFrameGiveTheWeaponAndTalkBlocksBoth) {
 }
 
 TEST_F(PlayerUpdate, WeaponSwitchCostsHeatAndShowsTheCancelWord) {
+  ActionTable.update[63] = nullptr;  // the switch alone, before SWORD's first frame
   Frame(INPUT_MAIN);
   ASSERT_EQ(P().action, 51);
   Release();

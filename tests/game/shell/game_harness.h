@@ -149,6 +149,8 @@ class GameHarness : public ::testing::Test {
   // upkeep. The run quits after maxFrames frames unless something ends it sooner.
   int Run(std::function<void(int)> onFrame, int maxFrames) {
     ResetApplicationStateForTest();
+    // A previous run quit during a talk left it open with the fonts and pictures that run released.
+    g_talk = TalkState{};
     harness::FrameCallback() = std::move(onFrame);
     harness::FrameNumber() = 0;
     harness::FrameLimit() = maxFrames;

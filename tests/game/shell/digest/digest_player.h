@@ -2,6 +2,7 @@
 #pragma once
 #include "game/player/fuse.h"
 #include "game/player/launcher.h"
+#include "game/player/edge.h"
 #include "game/player/player_list.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -80,4 +81,8 @@ inline void DigestPlayers(Digest& d) {
     d.Value(v.z);
   }
   d.Value(FuseLinkCount);
+  // The EDGE hyper's target and damage live across frames (and Game Init resets them). The other
+  // blades' state is always set before it is read, so it is left out: a run may start from any.
+  d.Value(EdgeHyperTarget);
+  d.Value(EdgeHyperDamage);
 }

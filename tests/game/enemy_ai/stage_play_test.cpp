@@ -1,0 +1,129 @@
+// The tutorial and stage 1 played headless with their real scripts, create functions and
+// behaviours: a recorded play and its playback give the same digest on every frame, and the
+// enemies really move and fire.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "engine/random.h"
+#include "game/effect/blur.h"
+#include "game/enemy/enemy.h"
+#include "game/enemy_ai/enemy_ai.h"
+#include "game/player/player_list.h"
+#include "game/shot/beam.h"
+#include "game/shot/missile.h"
+#include "game/stage/stage.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+struct StageCase {
+  u32 stage;
+  u32 endFrame;
+  void (*script)();
+  i32 (*behaviour)(i32);
+};
+
+const StageCase* gCase = nullptr;
+
+// The stage's own script, cut short at the case's last frame.
+void ShortenedScript() {
+  gCase->script();
+  if (gPlayState.frameIndex == gCase->endFrame) {
+    gPlayState.endReason = 0;
+    gPlayState.endRequest = 1;
+  }
+}
+
+// Moves, shots, dashes (the tutorial's first lesson counts them) and now and then a lock press
+// (never pause); the shot presses also page the talks on.
+InputMask Word(int frame) {
+  InputMask w = 0;
+  switch ((frame / 40) % 4) {
+    case 0: w |= INPUT_UP; break;
+    case 1: w |= INPUT_LEFT; break;
+    case 2: w |= INPUT_DOWN; break;
+    default: w |= INPUT_RIGHT; break;
+  }
+  if ((frame / 7) % 3 != 0) w |= INPUT_MAIN;
+  if (frame % 30 < 3) w |= INPUT_DASH;
+  if (frame % 113 == 9) w |= INPUT_LOCK;
+  return w;
+}
+
+struct Played {
+  std::vector<u64> digests;
+  std::set<i32> routines;     // behaviour routines seen on records
+  std::set<TypeId> shots;     // enemy-side beam and missile types seen
+  bool realHooks = true;
+};
+
+class StagePlay : public GameHarness {
+ protected:
+  Played Play(const StageCase& c, u32 replayKind, u32 seed) {
+    Played out;
+    bool ended = false;
+    gCase = &c;
+    gBlur.active = 0;
+    gBlur.level = 0.0f;
+    gBlur.frames = 0;
+    Run([&](int n) {
+          if (n == 0) {
+            SeedRandom(seed);
+            StartStageNext(c.stage, 0, 1, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == c.behaviour;
+            if (gPlayState.hooks.script == c.script) gPlayState.hooks.script = ShortenedScript;
+            for (const EnemyRecord& e : EnemyTable)
+              if (e.routine >= 100) out.routines.insert(e.routine);
+            for (const BeamRecord& b : BeamList)
+              if (b.side == 2) out.shots.insert(b.type);
+            for (const MissileRecord& m : MissileList)
+              if (m.side == 2) out.shots.insert(m.type);
+            out.digests.push_back(PlayDigest());
+          } else if (n > 0 && !ended) {
+            ended = true;
+            QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
+        }, (int)c.endFrame + 400);
+    return out;
+  }
+};
+
+TEST_F(StagePlay, LiveAndPlaybackGiveTheSameFrames) {
+  struct Case {
+    StageCase stage;
+    std::vector<i32> routines;  // behaviours that must have run
+    std::vector<TypeId> shots;  // enemy shots that must have flown
+  };
+  const Case cases[] = {
+      {{0, 6000, StageScript0, EnemyAiStage0}, {100, 110}, {900}},
+      {{1, 6000, StageScript1, EnemyAiStage1},
+       {110, 111, 190, 200, 201, 300, 310, 500, 502, 503, 510},
+       {1010, 1020, 1030, 1050, 1300, 1500}},
+  };
+  for (const Case& c : cases) {
+    Played live = Play(c.stage, 0, 31337);
+    EXPECT_TRUE(live.realHooks) << c.stage.stage;
+    ASSERT_GT(live.digests.size(), 100u) << c.stage.stage;
+    for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << "stage " << c.stage.stage << " routine " << r;
+    for (TypeId t : c.shots) EXPECT_TRUE(live.shots.count(t)) << "stage " << c.stage.stage << " shot " << t;
+
+    char path[260] = {};
+    ASSERT_EQ(ReplayFindFreeName(path), 0);
+    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+    gReplayRecord = ReplayRecord{};
+    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+    std::remove(PlatformTranslatePath(path).c_str());
+    Played back = Play(c.stage, 1, 5);
+    ASSERT_EQ(back.digests.size(), live.digests.size()) << c.stage.stage;
+    for (size_t i = 0; i < live.digests.size(); ++i)
+      ASSERT_EQ(back.digests[i], live.digests[i]) << "stage " << c.stage.stage << ": first difference at frame " << i;
+  }
+}
+
+}  // namespace
