@@ -11,6 +11,8 @@
 #include "bench/bench_program.h"
 #include "engine/app_frame.h"
 #include "engine/random.h"
+#include "game/background/background40.h"
+#include "game/background/background50.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
@@ -79,8 +81,15 @@ void SteerPhase(u32 phase, u32 phaseFrame) {
 void SteerStage5() {
   StageScript5();
   switch (gPlayState.frameIndex) {
-    case 60: SteerPhase(7, 190); break;
-    case 600: SteerPhase(8, 0); break;
+    // The director tells background 50 as it enters phases 7 and 8; so does the steering.
+    case 60:
+      SteerPhase(7, 190);
+      Background50SetPhase(7);
+      break;
+    case 600:
+      SteerPhase(8, 0);
+      Background50SetPhase(8);
+      break;
     case 1350: SteerPhase(15, 495); break;
     default: break;
   }
@@ -96,6 +105,18 @@ void SteerStage6() {
 }
 
 void InstallStage5() { gPlayState.hooks.script = SteerStage5; }
+
+// Stage 4 with background 40's camera held under the surface: bubbles, the water tuning and the
+// surface layer seen from below.
+void HoldStage4UnderWater() {
+  if (gBackground40.cameraPosition.y > -100.0f) gBackground40.cameraPosition.y = -100.0f;
+}
+
+// Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
+void Stage5OnTheOrbit() {
+  gPlayState.hooks.script = SteerStage5;
+  if (gBackground50.mode != 500) Background50SetPhase(8);
+}
 void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
 
 struct PlayCase {
@@ -122,7 +143,9 @@ const PlayCase kPlayCases[] = {
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
+    {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
+    {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
