@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "game/boss/boss.h"
 #include "game/effect/effect.h"
+#include "game/effect/model_blur.h"
 #include "game/effect/effect_update.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
@@ -262,6 +263,79 @@ void CihRingFrame(benchmark::State& state) {
   });
 }
 
+// One frame of boss draws on a stage's sprite sets from the placeholder packs: the boss in turn
+// in a walk, an attack and a special look (the nath figure and the boss record both called, as
+// the stage-5 pass calls them).
+void BossDrawFrame(benchmark::State& state) {
+  struct StageDraw {
+    void (*draw)(i32);
+    i32 kind;
+    i32 routines[3];
+    u8 visible;
+  };
+  static const StageDraw kStages[9] = {
+      {nullptr, 0, {0, 0, 0}, 1},
+      {BossDrawAlte, 1000, {10, 100, 500}, 1},
+      {BossDrawCih, 1000, {10, 200, 800}, 0},
+      {BossDrawMira, 1000, {10, 90, 100}, 1},
+      {BossDrawSham, 1000, {10, 100, 980}, 1},
+      {BossDrawNath, 1000, {10, 900, 990}, 1},
+      {BossDrawSb, 1000, {10, 200, 900}, 1},
+      {BossDrawSb2, 1010, {1010, 1010, 1010}, 1},
+      {BossDrawStage8, 2000, {10, 100, 650}, 1},
+  };
+  const i32 stage = (i32)state.range(0);
+  const StageDraw& d = kStages[stage];
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!EnterDataFolder(state)) return;
+    gPlayState.stage = stage;
+    gPlayState.difficulty = 1;
+    gPlayState.mode = 0;
+    ModelSetTableReset(&gModelSetTable);
+    ModelEnemyInit();
+    PlayerList.clear();
+    PlayerRecord she;
+    PlayerRecordReset(&she);
+    she.id = ManualPlayerId;
+    PlayerList.push_back(she);
+    EnemyTable.clear();
+    EnemyRecord boss;
+    EnemyRecordReset(&boss);
+    boss.uniqueId = BossUniqueId;
+    boss.kind = d.kind;
+    boss.visible = d.visible;
+    boss.speed = 2.0f;
+    boss.position[1] = 50.0f;
+    EnemyTable.push_back(boss);
+    if (stage == 5) {
+      EnemyRecord part;
+      EnemyRecordReset(&part);
+      part.uniqueId = 100;
+      part.kind = 1001;
+      part.parentId = BossUniqueId;
+      EnemyTable.push_back(part);
+    }
+    u32 n = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      bench::ForgetRecordedCalls();
+      AfterImageList.clear();
+      EnemyRecord& b = EnemyTable[0];
+      b.routine = d.routines[n % 3];
+      b.stepTimer = (i32)(n % 120);
+      b.age = (i32)n;
+      gPlayState.frameIndex = n;
+      ++n;
+      state.ResumeTiming();
+      for (i32 index = 0; index < (i32)EnemyTable.size(); ++index) d.draw(index);
+    }
+    AfterImageList.clear();
+    EnemyTable.clear();
+    PlayerList.clear();
+    ModelEnemyExit();
+  });
+}
+
 // A screen full of shots drawn: the beams as screen sprites and the missiles' passes as sprite
 // planes, on the placeholder sheets and stage-5 sets.
 void ShotDrawFrame(benchmark::State& state) {
@@ -425,4 +499,5 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/DrawFrame/stage", BossDrawFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
 }

@@ -10,7 +10,6 @@
 #include "game/background/background30.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
-#include "game/effect/particle.h"
 #include "game/effect/smoke.h"
 #include "game/enemy/enemy_table.h"
 #include "game/enemy_ai/enemy_ai.h"
@@ -64,11 +63,6 @@ void AddWrapped(f32& angle, f32 step) {
 void ScaledSpeedStep(EnemyRecord& e) {
   e.position[0] += std::cos(e.heading) * e.scaleX * e.speed;
   e.position[1] += std::sin(e.heading) * e.scaleX * e.speed;
-}
-
-void EffectWithRate(i32 type, const Vector3& at, f32 angle, i32 source, f32 rate) {
-  i32 fx = EffectCreate(type, &at, angle, source, 0);
-  if (fx >= 0) EffectList[(size_t)fx].rate = rate;
 }
 
 // ---- The vultures ------------------------------------------------------------------------------
@@ -825,57 +819,20 @@ i32 FortressLegs(i32 i) {
   return i;
 }
 
-// The fortress's final burst as the wreck leaves the arena, then the body is gone.
-i32 FortressFinalBurst(i32 i, i32 player) {
-  Vector3 at = PositionOf(i);
-  const i32 own = E(i).uniqueId;
-  for (i32 k = -6; k <= 5; ++k) {
-    f32 u = GetRandomFloat(-0.25f, 0.25f);
-    f32 rate = GetRandomFloat(3.5f, 4.5f);
-    EffectWithRate(51, at, (f32)k * kPi / 6.0f + u, -1, rate);
-  }
-  EffectWithRate(921, at, 0.0f, -1, 0.01f);
-  EffectCreate(45, &at, 0.0f, -1, 0);
-  for (i32 k = 0; k < 16; ++k) {
-    const f32 base = 2.0f * kPi * (f32)k / 16.0f;
-    f32 a = GetRandomFloat(-0.2f, 0.2f);
-    EffectCreate(902, &at, base + a, own, 0);
-    f32 b = GetRandomFloat(-0.2f, 0.2f);
-    EffectCreate(903, &at, base + b, own, 0);
-  }
-  SoundEffectPlay(33);
-  if (player >= 0) PlayerList[(size_t)player].hittable = 1;
-  return EnemyAiSelfErase(i);
-}
+// The fortress's death: the glow at 10, flames to 149, debris before particles to 169, the rumble
+// at 30, 70, 120 and 180; the final burst waits for the wreck to slide out to x 400 as well.
+const DeathBurst kFortressDeath = {
+    10, 200, 200, 0.005f, {10, 150, 5}, {10, 170, 1}, {10, 170, 5}, true, {30, 70, 120, 180}, 4, 200, nullptr, nullptr,
+};
 
 // Routine 509: the wreck slides off toward +x in a stream of blasts.
-i32 FortressDeathRun(i32 i, i32 player) {
+i32 FortressDeathRun(i32 i) {
   EnemyRecord& e = E(i);
   e.position[0] += e.speed;
   if (e.stepTimer > 50) e.speed += 0.035f;
-  const i32 t = e.stepTimer;
-  const i32 own = e.uniqueId;
-  Vector3 at = PositionOf(i);
-  if (t == 10) {
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    EffectWithRate(911, at, 0.0f, -1, 0.005f);
-  }
-  if (EnemyAiWindow(t, 11, 149, 5)) {
-    f32 a = GetRandomFloat(-kPi, kPi);
-    f32 rate = GetRandomFloat(1.0f, 3.0f);
-    EffectWithRate(51, at, a, -1, rate);
-  }
-  if (EnemyAiWindow(t, 11, 169, 5)) {
-    f32 a = GetRandomFloat(-kPi, kPi);
-    EffectCreate(903, &at, a, own, 0);
-  }
-  if (t >= 11 && t <= 169) {
-    f32 a = GetRandomFloat(-kPi, kPi);
-    ParticleCreate(0, 3, -1, 1012, &at, a);
-  }
-  if (t == 30 || t == 70 || t == 120 || t == 180) SoundEffectPlay(35);
-  if (t >= 200 && E(i).position[0] >= 400.0f) return FortressFinalBurst(i, player);
+  EnemyAiDeathBurstFrame(i, kFortressDeath);
+  if (E(i).stepTimer >= kFortressDeath.finalFrame && E(i).position[0] >= 400.0f)
+    return EnemyAiDeathFinalBurst(i, kFortressDeath.beforeErase);
   return i;
 }
 
@@ -1174,7 +1131,7 @@ i32 EnemyAiStage3(i32 enemy) {
     case 350: return TailGun(enemy);
     case 400: return Squid(enemy, player);
     case 500: return FortressBody(enemy, player);
-    case 509: return FortressDeathRun(enemy, player);
+    case 509: return FortressDeathRun(enemy);
     case 510: return FortressCannon(enemy);
     case 520: return FortressLegs(enemy);
     case 540: return FortressTurret(enemy);
