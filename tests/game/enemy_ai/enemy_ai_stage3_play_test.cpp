@@ -1,7 +1,8 @@
-// Stage 3 played headless through the program with its behaviours: a recorded play and its
-// playback give the same digest on every frame, and the enemies really move and fire. The
-// stage's script runs as it is; on top of it the play brings in one of each stage-3 enemy the way
-// the stage's script and boss complete them (the wheels thrown as the boss throws them).
+// Stage 3 played headless through the program with its script, create function and behaviours:
+// a recorded play and its playback give the same digest on every frame, and the enemies really
+// move and fire. On top of the script's own waves the play brings in one of each stage-3 enemy
+// early, set up the way the script and the boss set them up (the wheels thrown as the boss
+// throws them), so that a short play meets them all.
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -26,38 +27,42 @@ constexpr u32 kEndFrame = 1500;
 
 void (*gStageScript)() = nullptr;
 
+// One event of the stage's own create function, its root then set up as the stage's script or
+// boss would: routine, sub-step and timer, place, angles, speed and side.
 struct Spawn {
-  i32 kind, routine, subStep, parent;  // parent: the index within the same group, -1 for a root
+  i32 event, routine, subStep;
   f32 x, y, angle, heading, speed;
   u8 mirror;
-  i32 stepTimer, motion;
+  i32 stepTimer;
 };
 
-// Appends a group of records whose parents are given by their place in the group.
-void Bring(const std::vector<Spawn>& group) {
-  std::vector<i32> ids;
-  for (const Spawn& s : group) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = s.kind == 1000 ? BossUniqueId : EnemyIssueUniqueId();
-    ids.push_back(e.uniqueId);
-    e.kind = s.kind;
-    e.routine = s.routine;
-    e.subStep = s.subStep;
-    e.parentId = s.parent < 0 ? -1 : ids[(size_t)s.parent];
-    e.position[0] = s.x;
-    e.position[1] = s.y;
-    e.angle = s.angle;
-    e.heading = s.heading;
-    e.speed = s.speed;
-    e.mirror = s.mirror;
-    e.stepTimer = s.stepTimer;
-    e.motion = s.motion;
-    e.hp = s.kind == 500 ? 2800 : s.kind >= 1000 ? 500 : 200;
-    e.hittable = s.parent < 0 && s.kind != 900 ? 1 : 0;
-    e.hitShape = HitArea{{0.0f, 0.0f, 30.0f}, 0.0f};
-    EnemyTable.push_back(e);
-  }
+void Bring(const Spawn& s) {
+  const i32 r = gPlayState.hooks.create(s.event);
+  if (r < 0) return;
+  EnemyRecord& e = EnemyTable[(size_t)r];
+  // A wheel is completed by its thrower with an ID of its own.
+  if (s.event == 1100) e.uniqueId = EnemyIssueUniqueId();
+  e.routine = s.routine;
+  e.subStep = s.subStep;
+  e.position[0] = s.x;
+  e.position[1] = s.y;
+  e.angle = s.angle;
+  e.heading = s.heading;
+  e.speed = s.speed;
+  e.mirror = s.mirror;
+  e.stepTimer = s.stepTimer;
+}
+
+// The boss's stand-in: a still record with the boss's ID that the orbiting wheels circle.
+void BringBoss() {
+  EnemyRecord e;
+  EnemyRecordReset(&e);
+  e.uniqueId = BossUniqueId;
+  e.kind = 1000;
+  e.routine = 1000;
+  e.position[1] = 150.0f;
+  e.hp = 9999;
+  EnemyTable.push_back(e);
 }
 
 void ThrowOrbitingWheels() {
@@ -78,43 +83,30 @@ void Stage3Script() {
   const f32 h = kPi / 2.0f;
   switch (f) {
     case 30:
-      Bring({{100, 100, 0, -1, -300.0f, 100.0f, 0.0f, 0.0f, 3.0f, 1, 0, -1},
-             {104, 110, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 1}});
-      Bring({{100, 120, 0, -1, 300.0f, 150.0f, kPi, kPi, 6.0f, 1, 0, -1},
-             {104, 110, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 1}});
-      Bring({{100, 130, 100, -1, -400.0f, 200.0f, kPi, 0.0f, 7.5f, 1, 0, -1}});
-      Bring({{110, 190, 0, -1, 0.0f, 100.0f, 0.0f, 0.0f, 2.0f, 1, 0, -1},
-             {114, 195, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 0}});
+      Bring({10, 100, 0, -300.0f, 100.0f, 0.0f, 0.0f, 3.0f, 1, 0});
+      Bring({10, 120, 0, 300.0f, 150.0f, kPi, kPi, 6.0f, 1, 0});
+      Bring({10, 130, 100, -400.0f, 200.0f, kPi, 0.0f, 7.5f, 1, 0});
+      Bring({11, 190, 0, 0.0f, 100.0f, 0.0f, 0.0f, 2.0f, 1, 0});
       break;
     case 60:
-      Bring({{200, 200, 0, -1, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, -1},
-             {202, 205, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 24},
-             {202, 205, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 25}});
-      Bring({{200, 250, 100, -1, 300.0f, -250.0f, 0.0f, 0.0f, 0.75f, 1, 0, -1},
-             {202, 205, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, 22}});
-      Bring({{200, 210, 0, -1, -200.0f, 50.0f, 0.0f, 0.0f, 0.0f, 1, 1100, -1}});
+      Bring({20, 200, 0, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0});
+      Bring({20, 250, 100, 300.0f, -250.0f, 0.0f, 0.0f, 0.75f, 1, 0});
+      Bring({20, 210, 0, -200.0f, 50.0f, 0.0f, 0.0f, 0.0f, 1, 1100});
       break;
-    case 90:
-      Bring({{300, 300, 100, -1, 480.0f, -260.0f, 0.0f, 0.0f, 9.0f, 1, 0, -1},
-             {303, 350, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, 0, -1}});
-      break;
-    case 120: Bring({{400, 400, 0, -1, -250.0f, -400.0f, h, h, 15.0f, 0, 0, -1}}); break;
-    case 150:
-      Bring({{500, 500, 500, -1, -50.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0, 2000, -1},
-             {501, 510, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1},
-             {502, 520, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1},
-             {503, 540, 200, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1}});
-      break;
-    case 200: Bring({{900, 900, 0, -1, 0.0f, -480.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1}}); break;
+    case 90: Bring({30, 300, 100, 480.0f, -260.0f, 0.0f, 0.0f, 9.0f, 1, 0}); break;
+    case 120: Bring({40, 400, 0, -250.0f, -400.0f, h, h, 15.0f, 0, 0}); break;
+    case 150: Bring({500, 500, 500, -50.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0, 2000}); break;
+    case 200: Bring({900, 900, 0, 0.0f, -480.0f, 0.0f, 0.0f, 0.0f, 0, 0}); break;
     case 240:
-      Bring({{1100, 1190, 200, -1, 400.0f, 200.0f, h, h, 20.0f, 0, 0, -1}});
-      Bring({{1200, 1200, 100, -1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1}});
-      Bring({{1200, 1250, 100, -1, 0.0f, 0.0f, 0.0f, -h, 0.0f, 0, 0, -1}});
+      Bring({1100, 1190, 200, 400.0f, 200.0f, h, h, 20.0f, 0, 0});
+      Bring({1100, 1200, 100, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0});
+      Bring({1100, 1250, 100, 0.0f, 0.0f, 0.0f, -h, 0.0f, 0, 0});
+      for (EnemyRecord& e : EnemyTable)
+        if (e.routine == 1200 || e.routine == 1250) e.kind = 1200;
       break;
     case 300:
-      Bring({{1000, 1000, 0, -1, 0.0f, 150.0f, 0.0f, 0.0f, 0.0f, 0, 0, -1}});
-      for (i32 k = 0; k < 4; ++k)
-        Bring({{1100, 1100, 100, -1, 0.0f, 150.0f, 0.0f, 2.0f * kPi * (f32)k / 4.0f, 0.0f, 0, 0, -1}});
+      if (EnemyFindById(BossUniqueId) < 0) BringBoss();
+      for (i32 k = 0; k < 4; ++k) Bring({1100, 1100, 100, 0.0f, 150.0f, 0.0f, 2.0f * kPi * (f32)k / 4.0f, 0.0f, 0, 0});
       break;
     case 700: ThrowOrbitingWheels(); break;
     default: break;
@@ -150,20 +142,17 @@ class Stage3Play : public GameHarness {
   Played Play(u32 difficulty, u32 replayKind, u32 seed) {
     Played out;
     bool ended = false;
-    // The blur keeps its last settings across plays (no Init clears them); both plays start alike.
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
-    gBlur.maxAlpha = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(seed);
             StartStageNext(3, 0, difficulty, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage3;
+            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage3 &&
+                            gPlayState.hooks.create == EnemyCreateStage3;
             if (gPlayState.hooks.script != Stage3Script) {
               gStageScript = gPlayState.hooks.script;
               gPlayState.hooks.script = Stage3Script;
