@@ -928,6 +928,71 @@ TEST_F(Stage3Ai, CirclingVultureLockableFollowsTheView) {
   }
 }
 
+TEST_F(Stage3Ai, VultureBodiesLaunchMissilesOnTheirFrames) {
+  struct Case {
+    u32 difficulty;
+    i32 routine, subStep;
+    f32 x;  // where the bird is when it would fire
+    std::vector<i32> frames;
+  };
+  const Case cases[] = {
+      {1, 100, 0, 0.0f, {5, 105, 205}},
+      {1, 100, 0, 311.0f, {}},  // inside the view, but less than 10 units from its edge
+      {2, 101, 0, 0.0f, {0, 10, 20, 100, 110, 120, 200, 210, 220}},
+      {0, 100, 0, 0.0f, {}},
+      {3, 100, 0, 0.0f, {}},
+      {1, 120, 0, 0.0f, {20}},
+      {2, 120, 0, 0.0f, {10, 20, 30}},
+      {0, 120, 0, 0.0f, {}},
+      {2, 130, 200, 0.0f, {10, 20, 30}},
+      {3, 130, 200, 0.0f, {}},
+  };
+  for (const Case& c : cases) {
+    gPlayState.difficulty = c.difficulty;
+    std::vector<EnemyRecord>().swap(EnemyTable);
+    MissileList.clear();
+    i32 v = Add(160, c.routine, 100);
+    E(v).subStep = c.subStep;
+    E(v).speed = c.routine == 120 ? 100.0f : 0.0f;  // the swooper keeps braking
+    std::vector<i32> fired;
+    for (i32 t = 0; t < 230; ++t) {
+      E(v).stepTimer = t;
+      E(v).step = 0;
+      E(v).subStep = c.subStep;
+      E(v).position[0] = c.x;
+      E(v).position[1] = 0.0f;
+      size_t before = MissileList.size();
+      EnemyAiStage3(v);
+      if (MissileList.size() != before) {
+        fired.push_back(t);
+        EXPECT_EQ(MissileList.back().type, 3100);
+      }
+    }
+    EXPECT_EQ(fired, c.frames) << c.difficulty << " routine " << c.routine << " x " << c.x;
+  }
+}
+
+TEST_F(Stage3Ai, LeavingDistantBirdGrowsToAQuarterAndLeaves) {
+  i32 v = Add(160, 192, 110);
+  E(v).scaleX = 0.1f;
+  E(v).speed = 0.0f;
+  f32 scale = 0.1f;
+  i32 r = v;
+  i32 frames = 0;
+  while (r == v && frames < 5000) {
+    r = EnemyAiStage3(v);
+    if (r != v) break;
+    if (scale < 0.25f) scale *= 1.01f;
+    EXPECT_EQ(E(v).scaleX, scale) << frames;
+    EXPECT_EQ(E(v).angle, E(v).heading);
+    Tick(v);
+    ++frames;
+  }
+  EXPECT_EQ(r, v - 1) << "erased once out of the view";
+  EXPECT_GE(scale, 0.25f);
+  EXPECT_LT(scale, 0.2525f);
+}
+
 TEST_F(Stage3Ai, VultureGunsFireOnTheirFrames) {
   struct Case {
     u32 difficulty;
