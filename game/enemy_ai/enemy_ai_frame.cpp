@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "engine/app_frame.h"
+#include "engine/random.h"
+#include "game/effect/blur.h"
+#include "game/effect/particle.h"
 #include "game/effect/effect.h"
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
+#include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
+#include "game/shell/geometry.h"
 #include "game/shell/play_hud.h"
 #include "game/shell/sound_effect.h"
 #include "game/shell/talk.h"
@@ -144,4 +149,94 @@ bool EnemyAiStartDelay(i32 enemy) {
   if (e.stepTimer >= 0) return false;
   e.hittable = 0;
   return true;
+}
+
+namespace {
+
+Vector3 BurstPoint(i32 enemy) {
+  const EnemyRecord& e = EnemyTable[(size_t)enemy];
+  return Vector3{e.position[0], e.position[1], e.position[2]};
+}
+
+bool InBurstWindow(i32 t, const DeathBurstWindow& w) { return t > w.after && t < w.before && t % w.period == 0; }
+
+// An effect whose rate is written right after it is made; the rate is given even when the
+// effect could not be made, so the draws stay the same.
+void EffectWithRate(i32 type, const Vector3& point, f32 angle, f32 rate) {
+  i32 fx = EffectCreate(type, &point, angle, -1, 0);
+  if (fx >= 0) EffectList[(size_t)fx].rate = rate;
+}
+
+void BurstParticles(i32 enemy, i32 t, const DeathBurst& b) {
+  if (!InBurstWindow(t, b.particles)) return;
+  Vector3 p = BurstPoint(enemy);
+  f32 a = GetRandomFloat(-kPi, kPi);
+  ParticleCreate(0, 3, -1, 1012, &p, a);
+}
+
+void BurstDebris(i32 enemy, i32 t, const DeathBurst& b) {
+  if (!InBurstWindow(t, b.debris)) return;
+  Vector3 p = BurstPoint(enemy);
+  f32 a = GetRandomFloat(-kPi, kPi);
+  EffectCreate(903, &p, a, EnemyTable[(size_t)enemy].uniqueId, 0);
+}
+
+}  // namespace
+
+void EnemyAiDeathBurstFrame(i32 enemy, const DeathBurst& b) {
+  const i32 t = EnemyTable[(size_t)enemy].stepTimer;
+  if (t == b.startFrame) {
+    SlowSet(b.slowFrames);
+    BlurSet(b.blurFrames, 128, 2, 0.0f);
+    EffectWithRate(911, BurstPoint(enemy), 0.0f, b.glowRate);
+    if (b.atStart) b.atStart(enemy);
+  }
+  if (InBurstWindow(t, b.flames)) {
+    Vector3 p = BurstPoint(enemy);
+    f32 a = GetRandomFloat(-kPi, kPi);
+    i32 fx = EffectCreate(51, &p, a, -1, 0);
+    f32 rate = GetRandomFloat(1.0f, 3.0f);
+    if (fx >= 0) EffectList[(size_t)fx].rate = rate;
+  }
+  if (b.debrisBeforeParticles) {
+    BurstDebris(enemy, t, b);
+    BurstParticles(enemy, t, b);
+  } else {
+    BurstParticles(enemy, t, b);
+    BurstDebris(enemy, t, b);
+  }
+  for (i32 k = 0; k < b.rumbleCount; ++k)
+    if (t == b.rumbleFrames[k]) SoundEffectPlay(35);
+}
+
+i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy)) {
+  const Vector3 p = BurstPoint(enemy);
+  const i32 self = EnemyTable[(size_t)enemy].uniqueId;
+  for (i32 k = -6; k <= 5; ++k) {
+    f32 a = (f32)k * kPi / 6.0f;
+    a += GetRandomFloat(-0.25f, 0.25f);
+    i32 fx = EffectCreate(51, &p, a, -1, 0);
+    f32 rate = GetRandomFloat(3.5f, 4.5f);
+    if (fx >= 0) EffectList[(size_t)fx].rate = rate;
+  }
+  EffectWithRate(921, p, 0.0f, 0.01f);
+  EffectCreate(45, &p, 0.0f, -1, 0);
+  for (i32 i = 0; i < 16; ++i) {
+    const f32 base = kTwoPi * (f32)i / 16.0f;
+    f32 a = base + GetRandomFloat(-0.2f, 0.2f);
+    EffectCreate(902, &p, a, self, 0);
+    f32 b = base + GetRandomFloat(-0.2f, 0.2f);
+    EffectCreate(903, &p, b, self, 0);
+  }
+  SoundEffectPlay(33);
+  const i32 she = PlayerFindById(ManualPlayerId);
+  if (she >= 0) PlayerList[(size_t)she].hittable = 1;
+  if (beforeErase) beforeErase(enemy);
+  return EnemyAiSelfErase(enemy);
+}
+
+i32 EnemyAiDeathBurst(i32 enemy, const DeathBurst& b) {
+  EnemyAiDeathBurstFrame(enemy, b);
+  if (EnemyTable[(size_t)enemy].stepTimer == b.finalFrame) return EnemyAiDeathFinalBurst(enemy, b.beforeErase);
+  return enemy;
 }

@@ -56,3 +56,35 @@ void EnemyAiCommandChildren(i32 parentId, i32 kind, i32 routine, i32 step, i32 s
 i32 EnemyAiCountLiveChildren(i32 parentId, i32 kind);
 // A start delay: true (and the record not hittable) while stepTimer is below 0.
 bool EnemyAiStartDelay(i32 enemy);
+
+// The long death of a large enemy, run by t = the record's stepTimer: a slowed, blurred glow at
+// the start, a window of flames (effect 51), a particle stream and a debris window (effect 903),
+// the rumble (sound 35) on its frames, then the final burst and the self-erase. A stream's window
+// is after < t < before on multiples of period.
+struct DeathBurstWindow {
+  i32 after;
+  i32 before;
+  i32 period;
+};
+struct DeathBurst {
+  i32 startFrame;      // SlowSet, BlurSet and the glow (effect 911)
+  i32 slowFrames;
+  i32 blurFrames;
+  f32 glowRate;        // the glow's rate
+  DeathBurstWindow flames;     // effect 51, angle then rate drawn
+  DeathBurstWindow particles;  // three of type 1012
+  DeathBurstWindow debris;     // effect 903
+  bool debrisBeforeParticles;  // the order of the last two streams
+  i32 rumbleFrames[4];
+  i32 rumbleCount;
+  i32 finalFrame;
+  void (*atStart)(i32 enemy);      // the caller's own steps at the start frame, or null
+  void (*beforeErase)(i32 enemy);  // the caller's own steps just before the self-erase, or null
+};
+// One frame of the sequence; gives index - 1 once the record has erased itself.
+i32 EnemyAiDeathBurst(i32 enemy, const DeathBurst& burst);
+// Its pieces: the start and the streams of one frame, without the final burst ...
+void EnemyAiDeathBurstFrame(i32 enemy, const DeathBurst& burst);
+// ... and the final burst: twelve flames, the blast (921, 45), sixteen pairs 902/903, sound 33,
+// the heroine hittable again, the caller's last steps and the self-erase.
+i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy));
