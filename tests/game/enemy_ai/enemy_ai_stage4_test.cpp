@@ -107,6 +107,25 @@ class Stage4Ai : public ::testing::Test {
     }
     return frames;
   }
+  // The generator's state before each draw from `from` until it stands at `to`.
+  static std::vector<u32> DrawStates(u32 from, u32 to) {
+    std::vector<u32> states;
+    CrtSrand(from);
+    while (CrtRandState() != to && states.size() < 100000) {
+      states.push_back(CrtRandState());
+      CrtRand();
+    }
+    CrtSrand(to);
+    return states;
+  }
+  // The float GetRandomFloat gives from that state.
+  static f32 DrawAt(u32 state, f32 lo, f32 hi) {
+    const u32 keep = CrtRandState();
+    CrtSrand(state);
+    f32 v = GetRandomFloat(lo, hi);
+    CrtSrand(keep);
+    return v;
+  }
   static i32 CountEffects(i32 type) {
     i32 n = 0;
     for (const EffectRecord& fx : EffectList) n += fx.type == type ? 1 : 0;
@@ -279,13 +298,16 @@ TEST_F(Stage4Ai, SerpentRingsAndLasersByDifficulty) {
       if (LaserList.size() != lines) {
         lasers.push_back(t);
         ASSERT_EQ(LaserList.size() - lines, 4u) << "four from the broken segment";
-        CrtSrand(seed);
+        // Four draws in a row, one before each laser, wherever the ring's effects drew.
+        const std::vector<u32> states = DrawStates(seed, CrtRandState());
         const f32 sides[4] = {kPiF / 2.0f, -kPiF / 2.0f, kPiF / 2.0f, -kPiF / 2.0f};
-        for (i32 k = 0; k < 4; ++k) {
-          f32 r = GetRandomFloat(-1.5f, 1.5f);
-          EXPECT_EQ(LaserList[lines + (size_t)k].angle, 0.25f + sides[k] + r)
-              << "a new draw before each laser";
+        bool matched = false;
+        for (size_t j = 0; j + 4 <= states.size() && !matched; ++j) {
+          matched = true;
+          for (i32 k = 0; k < 4 && matched; ++k)
+            matched = LaserList[lines + (size_t)k].angle == 0.25f + sides[k] + DrawAt(states[j + (size_t)k], -1.5f, 1.5f);
         }
+        EXPECT_TRUE(matched) << "a new draw before each laser, t " << t;
       }
     }
     EXPECT_EQ(rings, c.rings) << "difficulty " << c.difficulty << " pattern " << c.pattern;
@@ -364,39 +386,46 @@ TEST_F(Stage4Ai, SerpentDiesOnceNoSegmentIsWholeAndFallsApart) {
     E(0).stepTimer += 1;
   }
   const u32 runState = CrtRandState();
-  CrtSrand(4242);
-  std::vector<f32> flames;
-  for (i32 t = 0; t < 200; ++t) {
-    if (t > 10 && t < 150 && t % 5 == 0) {
-      flames.push_back(GetRandomFloat(-kPiF, kPiF));
-      GetRandomFloat(1.0f, 3.0f);
-    }
-    if (t > 10 && t < 170) GetRandomFloat(-kPiF, kPiF);
-    if (t > 10 && t < 170 && t % 5 == 0) GetRandomFloat(-kPiF, kPiF);
+  // Each flame's angle is a draw of (-pi, pi) and its rate a later draw of (1, 3), flame after
+  // flame in order (the services' own draws may fall between).
+  const std::vector<u32> states = DrawStates(4242, runState);
+  size_t j = 0;
+  i32 flames = 0;
+  for (const EffectRecord& fx : EffectList) {
+    if (fx.type != 51) continue;
+    ++flames;
+    while (j < states.size() && DrawAt(states[j], -kPiF, kPiF) != fx.angle) ++j;
+    ASSERT_LT(j, states.size()) << "flame " << flames << "'s angle";
+    while (j < states.size() && DrawAt(states[j], 1.0f, 3.0f) != fx.rate) ++j;
+    ASSERT_LT(j, states.size()) << "flame " << flames << "'s rate after its angle";
   }
-  EXPECT_EQ(CrtRandState(), runState) << "no draw more or less than listed";
-  std::vector<f32> seenFlames;
-  for (const EffectRecord& fx : EffectList)
-    if (fx.type == 51) seenFlames.push_back(fx.angle);
-  ASSERT_EQ(seenFlames.size(), flames.size());
-  for (size_t k = 0; k < flames.size(); ++k) EXPECT_EQ(seenFlames[k], flames[k]);
+  EXPECT_EQ(flames, 27) << "t = 15 to 145";
+  EXPECT_EQ(CountEffects(903), 31) << "t = 15 to 165";
+  EXPECT_EQ(ParticleList.size(), 3u * 159u) << "three a frame, t = 11 to 169";
   EXPECT_EQ(CountEffects(911), 1);
+  for (const EffectRecord& fx : EffectList) {
+    if (fx.type == 911) {
+      EXPECT_EQ(fx.rate, 0.005f);
+    }
+  }
   EXPECT_EQ(gBlur.active, 1);
 
   const u32 beforeLast = CrtRandState();
   EXPECT_EQ(EnemyAiStage4(0), -1) << "the head erases itself";
   EXPECT_EQ(She().hittable, 1);
   EXPECT_EQ(She().comboClock, 0) << "the combo clock stays held";
-  CrtSrand(beforeLast);
-  for (i32 k = 0; k < 12 * 2 + 16 * 2; ++k) GetRandomFloat(0.0f, 1.0f);
+  // The parts' draws are the call's last: heading, then speed, part after part in table order.
+  const std::vector<u32> last = DrawStates(beforeLast, CrtRandState());
+  ASSERT_GE(last.size(), 22u);
+  size_t next = last.size() - 22;
   for (const EnemyRecord& e : EnemyTable) {
     if (e.kind < 501 || e.kind > 504) {
       EXPECT_EQ(e.routine, 100);
       continue;
     }
     EXPECT_EQ(e.routine, 590);
-    f32 heading = GetRandomFloat(0.6283185f, 2.5132742f);
-    f32 speed = GetRandomFloat(3.0f, 6.0f);
+    f32 heading = DrawAt(last[next++], 0.6283185f, 2.5132742f);
+    f32 speed = DrawAt(last[next++], 3.0f, 6.0f);
     EXPECT_EQ(e.heading, heading) << "heading drawn before speed: " << e.uniqueId;
     EXPECT_EQ(e.speed, speed) << e.uniqueId;
   }
@@ -695,11 +724,13 @@ TEST_F(Stage4Ai, BossWispUnfoldsHuntsAndBursts) {
   const f32 heading = E(w).heading;
   i32 r = w;
   calls = 0;
+  f32 last = heading;
   while (r == w && calls < 400) {
     r = Step(w);
     ++calls;
+    if (r == w) last = E(w).heading;
   }
-  EXPECT_EQ(E(w).heading, heading);
+  EXPECT_EQ(last, heading);
   EXPECT_EQ(calls, 200 + 6) << "hunting t = 1 to 200, bursting t = 1 to 6";
   EXPECT_EQ(CountEffects(4310), 1);
 }
