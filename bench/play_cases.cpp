@@ -59,6 +59,14 @@ void FullHyperGauge() {
   if (gPlayState.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
 }
 
+// Stage 2 from the end of its opening talk goes straight to the moth's phase: the moth's rings,
+// missiles and lasers and its pods are the stage's busiest enemy frames.
+void Stage2ToTheMoth() {
+  if (gPlayState.phase != 1) return;
+  gPlayState.phase = 3;
+  gPlayState.phaseFrames = 0;
+}
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -75,6 +83,7 @@ const PlayCase kPlayCases[] = {
     {"tutorial", 0, 4242, 1800, TutorialWord, nullptr, nullptr},
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr, nullptr},
     {"launcher", 1, 4242, 900, LauncherWord, FullHyperGauge, LauncherLoadout},
+    {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},

@@ -13,6 +13,8 @@ void BlurInit() {
   gBlur.maxAlpha = 0;
   gBlur.frames = 0;
   gBlur.captured = 0;
+  // The blend mode too, so that a play (and its digest) never starts from the last play's blur.
+  gBlur.blendMode = 1;
   WriteLog("-------------------------->> Blur Init orver <<--------------------------\n");
 }
 

@@ -32,6 +32,15 @@ TEST_F(Blur, StartFromIdleShowsNothingUntilTheFirstCaptureThenTheCapturedScreen)
   BlurSet(100, 128, 2, 0.0f);
   BlurUpdate();
   EXPECT_FLOAT_EQ(gBlur.level, 0.05f);
+  // A new Init starts from the same state whatever the last play's blur was.
+  BlurExit();
+  BlurInit();
+  EXPECT_EQ(gBlur.active, 0);
+  EXPECT_EQ(gBlur.frames, 0);
+  EXPECT_EQ(gBlur.level, 0.0f);
+  EXPECT_EQ(gBlur.blendMode, 1u);
+  BlurSet(100, 128, 2, 0.0f);
+  BlurUpdate();
   EXPECT_EQ(DrawnBlurAlpha(), -1);  // nothing captured yet
   Capture();
   BlurUpdate();
