@@ -13,6 +13,8 @@
 #include "engine/random.h"
 #include "game/background/background40.h"
 #include "game/background/background50.h"
+#include "game/background/background70.h"
+#include "game/background/background80.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
@@ -112,6 +114,17 @@ void HoldStage4UnderWater() {
   if (gBackground40.cameraPosition.y > -100.0f) gBackground40.cameraPosition.y = -100.0f;
 }
 
+// Stage 7 with background 70 after the boss: the burning city 800 below, its fires, smoke and
+// flames, and the debris rising.
+void Stage7BurningCity() {
+  if (gBackground70.phase != 800) gBackground70.phase = 800;
+}
+
+// Stage 8's snowy sky with its thousand flakes spread through the view from the first frame.
+void Stage8Snow() {
+  if (gPlayState.frameIndex == 1) Background80ResetSnow();
+}
+
 // Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
 void Stage5OnTheOrbit() {
   gPlayState.hooks.script = SteerStage5;
@@ -146,6 +159,8 @@ const PlayCase kPlayCases[] = {
     {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
     {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
+    {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
