@@ -6,8 +6,11 @@ namespace {
 constexpr const char* kLogName = "Background70";
 }  // namespace
 
+i32 Background70Phase = 100;
+
 void Background70Init() {
   BackgroundLogLine(kLogName, "Init start");
+  Background70Phase = 100;
   BackgroundResetView(2);
   BackgroundLogLine(kLogName, "Init orver");
 }

@@ -4,6 +4,10 @@
 #include "engine/matrix.h"
 #include "game/background/background.h"
 
+// The scene state the stage-7 timeline and its enemies write and this background reads: 100
+// after the Init.
+extern i32 Background70Phase;
+
 void Background70Init();
 void Background70Exit();
 void Background70Update();

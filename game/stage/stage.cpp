@@ -1,4 +1,4 @@
-// Until their own timelines are built, the scripts of stages 3 to 8 and of the battles open an
+// Until their own timelines are built, the scripts of stages 3 to 6 open an
 // empty arena and run the play clock; the stage ends through the pause menu. Their events make
 // no enemies yet.
 #include "game/stage/stage.h"
@@ -25,23 +25,8 @@ void StageScript3() { EmptyArena(); }
 void StageScript4() { EmptyArena(); }
 void StageScript5() { EmptyArena(); }
 void StageScript6() { EmptyArena(); }
-void StageScript7() { EmptyArena(); }
-void StageScript8() { EmptyArena(); }
-void StageScript10() { EmptyArena(); }
-void StageScript11() { EmptyArena(); }
-void StageScript12() { EmptyArena(); }
-void StageScript13() { EmptyArena(); }
-void StageScript14() { EmptyArena(); }
-void StageScript15() { EmptyArena(); }
-void StageScript16() { EmptyArena(); }
-void StageScript17() { EmptyArena(); }
-void StageScript18() { EmptyArena(); }
 
 i32 EnemyCreateStage3(i32) { return -1; }
 i32 EnemyCreateStage4(i32) { return -1; }
 i32 EnemyCreateStage5(i32) { return -1; }
 i32 EnemyCreateStage6(i32) { return -1; }
-i32 EnemyCreateStage7(i32) { return -1; }
-i32 EnemyCreateStage8(i32) { return -1; }
-
-void StageScript8CameraSet(i32) {}
