@@ -84,6 +84,10 @@ const PlayCase kPlayCases[] = {
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr, nullptr},
     {"launcher", 1, 4242, 900, LauncherWord, FullHyperGauge, LauncherLoadout},
     {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth, nullptr},
+    // Stage 7's opening talk and the great boss's first form of 48 records.
+    {"stage7", 7, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Stage 8: the lock skips the opening and the cut-scene, on to the first boss's battle.
+    {"stage8", 8, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
