@@ -162,6 +162,10 @@ const PlayCase kPlayCases[] = {
     {"stage3", 3, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Talk 40's scene and the first waves in the rain.
     {"stage4", 4, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Stage 7's opening talk and the great boss's first form of 48 records.
+    {"stage7", 7, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Stage 8: the lock skips the opening and the cut-scene, on to the first boss's battle.
+    {"stage8", 8, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
