@@ -11,11 +11,14 @@
 #include "bench/bench_program.h"
 #include "engine/app_frame.h"
 #include "engine/random.h"
+#include "game/background/background40.h"
+#include "game/background/background50.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
+#include "game/stage/stage.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 
@@ -67,6 +70,55 @@ void Stage2ToTheMoth() {
   gPlayState.phaseFrames = 0;
 }
 
+// Stages 5 and 6 steered into their busiest stretches, the same in the live play and in every
+// playback: the missile barrages with their trolls and humps and the bouq inserted at the front
+// of the table; the bombardment's markers and shells, then the paired lasers.
+void SteerPhase(u32 phase, u32 phaseFrame) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = phaseFrame;
+}
+
+void SteerStage5() {
+  StageScript5();
+  switch (gPlayState.frameIndex) {
+    // The director tells background 50 as it enters phases 7 and 8; so does the steering.
+    case 60:
+      SteerPhase(7, 190);
+      Background50SetPhase(7);
+      break;
+    case 600:
+      SteerPhase(8, 0);
+      Background50SetPhase(8);
+      break;
+    case 1350: SteerPhase(15, 495); break;
+    default: break;
+  }
+}
+
+void SteerStage6() {
+  StageScript6();
+  switch (gPlayState.frameIndex) {
+    case 30: SteerPhase(5, 290); break;
+    case 1400: SteerPhase(7, 90); break;
+    default: break;
+  }
+}
+
+void InstallStage5() { gPlayState.hooks.script = SteerStage5; }
+
+// Stage 4 with background 40's camera held under the surface: bubbles, the water tuning and the
+// surface layer seen from below.
+void HoldStage4UnderWater() {
+  if (gBackground40.cameraPosition.y > -100.0f) gBackground40.cameraPosition.y = -100.0f;
+}
+
+// Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
+void Stage5OnTheOrbit() {
+  gPlayState.hooks.script = SteerStage5;
+  if (gBackground50.mode != 500) Background50SetPhase(8);
+}
+void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -84,9 +136,17 @@ const PlayCase kPlayCases[] = {
     {"stage1", 1, 4242, 1800, TutorialWord, nullptr, nullptr},
     {"launcher", 1, 4242, 900, LauncherWord, FullHyperGauge, LauncherLoadout},
     {"stage2", 2, 4242, 1800, TutorialWord, Stage2ToTheMoth, nullptr},
+    // The flock, the great ray and talk 30 over background 30's dunes.
+    {"stage3", 3, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Talk 40's scene and the first waves in the rain.
+    {"stage4", 4, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
+    {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
+    {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
+    {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
 u32 g_frameCap = 0;

@@ -1,4 +1,4 @@
-// Until their own timelines are built, the scripts of stages 3 to 8 and of the battles open an
+// Until their own timelines are built, the scripts of stages 7 and 8 and of the battles open an
 // empty arena and run the play clock; the stage ends through the pause menu. Their events make
 // no enemies yet.
 #include "game/stage/stage.h"
@@ -21,10 +21,6 @@ void EmptyArena() {
 
 }  // namespace
 
-void StageScript3() { EmptyArena(); }
-void StageScript4() { EmptyArena(); }
-void StageScript5() { EmptyArena(); }
-void StageScript6() { EmptyArena(); }
 void StageScript7() { EmptyArena(); }
 void StageScript8() { EmptyArena(); }
 void StageScript10() { EmptyArena(); }
@@ -37,10 +33,6 @@ void StageScript16() { EmptyArena(); }
 void StageScript17() { EmptyArena(); }
 void StageScript18() { EmptyArena(); }
 
-i32 EnemyCreateStage3(i32) { return -1; }
-i32 EnemyCreateStage4(i32) { return -1; }
-i32 EnemyCreateStage5(i32) { return -1; }
-i32 EnemyCreateStage6(i32) { return -1; }
 i32 EnemyCreateStage7(i32) { return -1; }
 i32 EnemyCreateStage8(i32) { return -1; }
 

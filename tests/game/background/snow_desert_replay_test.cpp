@@ -89,6 +89,13 @@ void Steer3() {
     gScreenView.zoom = 1.0f;
     gBackground30.cameraHeight = 500.0f;
     EnterPhase(1);
+    // Free flight from the start, not kept inside the arena: the arrival would hold her high.
+    const i32 p = PlayerFindById(ManualPlayerId);
+    if (p >= 0) {
+      PlayerList[(size_t)p].action = 0;
+      PlayerList[(size_t)p].actionFrame = 0;
+      PlayerList[(size_t)p].control = 0;
+    }
   }
   if (f == 100) {
     EnterPhase(3);
