@@ -1,7 +1,9 @@
-// Stage 5's behaviours played headless through the whole program. The stage's waves are put in
-// by a small script of this test, installed through the same seam live and in playback: a pair
-// of gunships with their pods and carriers, a fan of stalkers, a flyer, a gorgon, the bouq's
-// fly-by and then its fight. A recorded play and its playback give the same digest every frame.
+// Stage 5's behaviours played headless through the whole program, live and then in playback from
+// the recorded replay, which must give the same digest every frame. Once with a small script of
+// this test that puts in each enemy (gunships with their pods and carriers, stalkers, a flyer, a
+// gorgon, the bouq's fly-by and its fight), and once with the stage's own script through its
+// opening talk and first wave, steered on into the bouq's fly-by and its fight. Each steer is
+// installed through the same seam live and in playback.
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "game/shot/beam.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
+#include "game/shell/talk.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
@@ -130,8 +133,15 @@ void Bouq(i32 routine, i32 turret) {
   R(1).subStep = 100;
 }
 
+// The heroine is kept alive, so the play runs its whole length whatever the enemies hit.
+void KeepHerAlive() {
+  const i32 she = PlayerFindById(ManualPlayerId);
+  if (she >= 0 && PlayerList[(size_t)she].action != 12) PlayerList[(size_t)she].hp = PlayerList[(size_t)she].maxHp;
+}
+
 // The waves, by the play's frame.
 void Waves() {
+  KeepHerAlive();
   gPlayState.arenaHalfWidth = 320.0f;
   gPlayState.arenaHalfHeight = 240.0f;
   gPlayState.arenaRadius = 0.0f;
@@ -271,6 +281,82 @@ TEST_F(Stage5Play, WavesAndTheBouqGiveTheSameFramesLiveAndInPlayback) {
   ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
   std::remove(PlatformTranslatePath(path).c_str());
   Played back = Play(1, 9);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+}
+
+// The stage's own script, steered by its phase: wave 1 skips on to the fan of stalkers, then the
+// bouq's fly-by (phase 4) and, once that is over, its fight (phase 15), whose arms and core fall
+// as above.
+void Steer5() {
+  StageScript5();
+  KeepHerAlive();
+  PlayState& ps = gPlayState;
+  if (ps.phase == 1 && ps.phaseFrames == 700) ps.phaseFrames = 2090;
+  if (ps.phase == 1 && ps.phaseFrames == 2500) {
+    ps.phase = 4;
+    ps.phaseFrames = 490;
+  }
+  if ((ps.phase == 4 && ps.phaseFrames == 1250) || ps.phase == 5) {
+    ps.phase = 15;
+    ps.phaseFrames = 495;
+  }
+  if (ps.phase != 15 || !ps.hooks.onDefeated) return;
+  if (ps.phaseFrames >= 1200)
+    for (size_t i = 0; i < EnemyTable.size(); ++i)
+      if (R((i32)i).kind == 502 && R((i32)i).routine != 99) ps.hooks.onDefeated((i32)i);
+  const i32 core = EnemyFindByKind(500);
+  if (core >= 0 && R(core).routine == 500 && R(core).subStep == 500 && R(core).stepTimer == 100)
+    ps.hooks.onDefeated(core);
+}
+
+struct Steered {
+  std::vector<u64> digests;
+  std::set<i32> routines;
+  std::set<u32> phases;
+  bool talked = false;
+};
+
+class Stage5ScriptPlay : public GameHarness {
+ protected:
+  Steered Play(u32 replayKind, u32 seed) {
+    Steered out;
+    bool done = false;
+    gBlur.active = 0;
+    gBlur.level = 0.0f;
+    gBlur.frames = 0;
+    Run([&](int n) {
+          if (n == 0) {
+            SeedRandom(seed);
+            StartStageNext(5, 0, 2, replayKind);
+          }
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit && !done) {
+            gPlayState.hooks.script = Steer5;
+            out.talked = out.talked || g_talk.active != 0;
+            out.phases.insert(gPlayState.phase);
+            for (const EnemyRecord& e : EnemyTable)
+              if (e.routine >= 100) out.routines.insert(e.routine);
+            out.digests.push_back(PlayDigest());
+            if (gPlayState.phase == 7 || out.digests.size() == 6000) {
+              done = true;
+              QuitApplication();
+            }
+          }
+          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
+        }, 6400);
+    return out;
+  }
+};
+
+TEST_F(Stage5ScriptPlay, TalkWaveOneFlyByAndFightPlayBackTheSame) {
+  Steered live = Play(0, 4242);
+  EXPECT_TRUE(live.talked);
+  EXPECT_TRUE(live.phases.count(1) && live.phases.count(4) && live.phases.count(15));
+  EXPECT_TRUE(live.phases.count(7)) << "the fight ended inside the play";
+  for (i32 r : {100, 105, 150, 200, 4101, 500, 502, 509, 510, 512, 520, 530})
+    EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
+  Steered back = Play(1, 3);
   ASSERT_EQ(back.digests.size(), live.digests.size());
   for (size_t i = 0; i < live.digests.size(); ++i)
     ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
