@@ -4,6 +4,7 @@
 // gorgon, the bouq's fly-by and its fight), and once with the stage's own script through its
 // opening talk and first wave, steered on into the bouq's fly-by and its fight. Each steer is
 // installed through the same seam live and in playback.
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
