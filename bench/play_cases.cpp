@@ -15,6 +15,7 @@
 #include "game/background/background50.h"
 #include "game/background/background70.h"
 #include "game/background/background80.h"
+#include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
@@ -118,10 +119,22 @@ void HoldStage4UnderWater() {
 u32 g_difficulty = 1;
 
 // Stage 4 at HARD from the uro serpent's arrival (phase 15): its rings, lasers and segments.
-void SerpentAtHard() { g_difficulty = 2; }
+void AtHard() { g_difficulty = 2; }
 void SteerStage4ToTheSerpent() {
   if (gPlayState.frameIndex == 30) SteerPhase(15, 0);
 }
+
+// Stage 5 at HARD from the bouq's fight (phase 15); its arms fall after 400 frames of it, so
+// the core's final stand with its carried missiles follows.
+void SteerStage5ToTheBouq() {
+  StageScript5();
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex == 30) SteerPhase(15, 495);
+  if (ps.phase != 15 || ps.phaseFrames < 900 || !ps.hooks.onDefeated) return;
+  for (size_t i = 0; i < EnemyTable.size(); ++i)
+    if (EnemyTable[i].kind == 502 && EnemyTable[i].routine != 99) ps.hooks.onDefeated((i32)i);
+}
+void InstallBouq() { gPlayState.hooks.script = SteerStage5ToTheBouq; }
 
 // Stage 7 with background 70 after the boss: the burning city 800 below, its fires, smoke and
 // flames, and the debris rising.
@@ -169,9 +182,10 @@ const PlayCase kPlayCases[] = {
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
-    {"serpent", 4, 4242, 1200, TutorialWord, SteerStage4ToTheSerpent, SerpentAtHard},
+    {"serpent", 4, 4242, 1200, TutorialWord, SteerStage4ToTheSerpent, AtHard},
     {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
+    {"bouq", 5, 4242, 1500, TutorialWord, InstallBouq, AtHard},
     {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
     {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
     {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
