@@ -17,6 +17,8 @@ void Background70Exit() {
   BackgroundLogLine(kLogName, "Exit orver");
 }
 
+i32 gBackground70Phase = 0;
+
 void Background70Update() {}
 
 void Background70Draw(BackgroundPass pass) { (void)pass; }

@@ -4,6 +4,9 @@
 #include "engine/matrix.h"
 #include "game/background/background.h"
 
+// The phase value the stage's scripts and its boss's break-up set (200, 800, 810, 100).
+extern i32 gBackground70Phase;
+
 void Background70Init();
 void Background70Exit();
 void Background70Update();
