@@ -860,4 +860,31 @@ TEST_F(Stage7AiTest, SegmentsFireOnTheirDifficultyFrames) {
   EXPECT_EQ(EnemyAiStage7(0), -1);
 }
 
+TEST_F(Stage7AiTest, CreateCallsThatMakeNothingWriteNothing) {
+  gPlayState.hooks.create = nullptr;
+  gPlayState.difficulty = 1;
+  const i32 root = Add(1, 1000, 1000);
+  E(root).subStep = 1000;
+  E(root).scaleX = 1.0f;
+  Add(3, 0, 1020);
+  // A head spawn frame: the heading is still drawn, so the sequence stays the same.
+  E(root).stepTimer = 50;
+  SeedRandom(3);
+  EnemyAiStage7(root);
+  EXPECT_EQ(EnemyTable.size(), 2u);
+  SeedRandom(3);
+  GetRandomFloat(-1.2f, 1.2f);
+  const u32 afterOne = CrtRandState();
+  SeedRandom(3);
+  EnemyAiStage7(root);
+  EXPECT_EQ(CrtRandState(), afterOne);
+  // A head that cannot lay its segment still weaves and flies.
+  const i32 head = Add(90, 2000, 2000);
+  E(head).subStep = 100;
+  E(head).speed = 5.0f;
+  EnemyAiStage7(head);
+  EXPECT_EQ(EnemyTable.size(), 3u);
+  EXPECT_FLOAT_EQ(E(head).position[0], 5.0f);
+}
+
 }  // namespace
