@@ -209,7 +209,7 @@ void EnemyAiDeathBurstFrame(i32 enemy, const DeathBurst& b) {
     if (t == b.rumbleFrames[k]) SoundEffectPlay(35);
 }
 
-i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy)) {
+i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy), bool withGlow) {
   const Vector3 p = BurstPoint(enemy);
   const i32 self = EnemyTable[(size_t)enemy].uniqueId;
   for (i32 k = -6; k <= 5; ++k) {
@@ -219,7 +219,7 @@ i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy)) {
     f32 rate = GetRandomFloat(3.5f, 4.5f);
     if (fx >= 0) EffectList[(size_t)fx].rate = rate;
   }
-  EffectWithRate(921, p, 0.0f, 0.01f);
+  if (withGlow) EffectWithRate(921, p, 0.0f, 0.01f);
   EffectCreate(45, &p, 0.0f, -1, 0);
   for (i32 i = 0; i < 16; ++i) {
     const f32 base = kTwoPi * (f32)i / 16.0f;

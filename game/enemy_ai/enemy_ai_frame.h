@@ -85,6 +85,6 @@ struct DeathBurst {
 i32 EnemyAiDeathBurst(i32 enemy, const DeathBurst& burst);
 // Its pieces: the start and the streams of one frame, without the final burst ...
 void EnemyAiDeathBurstFrame(i32 enemy, const DeathBurst& burst);
-// ... and the final burst: twelve flames, the blast (921, 45), sixteen pairs 902/903, sound 33,
-// the heroine hittable again, the caller's last steps and the self-erase.
-i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy));
+// ... and the final burst: twelve flames, the blast (921 unless withGlow is false, 45), sixteen
+// pairs 902/903, sound 33, the heroine hittable again, the caller's last steps and the self-erase.
+i32 EnemyAiDeathFinalBurst(i32 enemy, void (*beforeErase)(i32 enemy), bool withGlow = true);
