@@ -1,0 +1,146 @@
+// The stage-8 dispatch and the hime boss, pattern by pattern.
+#include <cmath>
+
+#include "game/boss/boss_hime.h"
+#include "game/boss/boss_stage8.h"
+#include "game/shot/laser.h"
+#include "tests/game/boss/boss_fixture.h"
+
+// Kind 1000 is the hime boss (its entry comes down a pixel a frame); any other kind goes to the
+// mrn boss. The index comes back either way.
+TEST_F(BossTest, Stage8Dispatch) {
+  for (i32 kind : {1000, 2000, 0}) {
+    SCOPED_TRACE(kind);
+    MakeBoss(EnemyCreateStage6, BossAiStage8, 900, 0.0f, 50.0f);
+    Boss().kind = kind;
+    Frame();
+    EXPECT_EQ(Boss().position[1], kind == 1000 ? 49.0f : 50.0f);
+    EXPECT_EQ(BossAiStage8(BossIndex()), BossIndex());
+    Clear();
+    SetUp();
+  }
+}
+
+// The choice's adjustments: the draw of 100 early in the first section, and the forms of 250
+// and 270 by difficulty.
+TEST_F(BossTest, HimeChoiceAdjustments) {
+  struct Case {
+    u32 difficulty;
+    i32 from;
+    std::deque<i32> ints;
+    i32 routine;
+    size_t draws;
+  };
+  const Case cases[] = {
+      {0, 3, {51}, 110, 1}, {0, 3, {50}, 100, 1}, {2, 3, {90}, 110, 1}, {0, 12, {}, 100, 0},
+      {0, 0, {}, 250, 0},   {1, 0, {}, 251, 0},   {2, 0, {}, 252, 0},   {0, 31, {}, 270, 0},
+      {1, 31, {}, 271, 0},  {2, 31, {}, 272, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.from);
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage6, BossAiStage8, -1);
+    Boss().hp = Boss().maxHp = 9000;
+    if (c.from >= 20) Boss().hp = 5000;
+    Boss().step = c.from;
+    calls_.scriptedInts = c.ints;
+    Frame();
+    EXPECT_EQ(Boss().routine, c.routine);
+    EXPECT_EQ(calls_.draws.size(), c.draws);
+    Clear();
+    SetUp();
+  }
+}
+
+// The hop lasts n + 1 steps: a step on frame 1 and on every frame from 301 - n to 300.
+TEST_F(BossTest, HimeHopTakesOneStepMore) {
+  MakeBoss(EnemyCreateStage6, BossAiStage8, 10, 0.0f, 0.0f);
+  calls_.scriptedFloats = {0.0f, 0.0f};
+  calls_.scriptedInts = {50};
+  Boss().stepTimer = 1;
+  EXPECT_EQ(RunPattern(400), 101);
+  // Target (-160, 100) at a hundredth of the way each step.
+  EXPECT_NEAR(Boss().position[0], -160.0f * 1.01f, 0.01f);
+  EXPECT_NEAR(Boss().position[1], 100.0f * 1.01f, 0.01f);
+  EXPECT_EQ(Boss().step, 1);
+}
+
+// The scatter's ring: 18 sets over 16 ways, 18 over 18 and 20 over 20, three beams a set
+// delayed 0, 3 and 6 frames, from straight up.
+TEST_F(BossTest, HimeScatterRings) {
+  struct Case {
+    u32 difficulty;
+    i32 routine;
+    size_t beams;
+    i32 ways;
+    i32 hop;
+  };
+  for (const Case& c : {Case{0, 250, 54, 16, 30}, Case{1, 251, 54, 18, 24}, Case{2, 252, 60, 20, 20}}) {
+    SCOPED_TRACE(c.routine);
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage6, BossAiStage8, c.routine);
+    RunAt(c.routine, 1);
+    ASSERT_EQ(BeamList.size(), c.beams);
+    EXPECT_EQ(Count("beam 8100"), c.beams);
+    EXPECT_EQ(BeamList[0].age, 0);
+    EXPECT_EQ(BeamList[1].age, -3);
+    EXPECT_EQ(BeamList[2].age, -6);
+    EXPECT_FLOAT_EQ(BeamList[0].heading, kPi / 2.0f);
+    EXPECT_FLOAT_EQ(BeamList[3].heading, 2.0f * kPi / (f32)c.ways + kPi / 2.0f);
+    EXPECT_EQ(MissileList.size(), 2u);
+    EXPECT_EQ(MissileList[0].type, 8120);
+    EXPECT_EQ(MissileList[1].type, 8125);
+    RunAt(c.routine, 1 + c.hop);
+    EXPECT_EQ(BeamList.size(), 2 * c.beams);
+    Boss().step = 1;  // the next position plays 200
+    Boss().stepTimer = 3 * c.hop;
+    Frame();
+    EXPECT_NE(Boss().routine, c.routine);
+    Clear();
+    SetUp();
+  }
+}
+
+// The summons raise the barrier ring on their first frame; 600 fans 2n lasers from its source.
+TEST_F(BossTest, HimeSummons) {
+  struct Case {
+    u32 difficulty;
+    i32 routine;
+    i32 barrier;
+    i32 end;
+  };
+  for (const Case& c : {Case{0, 400, 900, 1000}, Case{1, 500, 700, 800}, Case{2, 600, 800, 800}}) {
+    SCOPED_TRACE(c.routine);
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage6, BossAiStage8, c.routine);
+    RunAt(c.routine, 1);
+    EXPECT_EQ(Boss().barrierCounter, c.barrier);
+    EXPECT_EQ(Count("sound 6"), 1u);
+    RunAt(c.routine, c.end - 1);
+    EXPECT_EQ(Boss().routine, c.routine);
+    RunAt(c.routine, c.end);
+    EXPECT_NE(Boss().routine, c.routine);
+    Clear();
+    SetUp();
+  }
+  gPlayState.difficulty = 1;
+  MakeBoss(EnemyCreateStage6, BossAiStage8, 600);
+  RunAt(600, 1);
+  calls_.scriptedFloats = {250.0f, 150.0f};
+  RunAt(600, 150);
+  ASSERT_EQ(LaserList.size(), 16u);
+}
+
+// The battle's defeat runs to 999 at frame 300; the story's 980 has no body and stays.
+TEST_F(BossTest, HimeDefeats) {
+  MakeBoss(EnemyCreateStage6, BossAiStage8, 990);
+  Boss().stepTimer = 1;
+  EXPECT_EQ(RunPattern(400), 300);
+  EXPECT_EQ(Boss().routine, 999);
+  EXPECT_EQ(Count("particle 1001"), 10u);
+  EXPECT_EQ(Count("particle 1007"), 10u);
+  Boss().routine = 980;
+  Boss().stepTimer = 1;
+  EXPECT_EQ(RunPattern(50), 51);
+  EXPECT_EQ(Boss().position[0], 0.0f);
+}
