@@ -44,6 +44,10 @@ void HimeTurnToPlayer(i32 i, i32 p) {
   Boss(i).heading = Heroine(p).position.x > Boss(i).position[0] ? 0.0f : kPi;
   Boss(i).angle = Boss(i).heading;
 }
+void HimeAimAtPlayer(i32 i, i32 p) {
+  Boss(i).heading = std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
+  Boss(i).angle = Boss(i).heading;
+}
 void HimeStep(i32 i) {
   EnemyRecord& e = Boss(i);
   e.position[0] += std::cos(e.heading) * e.speed;
@@ -155,6 +159,168 @@ void Defeat(i32 i) {
   }
   // At or past: the frames run on while the heroine is missing.
   if (t >= 300) Boss(i).routine = 999;
+}
+
+// ---- Standing volleys -------------------------------------------------------------------------
+
+bool Multiple(i32 t, i32 from, i32 to, i32 period) { return t >= from && t <= to && t % period == 0; }
+Vector3 Around(i32 i, f32 a, f32 r) {
+  return {Boss(i).position[0] + std::cos(a) * r, Boss(i).position[1] + std::sin(a) * r, Boss(i).position[2]};
+}
+// A row of emitters on the frames from, from + step, ...: the k-th at the offset
+// ((k + shift) div 2) * turn + base from the facing, negated for odd k.
+struct EmitterRow {
+  i32 from, step, count;
+  f32 base, turn;
+  i32 shift;
+};
+void EmitterOfRow(i32 i, TypeId kind, const EmitterRow& row, f32 r, i32 t) {
+  if (t < row.from || (t - row.from) % row.step != 0 || (t - row.from) / row.step >= row.count) return;
+  const i32 k = (t - row.from) / row.step;
+  f32 offset = (f32)((k + row.shift) / 2) * row.turn + row.base;
+  if (k % 2 != 0) offset = -offset;
+  const f32 a = Boss(i).angle + offset;
+  const Vector3 at = Around(i, a, r);
+  f32 facing = 0.0f;
+  if (kind == 8001) facing = GetRandomFloat(-kPi, kPi);
+  EffectCreate(kind, &at, facing, (i32)Owner(i), 0);
+}
+void Pattern100(i32 i, i32 p, i32 column) {
+  struct Setting {
+    f32 r;
+    EmitterRow a, b;
+  };
+  static const Setting kSetting[3] = {
+      {60.0f, {10, 20, 4, kPi / 4.0f, kPi / 2.0f, 0}, {10, 20, 4, kPi / 4.0f, kPi / 2.0f, 0}},
+      {80.0f, {10, 15, 6, kPi / 6.0f, kPi / 3.0f, 0}, {10, 20, 4, kPi / 4.0f, kPi / 2.0f, 0}},
+      {100.0f, {10, 10, 10, kPi / 10.0f, kPi / 5.0f, 0}, {10, 20, 5, 0.0f, 2.0f * kPi / 5.0f, 1}},
+  };
+  const Setting& s = kSetting[column];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  EmitterOfRow(i, 8001, s.a, s.r, t);
+  EmitterOfRow(i, 8005, s.b, s.r, t);
+  if (Boss(i).stepTimer >= 150) Boss(i).routine = -1;
+}
+void Pattern110(i32 i, i32 p, i32 column) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeTurnToPlayer(i, p);
+  if (t == 20) {
+    static const i32 kFrom[3] = {-2, -3, -4};
+    static const i32 kTo[3] = {2, 2, 3};
+    static const f32 kRadius[3] = {80.0f, 90.0f, 100.0f};
+    for (i32 k = kFrom[column]; k <= kTo[column]; ++k) {
+      const f32 offset = column == 0 ? Turn(k, 5) : (f32)k * kPi / (column == 1 ? 3.0f : 4.0f);
+      const f32 a = Boss(i).angle + offset;
+      const Vector3 at = Around(i, a, kRadius[column]);
+      EffectCreate(8000, &at, a, (i32)Owner(i), 0);
+      if (column == 0 || k % 2 == 0) EffectCreate(8005, &at, a, (i32)Owner(i), 0);
+    }
+  }
+  if (Boss(i).stepTimer >= 70) Boss(i).routine = -1;
+}
+void Pattern150(i32 i, i32 p, i32 column) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeTurnToPlayer(i, p);
+  if (t == 10) {
+    static const f32 kCross[3][6] = {
+        {kPi / 4.0f, -kPi / 4.0f, 3.0f * kPi / 4.0f, -3.0f * kPi / 4.0f, 0.0f, 0.0f},
+        {0.0f, 2.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 4.0f * kPi / 5.0f, -4.0f * kPi / 5.0f, 0.0f},
+        {0.0f, kPi, kPi / 3.0f, -kPi / 3.0f, 2.0f * kPi / 3.0f, -2.0f * kPi / 3.0f},
+    };
+    const Vector3 at = Pos(i);
+    for (i32 n = 0; n < 4 + column; ++n) BeamCreate(8300, &at, kCross[column][n], Owner(i), 0, 2);
+    SoundEffectPlay(6);
+  }
+  if (Boss(i).stepTimer >= 50) Boss(i).routine = -1;
+}
+void Pattern200(i32 i, i32 p, i32 column) {
+  static const i32 kPeriod[3] = {5, 4, 3};
+  static const i32 kTo[3] = {50, 60, 60};
+  static const f32 kWidth[3] = {150.0f, 175.0f, 200.0f};
+  static const i32 kEvery[3] = {10, 8, 6};
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  if (Multiple(t, 10, kTo[column], kPeriod[column])) {
+    const f32 u = GetRandomFloat(50.0f, 100.0f);
+    const f32 v = GetRandomFloat(-kWidth[column], kWidth[column]);
+    const f32 h = Boss(i).heading;
+    const Vector3 m = {Boss(i).position[0] + (-u * std::cos(h) - v * std::sin(h)),
+                       Boss(i).position[1] + (-u * std::sin(h) + v * std::cos(h)), Boss(i).position[2]};
+    MissileCreate(m, t % kEvery[column] == 0 ? 8120 : 8125, h, Owner(i), 2);
+    HimeMuzzleEffect(i, m, h);
+    SoundEffectPlayTimed(29, 4);
+  }
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
+}
+void Pattern280(i32 i, i32 p, i32 column) {
+  static const i32 kFrom[3] = {10, 12, 12};
+  static const i32 kTo[3] = {40, 40, 39};
+  static const i32 kPeriod[3] = {5, 4, 3};
+  static const i32 kEvery[3] = {10, 8, 6};
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  if (Multiple(t, kFrom[column], kTo[column], kPeriod[column])) {
+    const f32 s = 1.25f * std::cos((f32)(t - 10) / 40.0f * kPi);
+    const TypeId kind = t % kEvery[column] == 0 ? 8160 : 8165;
+    const Vector3 at = Pos(i);
+    MissileCreate(at, kind, Boss(i).angle + s + 0.5f, Owner(i), 2);
+    SoundEffectPlay(29);
+    MissileCreate(at, kind, Boss(i).angle - s - 0.5f, Owner(i), 2);
+    SoundEffectPlay(29);
+  }
+  if (Boss(i).stepTimer >= 50) Boss(i).routine = -1;
+}
+// A fan over the whole turn from -pi to pi: the backward direction gets two pairs.
+void FullFan(i32 i, i32 k, TypeId a, TypeId b) {
+  const Vector3 at = Pos(i);
+  for (i32 n = -k; n <= k; ++n) {
+    const f32 d = (f32)n * kPi / (f32)k;
+    MissileCreate(at, a, d, Owner(i), 2);
+    MissileCreate(at, b, d, Owner(i), 2);
+  }
+  SoundEffectPlay(29);
+}
+void Pattern300(i32 i, i32 p, i32 column) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeFacePlayer(i, p);
+  if (t == 10 || (column == 2 && t == 50)) FullFan(i, column == 0 ? 4 : 5, 8130, 8135);
+  if (t == 80) {
+    const i32 n = column == 0 ? 18 : 20;
+    HimeBeamRing(i, n, n, 4);
+    SoundEffectPlay(30);
+  }
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
+}
+// Patterns 350 and 360 (turned by `turn`): four arms from jittered points.
+void PatternCross(i32 i, i32 p, i32 column, f32 turn) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    HimeAimAtPlayer(i, p);
+    HimeFacePlayer(i, p);
+  }
+  if (column == 2 && t == 5) {
+    const f32 h = Boss(i).heading;
+    const Vector3 at = Pos(i);
+    for (f32 d : {h, h - kPi, h + kPi / 2.0f, h - kPi / 2.0f}) LaserCreate(8000, &at, d - turn, Owner(i), 2);
+  }
+  const bool volley = column == 2 ? Multiple(t, 12, 30, 3) : Multiple(t, 12, 32, 4);
+  if (volley) {
+    const TypeId kind = t % (column == 2 ? 6 : 8) == 0 ? 8150 : 8155;
+    const f32 h = Boss(i).heading;
+    for (f32 arm : {h, h + kPi / 2.0f, h - kPi / 2.0f, h - kPi}) {
+      if (column == 1) arm += GetRandomFloat(-0.5f, 0.5f);
+      if (column == 2) arm += GetRandomFloat(-0.75f, 0.75f);
+      arm += turn;
+      const f32 dx = GetRandomFloat(-50.0f, 50.0f);
+      const f32 dy = GetRandomFloat(-50.0f, 50.0f);
+      const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
+      MissileCreate(at, kind, arm, Owner(i), 2);
+      HimeMuzzleEffect(i, at, arm);
+    }
+    SoundEffectPlayTimed(29, 4);
+  }
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
 }
 
 // ---- Hopping volleys --------------------------------------------------------------------------
@@ -370,7 +536,15 @@ void BossAiHime(i32 i) {
     case 10: Pattern10(i, p); break;
     case 80: PatternGlide(i, p, -280.0f, 0.0f); break;
     case 90: PatternGlide(i, p, 0.0f, 150.0f); break;
+    case 100: Pattern100(i, p, Column()); break;
+    case 110: Pattern110(i, p, Column()); break;
+    case 150: Pattern150(i, p, Column()); break;
     case 151: Pattern151(i, p); break;
+    case 200: Pattern200(i, p, Column()); break;
+    case 280: Pattern280(i, p, Column()); break;
+    case 300: Pattern300(i, p, Column()); break;
+    case 350: PatternCross(i, p, Column(), 0.0f); break;
+    case 360: PatternCross(i, p, Column(), kPi / 4.0f); break;
     case 250: Pattern250(i, p, kScatter[0]); break;
     case 251: Pattern250(i, p, kScatter[1]); break;
     case 252: Pattern250(i, p, kScatter[2]); break;

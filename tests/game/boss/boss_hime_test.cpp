@@ -144,3 +144,69 @@ TEST_F(BossTest, HimeDefeats) {
   EXPECT_EQ(RunPattern(50), 51);
   EXPECT_EQ(Boss().position[0], 0.0f);
 }
+
+// The standing volleys: what each makes on a frame, by difficulty.
+TEST_F(BossTest, HimeVolleys) {
+  struct Case {
+    u32 difficulty;
+    i32 routine, frame;
+    size_t missiles, beams, lasers;
+    std::vector<std::string> effects;  // the emitter calls, in order
+  };
+  const Case cases[] = {
+      {0, 300, 10, 18, 0, 0, {}},
+      {1, 300, 10, 22, 0, 0, {}},
+      {2, 300, 50, 22, 0, 0, {}},
+      {1, 300, 50, 0, 0, 0, {}},
+      {0, 300, 80, 0, 72, 0, {}},
+      {0, 150, 10, 0, 4, 0, {}},
+      {2, 150, 10, 0, 6, 0, {}},
+      {0, 350, 5, 0, 0, 0, {}},
+      {2, 350, 5, 0, 0, 4, {}},
+      {2, 360, 12, 4, 0, 0, {}},
+      {1, 280, 12, 2, 0, 0, {}},
+      {0, 100, 10, 0, 0, 0, {"effect 8001", "effect 8005"}},
+      {2, 100, 20, 0, 0, 0, {"effect 8001"}},
+      {1, 110, 20, 0, 0, 0, {"effect 8000", "effect 8000", "effect 8005", "effect 8000", "effect 8000", "effect 8005",
+                             "effect 8000", "effect 8000", "effect 8005"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.routine << " " << c.frame);
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage6, BossAiStage8, c.routine);
+    RunAt(c.routine, 1);
+    MissileList.clear();
+    LaserList.clear();
+    calls_.calls.clear();
+    RunAt(c.routine, c.frame);
+    EXPECT_EQ(MissileList.size(), c.missiles);
+    EXPECT_EQ(Count("beam"), c.beams);
+    EXPECT_EQ(LaserList.size(), c.lasers);
+    std::vector<std::string> emitters;
+    for (const std::string& s : calls_.Starting("effect 80")) emitters.push_back(s);
+    EXPECT_EQ(emitters, c.effects);
+    Clear();
+    SetUp();
+  }
+}
+
+// The fan's backward direction comes twice; the sweep's s is a float division of t - 10.
+TEST_F(BossTest, HimeFanAndSweepDirections) {
+  gPlayState.difficulty = 0;
+  MakeBoss(EnemyCreateStage6, BossAiStage8, 300);
+  RunAt(300, 10);
+  ASSERT_EQ(MissileList.size(), 18u);
+  EXPECT_FLOAT_EQ(MissileList[0].heading, -kPi);
+  EXPECT_FLOAT_EQ(MissileList[17].heading, kPi);
+  Clear();
+  SetUp();
+  gPlayState.difficulty = 1;
+  MakeBoss(EnemyCreateStage6, BossAiStage8, 280, 0.0f, 0.0f);
+  RunAt(280, 1);  // aims at the heroine, straight along +x
+  RunAt(280, 12);
+  ASSERT_EQ(MissileList.size(), 2u);
+  const f32 s = 1.25f * std::cos(2.0f / 40.0f * kPi);
+  EXPECT_FLOAT_EQ(MissileList[0].heading, s + 0.5f);
+  EXPECT_FLOAT_EQ(MissileList[1].heading, -s - 0.5f);
+  EXPECT_EQ(MissileList[0].type, 8165);
+}
