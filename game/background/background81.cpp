@@ -6,6 +6,11 @@ namespace {
 constexpr const char* kLogName = "Background81";
 }  // namespace
 
+i32 Background81RingFades = 0;
+i32 Background81Phase = 0;
+void Background81StartRingFade() { Background81RingFades += 1; }
+void Background81SetPhase(i32 phase) { Background81Phase = phase; }
+
 // The snow comes with the module.
 void Background81ResetSnow() {}
 

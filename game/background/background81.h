@@ -6,6 +6,13 @@
 
 void Background81ResetSnow();
 
+// What the hime boss asks of the background until its ring fade and phases are built: the
+// number of ring fades started and the last phase set.
+extern i32 Background81RingFades;
+extern i32 Background81Phase;
+void Background81StartRingFade();
+void Background81SetPhase(i32 phase);
+
 void Background81Init();
 void Background81Exit();
 void Background81Update();

@@ -9,6 +9,5 @@ i32 BossAiSb2(i32 enemy) { return enemy; }
 i32 BossAiMiraSpecial(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
 i32 BossAiNathSpecial(i32 enemy) { return enemy; }
-i32 BossAiHimeSpecial(i32 enemy) { return enemy; }
 i32 BossAiMrnSpecial(i32 enemy) { return enemy; }
 i32 BossAiMrn(i32 enemy) { return enemy; }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/random.h"
+#include "game/background/background81.h"
 #include "game/boss/boss.h"
 #include "game/boss/boss_alte.h"
 #include "game/boss/boss_stage8.h"
@@ -409,7 +410,7 @@ constexpr AimedHopSetting kAimedHop[3] = {
     {18, {-200.0f, 150.0f, false, 150.0f}, 64},
     {16, {-200.0f, 150.0f, false, 150.0f}, 80},
 };
-void Pattern270(i32 i, i32 p, const AimedHopSetting& s) {
+void Pattern270(i32 i, i32 p, const AimedHopSetting& s, i32 kindShift = 0) {
   const i32 t = Boss(i).stepTimer;
   if (HopFrame(t, s.hop, s.end)) {
     const i32 c = (t - 1) / s.hop;
@@ -418,7 +419,7 @@ void Pattern270(i32 i, i32 p, const AimedHopSetting& s) {
     HimeHopTo(i, tx, ty, s.hop, 16.0f);
     Boss(i).angle = AngleToPlayer(p, Boss(i).position[0], Boss(i).position[1]);
     const Vector3 at = Pos(i);
-    MissileCreate(at, c % 2 == 0 ? 8160 : 8165, Boss(i).angle, Owner(i), 2);
+    MissileCreate(at, (c % 2 == 0 ? 8160 : 8165) + kindShift, Boss(i).angle, Owner(i), 2);
     HimeMuzzleEffect(i, at, Boss(i).angle);
     SoundEffectPlay(29);
   }
@@ -495,6 +496,273 @@ void Pattern600(i32 i, i32 column) {
   if (t >= 800) Boss(i).routine = -1;
 }
 
+// ---- The fourth difficulty ------------------------------------------------------------------
+
+// The shot-set bit of `status`: 800 toggles it, and while it is set the variant fires its
+// second set of kinds.
+constexpr u32 kShotSet = 0x10;
+bool ShotSet(i32 i) { return (Boss(i).status & kShotSet) != 0; }
+TypeId Pick(i32 i, TypeId clear, TypeId set) { return ShotSet(i) ? set : clear; }
+
+void Special800(i32 i) {
+  if (Boss(i).stepTimer == 1) {
+    Background81StartRingFade();
+    SoundEffectPlay(62);
+    Boss(i).status ^= kShotSet;
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    SoundEffectPlay(6);
+    SlowSet(300);
+    BlurSet(200, 100, 2, 0.0f);
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    BarrierRingStart(i, 300);
+  }
+  if (Boss(i).stepTimer >= 300) Boss(i).routine = -1;
+}
+// A shot from a point up to 100 to either side, aimed from the boss.
+void SpecialJitterShot(i32 i, TypeId kind, f32 a, bool slow) {
+  const f32 dx = GetRandomFloat(-100.0f, 100.0f);
+  const f32 dy = GetRandomFloat(-100.0f, 100.0f);
+  const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
+  const i32 m = MissileCreate(at, kind, a, Owner(i), 2);
+  if (slow && m >= 0) MissileList[(size_t)m].workValue1 = 0.75f;
+  HimeMuzzleEffect(i, at, a);
+}
+void Special10(i32 i, i32 p) {
+  Pattern10(i, p);
+  const i32 t = Boss(i).stepTimer;
+  if ((t == 260 || t == 270 || t == 280) && Boss(i).hp > 2 * (Boss(i).maxHp / 3)) {
+    const f32 a = AngleToPlayer(p, Boss(i).position[0], Boss(i).position[1]);
+    SpecialJitterShot(i, Pick(i, 8140, 8142), a, true);
+    SpecialJitterShot(i, Pick(i, 8145, 8147), a, true);
+    SoundEffectPlay(29);
+    SoundEffectPlay(30);
+  }
+}
+void Special100(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  EmitterOfRow(i, 8001, {10, 6, 8, kPi / 8.0f, kPi / 4.0f, 0}, 150.0f, t);
+  EmitterOfRow(i, 8005, {10, 10, 5, 0.0f, 2.0f * kPi / 5.0f, 1}, 150.0f, t);
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
+}
+void Special110(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  if (t == 20) {
+    for (i32 k = -5; k <= 4; ++k) {
+      const f32 a = Boss(i).angle + (f32)k * kPi / 5.0f;
+      const Vector3 at = Around(i, a, 80.0f);
+      EffectCreate(8000, &at, a, (i32)Owner(i), 0);
+    }
+  }
+  if (Boss(i).stepTimer >= 50) Boss(i).routine = -1;
+}
+void Special150(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    HimeTurnToPlayer(i, p);
+    SlowSet(100);
+    BlurSet(100, 100, 2, 0.0f);
+    SoundEffectPlay(6);
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+  }
+  if (t >= 1 && t <= 9) HimeSpray(i);
+  const Vector3 at = Pos(i);
+  if (t == 10)
+    for (f32 a : {kPi / 4.0f, -kPi / 4.0f, 3.0f * kPi / 4.0f, -3.0f * kPi / 4.0f}) BeamCreate(8300, &at, a, Owner(i), 0, 2);
+  if (t == 60)
+    for (f32 a : {kPi / 2.0f, -kPi / 2.0f, 0.0f, kPi}) BeamCreate(8300, &at, a, Owner(i), 0, 2);
+  if (Boss(i).stepTimer >= 120) Boss(i).routine = -1;
+}
+void Special200(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  if (Multiple(t, 12, 60, 3)) {
+    const f32 u = GetRandomFloat(50.0f, 150.0f);
+    const f32 v = GetRandomFloat(-250.0f, 250.0f);
+    const f32 h = Boss(i).heading;
+    const Vector3 m = {Boss(i).position[0] + (-u * std::cos(h) - v * std::sin(h)),
+                       Boss(i).position[1] + (-u * std::sin(h) + v * std::cos(h)), Boss(i).position[2]};
+    const TypeId kind = t % 6 == 0 ? Pick(i, 8120, 8122) : Pick(i, 8125, 8127);
+    MissileCreate(m, kind, h, Owner(i), 2);
+    HimeMuzzleEffect(i, m, h);
+    SoundEffectPlayTimed(29, 4);
+  }
+  if (Boss(i).stepTimer >= 120) Boss(i).routine = -1;
+}
+void SpecialHopTarget(i32 i, f32* tx, f32* ty) {
+  *tx = GetRandomFloat(100.0f, -200.0f);
+  if (Boss(i).position[1] > 0.0f)
+    *ty = GetRandomFloat(-200.0f, 100.0f);
+  else
+    *ty = GetRandomFloat(100.0f, 200.0f);
+}
+void Special250(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (HopFrame(t, 20, 60)) {
+    f32 tx, ty;
+    SpecialHopTarget(i, &tx, &ty);
+    HimeHopTo(i, tx, ty, 20, 16.0f);
+    for (i32 n = 0; n < 4; ++n) {
+      // Aimed from the boss, not from the shot's point: the eight fly parallel.
+      const f32 a1 = AngleToPlayer(p, Boss(i).position[0], Boss(i).position[1]);
+      const f32 dx1 = GetRandomFloat(-100.0f, 100.0f);
+      const f32 dy1 = GetRandomFloat(-100.0f, 100.0f);
+      const Vector3 p1 = {Boss(i).position[0] + dx1, Boss(i).position[1] + dy1, Boss(i).position[2]};
+      MissileCreate(p1, Pick(i, 8120, 8122), a1, Owner(i), 2);
+      HimeMuzzleEffect(i, p1, a1);
+      const f32 dx2 = GetRandomFloat(-100.0f, 100.0f);
+      const f32 dy2 = GetRandomFloat(-100.0f, 100.0f);
+      const Vector3 p2 = {Boss(i).position[0] + dx2, Boss(i).position[1] + dy2, Boss(i).position[2]};
+      MissileCreate(p2, Pick(i, 8125, 8127), a1, Owner(i), 2);
+      HimeMuzzleEffect(i, p2, a1);
+    }
+    SoundEffectPlay(29);
+    SoundEffectPlay(30);
+    HimeBeamRing(i, 18, 18, 3);
+  }
+  HimeStep(i);
+  if (Boss(i).stepTimer >= 60) Boss(i).routine = -1;
+}
+void Special260(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  if (HopFrame(t, 18, 54)) {
+    f32 tx, ty;
+    SpecialHopTarget(i, &tx, &ty);
+    HimeHopTo(i, tx, ty, 18, 0.0f);
+    const Vector3 at = Pos(i);
+    // Kept as it plays: 8120 with the bit clear but 8127 with it set.
+    for (i32 k = -6; k <= 5; ++k) {
+      const f32 a = (f32)k * kPi / 6.0f;
+      MissileCreate(at, Pick(i, 8120, 8127), a, Owner(i), 2);
+      HimeMuzzleEffect(i, at, a);
+    }
+    SoundEffectPlay(29);
+    SoundEffectPlay(30);
+    HimeBeamRing(i, 15, 15, 3);
+  }
+  HimeStep(i);
+  if (Boss(i).stepTimer >= 54) Boss(i).routine = -1;
+}
+void Special280(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeAimAtPlayer(i, p);
+  const bool first = Multiple(t, 12, 42, 3);
+  const bool second = Multiple(t, 63, 90, 3);
+  if (first || second) {
+    const f32 s = 1.5f * std::cos((f32)(t - 10) / 40.0f * kPi);
+    const TypeId kind = t % 6 == 0 ? Pick(i, 8160, 8162) : Pick(i, 8165, 8167);
+    const f32 h = Boss(i).angle;
+    const Vector3 at = Pos(i);
+    MissileCreate(at, kind, first ? h + s + 0.75f : h - s + 0.75f, Owner(i), 2);
+    SoundEffectPlay(29);
+    MissileCreate(at, kind, first ? h - s - 0.75f : h + s - 0.75f, Owner(i), 2);
+    SoundEffectPlay(29);
+  }
+  if (Boss(i).stepTimer >= 180) Boss(i).routine = -1;
+}
+void Special300(i32 i, i32 p) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) HimeFacePlayer(i, p);
+  if (t == 20 || t == 60) FullFan(i, 5, Pick(i, 8130, 8131), Pick(i, 8135, 8136));
+  if (t == 80) {
+    HimeBeamRing(i, 18, 18, 3);
+    SoundEffectPlay(30);
+  }
+  if (Boss(i).stepTimer >= 120) Boss(i).routine = -1;
+}
+void SpecialCross(i32 i, i32 p, f32 laserTurn, f32 armTurn) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    HimeAimAtPlayer(i, p);
+    HimeFacePlayer(i, p);
+  }
+  if (t == 5) {
+    const f32 h = Boss(i).heading;
+    const Vector3 at = Pos(i);
+    for (f32 d : {h, h - kPi, h + kPi / 3.0f, h - kPi / 3.0f, h + 2.0f * kPi / 3.0f, h - 2.0f * kPi / 3.0f})
+      LaserCreate(8000, &at, d - laserTurn, Owner(i), 2);
+  }
+  if (Multiple(t, 12, 30, 3)) {
+    const TypeId kind = t % 6 == 0 ? Pick(i, 8150, 8151) : Pick(i, 8155, 8156);
+    const f32 h = Boss(i).heading;
+    for (f32 arm : {h, h + kPi / 2.0f, h - kPi / 2.0f, h - kPi}) {
+      arm += GetRandomFloat(-0.75f, 0.75f);
+      arm += armTurn;
+      const f32 dx = GetRandomFloat(-50.0f, 50.0f);
+      const f32 dy = GetRandomFloat(-50.0f, 50.0f);
+      const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
+      MissileCreate(at, kind, arm, Owner(i), 2);
+      HimeMuzzleEffect(i, at, arm);
+    }
+    SoundEffectPlayTimed(29, 4);
+  }
+  if (Boss(i).stepTimer >= 50) Boss(i).routine = -1;
+}
+void Special400(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    SoundEffectPlay(6);
+    SlowSet(900);
+    BlurSet(100, 164, 2, 0.0f);
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    BarrierRingStart(i, 900);
+    Background81SetPhase(210);
+    Emitter(i, 8522, 180.0f, 200.0f, -kPi / 2.0f - 0.1f, 0.0f, false);
+    Emitter(i, 8522, -180.0f, 200.0f, -kPi / 2.0f + 0.1f, 0.0f, false);
+  }
+  if (t >= 1 && t <= 9) HimeSpray(i);
+  for (i32 k = 0; k < 14; ++k) {
+    if (t != k * (60 - k) + 50) continue;
+    const f32 x = GetRandomFloat(100.0f, 200.0f);
+    // The comets come from alternate sides, mirrored with the shot set.
+    const bool right = (k % 2 == 0) != ShotSet(i);
+    Emitter(i, Pick(i, 8400, 8401), right ? x : -x, 800.0f, right ? -kPi / 2.0f + 0.125f : -kPi / 2.0f - 0.125f, 0.0f,
+            false);
+    SoundEffectPlay(6);
+  }
+  if (Boss(i).stepTimer >= 1000) Boss(i).routine = -1;
+}
+void Special500(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    Emitter(i, 8520, 180.0f, 200.0f, -kPi / 2.0f - 0.1f, 0.0f, false);
+    Emitter(i, 8520, -180.0f, 200.0f, -kPi / 2.0f + 0.1f, 0.0f, false);
+    HimeSummonStart(i, 120, 100, 100, 700);
+  }
+  if (t >= 1 && t <= 9) HimeSpray(i);
+  if (t >= 800) Boss(i).routine = -1;
+}
+void Special600(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    HimeSummonStart(i, 700, 100, 100, 800);
+  }
+  if (t >= 1 && t <= 9) HimeSpray(i);
+  static const f32 kPoint[6][2] = {{-300.0f, 220.0f}, {-300.0f, -220.0f}, {0.0f, 220.0f},
+                                   {0.0f, -220.0f},   {-180.0f, 150.0f},  {-180.0f, -150.0f}};
+  if (t >= 50 && t <= 450 && (t - 50) % 80 == 0) {
+    const i32 v = (t - 50) / 80;
+    const Vector3 q = {kPoint[v][0], kPoint[v][1], 0.0f};
+    const f32 angle = Boss(i).angle;
+    EffectCreate(Pick(i, 8105, 8106), &q, angle, (i32)Owner(i), 0);
+    const TypeId a = v % 2 == 0 ? Pick(i, 8010, 8030) : Pick(i, 8015, 8035);
+    for (i32 k = -4; k <= 3; ++k) {
+      const f32 d = angle + Turn(k, 8);
+      LaserCreate(a, &q, d, Owner(i), 2);
+      LaserCreate(a + 1, &q, d - kPi / 8.0f, Owner(i), 2);
+    }
+    SoundEffectPlay(6);
+  }
+  if (t >= 800) Boss(i).routine = -1;
+}
+
 // ---- The table and choice -----------------------------------------------------------------
 
 constexpr PatternSequenceTable MakeHimeTable() {
@@ -522,7 +790,25 @@ void DifficultyForms(i32 boss) {
   if (e.routine == 270) e.routine = 270 + c;
 }
 
+constexpr PatternSequenceTable MakeHimeSpecialTable() {
+  PatternSequenceTable t{};
+  const i32 first[] = {10, 250, 200, 10, 100, 250, 90, 500, 10, 110, 280, 10, 250, 10, 100, 200, 800, -1};
+  const i32 second[] = {800, 260, 110, 270, 200, 150, 300, 100, 80, 600, 260, 10, 270, 10, -1};
+  const i32 third[] = {800, 90, 400, 270, 250, 360, 260, 10, 300, 350, 250, 10, 270, 360, 350, 10, 300, 280, 10, -1};
+  for (i32 n = 0; n < 18; ++n) t.entry[n] = first[n];
+  for (i32 n = 0; n < 15; ++n) t.entry[20 + n] = second[n];
+  for (i32 n = 0; n < 20; ++n) t.entry[40 + n] = third[n];
+  return t;
+}
+// Every entry into a lower third opens with the shot-set toggle.
+void SectionOpener(i32 boss, i32) { EnemyTable[(size_t)boss].routine = 800; }
+
 }  // namespace
+
+constexpr PatternSequenceTable kHimeSpecialTableData = MakeHimeSpecialTable();
+const PatternSequenceTable kHimeSpecialTable = kHimeSpecialTableData;
+const BossChoiceRule kHimeSpecialRule = {{0, 20, 40}, {-1, -1, -1}, false, 0, SectionOpener, {}};
+static_assert(BossTableEnds(kHimeSpecialTableData, {{0, 20, 40}, {-1, -1, -1}, false, 0, nullptr, {}}));
 
 constexpr PatternSequenceTable kHimeTableData = MakeHimeTable();
 const PatternSequenceTable kHimeTable = kHimeTableData;
@@ -560,4 +846,35 @@ void BossAiHime(i32 i) {
     default: break;
   }
   if (Boss(i).routine == -1) BossChoosePattern(i, kHimeTable, kHimeRule);
+}
+
+i32 BossAiHimeSpecial(i32 i) {
+  const i32 p = BossFindPlayer();
+  if (p < 0) return i;
+  static const AimedHopSetting kSpecialAimedHop = {15, {-200.0f, 150.0f, false, 150.0f}, 75};
+  switch (Boss(i).routine) {
+    case 10: Special10(i, p); break;
+    case 80: PatternGlide(i, p, -280.0f, 0.0f); break;
+    case 90: PatternGlide(i, p, 0.0f, 150.0f); break;
+    case 100: Special100(i, p); break;
+    case 110: Special110(i, p); break;
+    case 150: Special150(i, p); break;
+    case 200: Special200(i, p); break;
+    case 250: Special250(i, p); break;
+    case 260: Special260(i); break;
+    case 270: Pattern270(i, p, kSpecialAimedHop, ShotSet(i) ? 2 : 0); break;
+    case 280: Special280(i, p); break;
+    case 300: Special300(i, p); break;
+    case 350: SpecialCross(i, p, 0.0f, 0.0f); break;
+    case 360: SpecialCross(i, p, kPi / 6.0f, kPi / 4.0f); break;
+    case 400: Special400(i); break;
+    case 500: Special500(i); break;
+    case 600: Special600(i); break;
+    case 800: Special800(i); break;
+    case 900: Pattern900(i); break;
+    case 990: Defeat(i); break;
+    default: break;
+  }
+  if (Boss(i).routine == -1) BossChoosePattern(i, kHimeSpecialTable, kHimeSpecialRule);
+  return i;
 }

@@ -1,6 +1,7 @@
 // The stage-8 dispatch and the hime boss, pattern by pattern.
 #include <cmath>
 
+#include "game/background/background81.h"
 #include "game/boss/boss_hime.h"
 #include "game/boss/boss_stage8.h"
 #include "game/shot/laser.h"
@@ -209,4 +210,80 @@ TEST_F(BossTest, HimeFanAndSweepDirections) {
   EXPECT_FLOAT_EQ(MissileList[0].heading, s + 0.5f);
   EXPECT_FLOAT_EQ(MissileList[1].heading, -s - 0.5f);
   EXPECT_EQ(MissileList[0].type, 8165);
+}
+
+// The variant's opener toggles the shot set behind a 300-frame barrier, fades the ring in the
+// background, and each entry into a lower third opens with it.
+TEST_F(BossTest, HimeVariantOpenerAndSections) {
+  gPlayState.difficulty = 3;
+  MakeBoss(EnemyCreateStage6, BossAiHimeSpecial, 800);
+  Boss().hp = Boss().maxHp = 9000;
+  Boss().status = 0;
+  Boss().barrierCounter = 0;
+  Background81RingFades = 0;
+  Boss().stepTimer = 1;
+  Frame();
+  EXPECT_EQ(Boss().status & 0x10u, 0x10u);
+  EXPECT_EQ(Boss().barrierCounter, 300);
+  EXPECT_EQ(Background81RingFades, 1);
+  EXPECT_EQ(calls_.calls, (std::vector<std::string>{"sound 62", "sound 6", "slow 300", "blur 200 100 2 0", "effect 25"}));
+  EXPECT_EQ(RunPattern(400), 299);
+  EXPECT_EQ(Boss().step, 1);
+  EXPECT_EQ(Boss().routine, 250);
+  RunAt(800, 1);
+  EXPECT_EQ(Boss().status & 0x10u, 0u);
+
+  Boss().hp = 5000;
+  Boss().step = 3;
+  Boss().routine = -1;
+  Frame();
+  EXPECT_EQ(Boss().step, 20);
+  EXPECT_EQ(Boss().routine, 800);
+  Boss().hp = 1000;
+  Boss().routine = -1;
+  Frame();
+  EXPECT_EQ(Boss().step, 40);
+  EXPECT_EQ(Boss().routine, 800);
+}
+
+// The shot set chooses the kinds (the set kinds are stored as their neighbours, 8127 as 8125);
+// 260 is kept as it plays, 8120 clear and 8127 set; 400's first comet changes sides with the
+// set and the background takes phase 210.
+TEST_F(BossTest, HimeVariantShotSets) {
+  struct Case {
+    i32 routine, frame;
+    u32 status;
+    TypeId first;
+  };
+  const Case cases[] = {
+      {260, 1, 0, 8120},  {260, 1, 0x10, 8125}, {250, 1, 0, 8120},   {270, 1, 0, 8160},
+      {300, 20, 0, 8130}, {280, 12, 0, 8160},  {280, 15, 0x10, 8165}, {350, 12, 0x10, 8150},
+      {200, 15, 0, 8125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.routine << " " << c.status);
+    MakeBoss(EnemyCreateStage6, BossAiHimeSpecial, c.routine);
+    Boss().status = c.status;
+    if (c.frame > 1) RunAt(c.routine, 1);
+    MissileList.clear();
+    RunAt(c.routine, c.frame);
+    ASSERT_FALSE(MissileList.empty());
+    EXPECT_EQ(MissileList[0].type, c.first);
+    Clear();
+    SetUp();
+  }
+  for (u32 status : {0u, 0x10u}) {
+    MakeBoss(EnemyCreateStage6, BossAiHimeSpecial, 400);
+    Boss().status = status;
+    Background81Phase = 0;
+    RunAt(400, 1);
+    EXPECT_EQ(Background81Phase, 210);
+    EffectList.clear();
+    calls_.scriptedFloats = {150.0f};
+    RunAt(400, 50);
+    ASSERT_EQ(EffectList.size(), 1u);
+    EXPECT_EQ(EffectList[0].pos.x, status ? -150.0f : 150.0f);
+    Clear();
+    SetUp();
+  }
 }
