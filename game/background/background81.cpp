@@ -9,6 +9,8 @@ constexpr const char* kLogName = "Background81";
 Background81State gBackground81;
 u8 Background81SnowOn = 0;
 u8 Background81SnowOn2 = 0;
+i32 Background81RingFades = 0;
+void Background81StartRingFade() { Background81RingFades += 1; }
 
 // The snow comes with the module.
 void Background81ResetSnow() {}

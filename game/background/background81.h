@@ -14,6 +14,9 @@ extern Background81State gBackground81;
 extern u8 Background81SnowOn;
 extern u8 Background81SnowOn2;
 // Stores the scene phase (the counters come with the module).
+// The number of ring fades started (the fade itself comes with the module).
+extern i32 Background81RingFades;
+void Background81StartRingFade();
 void Background81SetPhase(i32 phase);
 
 void Background81Init();
