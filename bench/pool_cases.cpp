@@ -263,6 +263,84 @@ void CihRingFrame(benchmark::State& state) {
   });
 }
 
+// A boss pattern over its first 120 frames (its clocks stepped as the enemy update does), with
+// the shots it makes updated every frame: the sb's opener 800 of the fourth difficulty.
+struct BossPattern {
+  u32 stage, difficulty;
+  i32 (*ai)(i32);
+  i32 kind, routine;
+  i32 (*beams)(i32);
+  i32 (*missiles)(i32, i32, i32, i32, i32);
+};
+const BossPattern kBossPatterns[] = {
+    {6, 3, BossAiSbSpecial, 1000, 800, BeamUpdateStage6, MissileUpdateStage6},
+};
+
+void BossPatternFrames(benchmark::State& state) {
+  const BossPattern& p = kBossPatterns[state.range(0)];
+  constexpr i32 kFrames = 120;
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    gPlayState.stage = p.stage;
+    gPlayState.difficulty = p.difficulty;
+    gPlayState.hooks.beamHandler = p.beams;
+    gPlayState.hooks.missileHandler = p.missiles;
+    // The field the stage's script opens: stage 8's round arena, stage 6's wide one.
+    gPlayState.arenaHalfWidth = 640.0f;
+    gPlayState.arenaHalfHeight = 480.0f;
+    gPlayState.arenaRadius = p.stage == 8 ? 480.0f : 0.0f;
+    size_t most = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      SeedRandom(7);
+      BeamList.clear();
+      MissileList.clear();
+      LaserList.clear();
+      EffectList.clear();
+      EnemyTable.clear();
+      PlayerList.clear();
+      PlayerRecord she;
+      PlayerRecordReset(&she);
+      she.id = ManualPlayerId;
+      she.position = {200.0f, -100.0f, 0.0f};
+      PlayerList.push_back(she);
+      EnemyRecord boss;
+      EnemyRecordReset(&boss);
+      boss.uniqueId = BossUniqueId;
+      boss.kind = p.kind;
+      boss.hp = boss.maxHp = 9000;
+      boss.routine = p.routine;
+      boss.position[1] = 150.0f;
+      EnemyTable.push_back(boss);
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      for (i32 f = 0; f < kFrames && !EnemyTable.empty(); ++f) {
+        p.ai(0);
+        // The enemy update's own step: the boss's clocks run on.
+        EnemyTable[0].stepTimer += 1;
+        EnemyTable[0].age += 1;
+        BeamUpdate();
+        MissileUpdate();
+        LaserUpdate();
+        const size_t shots = BeamList.size() + MissileList.size() + LaserList.size();
+        if (shots > most) most = shots;
+        state.PauseTiming();
+        bench::ForgetRecordedCalls();
+        state.ResumeTiming();
+      }
+    }
+    state.counters["frames"] = kFrames;
+    state.counters["most_shots"] = (double)most;
+    BeamList.clear();
+    MissileList.clear();
+    LaserList.clear();
+    EffectList.clear();
+    EnemyTable.clear();
+    PlayerList.clear();
+    gPlayState.hooks.beamHandler = nullptr;
+    gPlayState.hooks.missileHandler = nullptr;
+  });
+}
+
 // One frame of boss draws on a stage's sprite sets from the placeholder packs: the boss in turn
 // in a walk, an attack and a special look (the nath figure and the boss record both called, as
 // the stage-5 pass calls them).
@@ -498,6 +576,7 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Pool/StageEightEmitters", StageEightEmitters)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/BeamUpdate", BeamPoolFrame)->Arg(3000)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pool/HitBeamsVsEnemies", BeamsAgainstEnemies)->Args({400, 40})->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/Pattern120/sb800", BossPatternFrames)->Arg(0)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/DrawFrame/stage", BossDrawFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
 }
