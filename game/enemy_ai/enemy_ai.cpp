@@ -4,6 +4,5 @@
 i32 EnemyAiStage3(i32 enemy) { return enemy; }
 i32 EnemyAiStage4(i32 enemy) { return enemy; }
 i32 EnemyAiStage5(i32 enemy) { return enemy; }
-i32 EnemyAiStage6(i32 enemy) { return enemy; }
 i32 EnemyAiStage7(i32 enemy) { return enemy; }
 i32 EnemyAiStage8(i32 enemy) { return enemy; }
