@@ -1069,6 +1069,7 @@ InputMask Stage6Word(int frame) {
 struct Stage6Play {
   std::vector<u64> digests;
   std::vector<i32> routines;
+  bool hullLoose = false, escortsLoose = false;  // cut loose by the sweep after the sinking
 };
 
 constexpr size_t kStage6Frames = 1400;
@@ -1129,6 +1130,11 @@ class Stage6PlayTest : public GameHarness {
             for (const EnemyRecord& e : EnemyTable)
               if (e.routine >= 100 && std::find(out.routines.begin(), out.routines.end(), e.routine) == out.routines.end())
                 out.routines.push_back(e.routine);
+            for (const EnemyRecord& e : EnemyTable) {
+              if (e.subStep != 99 || e.parentId != -1) continue;
+              if (e.routine == 710) out.hullLoose = true;
+              if (e.routine >= 720 && e.routine <= 735) out.escortsLoose = true;
+            }
             if (out.digests.size() == kStage6Frames) QuitApplication();
           }
           harness::HoldWord(replayKind == 0 ? Stage6Word(n) : (InputMask)0);
@@ -1143,6 +1149,8 @@ TEST_F(Stage6PlayTest, TheWaveTheRamAndTheBattleshipPlayBackTheSame) {
   ASSERT_EQ(live.digests.size(), kStage6Frames);
   for (i32 r : {100, 101, 150, 190, 210, 221, 250, 300, 702, 709, 710, 715, 720, 725, 750, 751})
     EXPECT_NE(std::find(live.routines.begin(), live.routines.end(), r), live.routines.end()) << r;
+  EXPECT_TRUE(live.hullLoose);
+  EXPECT_TRUE(live.escortsLoose);
   const Stage6Play back = Play(1, 11);
   ASSERT_EQ(back.digests.size(), kStage6Frames);
   for (size_t i = 0; i < kStage6Frames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
