@@ -113,9 +113,19 @@ i32 MissilePod(i32 i) {
   const i32 t = E(i).stepTimer;
   i32 cycle = 0, last = 0, stride = 2;
   switch (gPlayState.difficulty) {
-    case 0: cycle = 250, last = 120; break;
-    case 1: cycle = 200, last = 120; break;
-    case 2: cycle = 160, last = 140, stride = 1; break;
+    case 0:
+      cycle = 250;
+      last = 120;
+      break;
+    case 1:
+      cycle = 200;
+      last = 120;
+      break;
+    case 2:
+      cycle = 160;
+      last = 140;
+      stride = 1;
+      break;
     default: return i;
   }
   if (!EnemyAiCycleWindow(t, cycle, 100, last, 10)) return i;
@@ -529,7 +539,10 @@ i32 Turret(i32 i, i32 player) {
   bool fires = false;
   i32 cooldown = 4;
   switch (gPlayState.difficulty) {
-    case 0: fires = EnemyAiCycleWindow(t, 200, 0, 15, 3), cooldown = 6; break;
+    case 0:
+      fires = EnemyAiCycleWindow(t, 200, 0, 15, 3);
+      cooldown = 6;
+      break;
     case 1: fires = EnemyAiCycleWindow(t, 150, 0, 20, 4); break;
     case 2: fires = EnemyAiCycleWindow(t, 100, 0, 20, 4); break;
     default: break;
