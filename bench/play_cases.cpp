@@ -11,11 +11,16 @@
 #include "bench/bench_program.h"
 #include "engine/app_frame.h"
 #include "engine/random.h"
+#include "game/background/background40.h"
+#include "game/background/background50.h"
+#include "game/background/background70.h"
+#include "game/background/background80.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
+#include "game/stage/stage.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 
@@ -67,6 +72,75 @@ void Stage2ToTheMoth() {
   gPlayState.phaseFrames = 0;
 }
 
+// Stages 5 and 6 steered into their busiest stretches, the same in the live play and in every
+// playback: the missile barrages with their trolls and humps and the bouq inserted at the front
+// of the table; the bombardment's markers and shells, then the paired lasers.
+void SteerPhase(u32 phase, u32 phaseFrame) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = phaseFrame;
+}
+
+void SteerStage5() {
+  StageScript5();
+  switch (gPlayState.frameIndex) {
+    // The director tells background 50 as it enters phases 7 and 8; so does the steering.
+    case 60:
+      SteerPhase(7, 190);
+      Background50SetPhase(7);
+      break;
+    case 600:
+      SteerPhase(8, 0);
+      Background50SetPhase(8);
+      break;
+    case 1350: SteerPhase(15, 495); break;
+    default: break;
+  }
+}
+
+void SteerStage6() {
+  StageScript6();
+  switch (gPlayState.frameIndex) {
+    case 30: SteerPhase(5, 290); break;
+    case 1400: SteerPhase(7, 90); break;
+    default: break;
+  }
+}
+
+void InstallStage5() { gPlayState.hooks.script = SteerStage5; }
+
+// Stage 4 with background 40's camera held under the surface: bubbles, the water tuning and the
+// surface layer seen from below.
+void HoldStage4UnderWater() {
+  if (gBackground40.cameraPosition.y > -100.0f) gBackground40.cameraPosition.y = -100.0f;
+}
+
+// The difficulty the next stage starts at; a row's prepare step may raise it.
+u32 g_difficulty = 1;
+
+// Stage 4 at HARD from the uro serpent's arrival (phase 15): its rings, lasers and segments.
+void SerpentAtHard() { g_difficulty = 2; }
+void SteerStage4ToTheSerpent() {
+  if (gPlayState.frameIndex == 30) SteerPhase(15, 0);
+}
+
+// Stage 7 with background 70 after the boss: the burning city 800 below, its fires, smoke and
+// flames, and the debris rising.
+void Stage7BurningCity() {
+  if (gBackground70.phase != 800) gBackground70.phase = 800;
+}
+
+// Stage 8's snowy sky with its thousand flakes spread through the view from the first frame.
+void Stage8Snow() {
+  if (gPlayState.frameIndex == 1) Background80ResetSnow();
+}
+
+// Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
+void Stage5OnTheOrbit() {
+  gPlayState.hooks.script = SteerStage5;
+  if (gBackground50.mode != 500) Background50SetPhase(8);
+}
+void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -88,9 +162,20 @@ const PlayCase kPlayCases[] = {
     {"stage3", 3, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Talk 40's scene and the first waves in the rain.
     {"stage4", 4, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Stage 7's opening talk and the great boss's first form of 48 records.
+    {"stage7", 7, 4242, 1800, TutorialWord, nullptr, nullptr},
+    // Stage 8: the lock skips the opening and the cut-scene, on to the first boss's battle.
+    {"stage8", 8, 4242, 1800, TutorialWord, nullptr, nullptr},
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
+    {"serpent", 4, 4242, 1200, TutorialWord, SteerStage4ToTheSerpent, SerpentAtHard},
+    {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
+    {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
+    {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
+    {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
+    {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
 u32 g_frameCap = 0;
@@ -118,8 +203,9 @@ const RecordedReplay& Recorded(const PlayCase& row) {
   bench::RunProgram(PlatformBackend::Headless, [&](int n) {
         if (n == 0) {
           SeedRandom(row.seed);
+          g_difficulty = 1;
           if (row.prepare) row.prepare();
-          bench::StartStageNext(row.stage, 0);
+          bench::StartStageNext(row.stage, 0, g_difficulty);
         }
         u32 next = 0;
         if (bench::InGame()) {
@@ -174,8 +260,9 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
   bench::RunProgram(backend, [&](int n) {
         double now = bench::Now();
         if (n == 0) {
+          g_difficulty = 1;
           if (row.prepare) row.prepare();
-          bench::StartStageNext(row.stage, 1);
+          bench::StartStageNext(row.stage, 1, g_difficulty);
         }
         if (bench::InGame()) {
           if (row.install) row.install();

@@ -16,6 +16,9 @@ Matrix g_currentViewProjection;
 Vector3 g_currentEye;
 Vector3 g_frustumCorners[8];
 Plane g_frustumPlanes[6];
+// 0 while the last applied camera had no invertible view-projection (a near plane of 0, say):
+// then there is no frustum to cull against, and nothing is culled.
+u8 g_frustumValid = 0;
 
 CameraDeviceTransformHook g_transformHook = nullptr;
 CameraViewportSizeHook g_viewportHook = nullptr;
@@ -93,6 +96,7 @@ void ReapplyCamera() {
 }
 
 u32 IsBoxVisible(const Vector3* corners, const Plane* planes) {
+  if (!g_frustumValid) return 1;
   u32 result = TestBoxAgainstFrustum(corners, planes, g_frustumCorners, g_frustumPlanes);
   return result == 0 || result == 2 ? 1 : 0;
 }
@@ -234,8 +238,10 @@ void Camera::Apply() {
   g_currentEye = position;
 
   Matrix inverse;
-  // A singular view-projection has no frustum to speak of; the last one stays.
-  if (!MatrixInverse(&inverse, nullptr, &g_currentViewProjection)) return;
+  // A singular view-projection has no frustum to speak of. Keeping the last one would cull this
+  // camera's meshes against another view, so culling is off until a camera has one again.
+  g_frustumValid = MatrixInverse(&inverse, nullptr, &g_currentViewProjection) ? 1 : 0;
+  if (!g_frustumValid) return;
   for (int k = 0; k < 8; ++k) {
     Vector3 clip = {(k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 1.0f : 0.0f};
     Vec3TransformCoord(&g_frustumCorners[k], &clip, &inverse);

@@ -6,6 +6,16 @@
 
 void Background81ResetSnow();
 
+struct Background81State {
+  i32 phase;  // the scene the stage-8 timeline and the battles set
+};
+extern Background81State gBackground81;
+// Whether the flakes of the first and the second snow set that start again at the top are drawn.
+extern u8 Background81SnowOn;
+extern u8 Background81SnowOn2;
+// Stores the scene phase (the counters come with the module).
+void Background81SetPhase(i32 phase);
+
 void Background81Init();
 void Background81Exit();
 void Background81Update();

@@ -1,6 +1,7 @@
 // The stage directors: one timeline script per stage and battle, and one creation function per
 // stage family that makes the enemies of a numbered event.
 #pragma once
+#include "engine/matrix.h"
 #include "engine/types.h"
 
 void StageScript0();
@@ -35,3 +36,6 @@ i32 EnemyCreateStage8(i32 event);
 // Starts a camera blend of stage 8 from where the camera is: mode 0, 1, or 10 (back to the arena
 // centre at zoom 1).
 void StageScript8CameraSet(i32 mode);
+
+// Where stage 6's later barrages aim: the heroine's position on each barrage's first frame.
+extern Vector3 Stage6BarrageTarget;

@@ -40,6 +40,11 @@ i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* 
     e.step = r.step;
     e.position[0] = r.x;
     e.position[1] = r.y;
+    e.drawLayer = r.drawLayer;
+    e.invulnerable = r.invulnerable;
+    e.guard = r.guard;
+    e.scaleY = r.scaleY;
+    e.motionFrame = r.motionFrame;
   }
   for (i32 k = 0; k < count; ++k) {
     const i32 i = idOrder ? idOrder[k] : k;
@@ -49,6 +54,9 @@ i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* 
   // Parent links only once every ID of the event exists: a part may come before its parent.
   for (i32 i = 0; i < count; ++i)
     if (rows[i].parent >= 0) built[(size_t)i].parentId = built[(size_t)rows[i].parent].uniqueId;
+  i32 resultRow = 0;
+  for (i32 i = 0; i < count; ++i)
+    if (rows[i].result) resultRow = i;
   i32 result = -1;
   if (front) {
     for (i32 i = count - 1; i >= 0; --i)
@@ -58,7 +66,7 @@ i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* 
     for (i32 i = 0; i < count; ++i) {
       if (!rows[i].append) continue;
       EnemyTable.push_back(built[(size_t)i]);
-      if (i == 0) result = (i32)EnemyTable.size() - 1;
+      if (i == resultRow) result = (i32)EnemyTable.size() - 1;
     }
   }
   WriteLog("敵を作成[%d] index=[%d]\n", event, result);

@@ -32,11 +32,17 @@ struct StageEnemyRow {
   i32 fixedId = 0;
   f32 x = 0.0f, y = 0.0f;
   u8 append = 1;
+  i32 drawLayer = 64;
+  u8 invulnerable = 0;
+  u8 guard = 0;
+  f32 scaleY = 1.0f;
+  i32 motionFrame = 0;
+  u8 result = 0;  // the row whose index is returned; the first row when none is marked
 };
 
 // Builds the rows of an event: reset records, the rows' fields, unique IDs in `idOrder` (row
-// indices; null = row order), parent links, then appends them in row order (result: the first
-// row's index) or, with `front`, inserts them one by one at index 0 so the first row ends up
+// indices; null = row order), parent links, then appends them in row order (result: the index
+// of the row marked `result`, else of the first row) or, with `front`, inserts them one by one at index 0 so the first row ends up
 // first (result 0). Logs the event and the result.
 i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* idOrder, bool front);
 // The log line and result of an event the creation function does not know.

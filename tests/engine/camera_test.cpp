@@ -258,6 +258,42 @@ TEST_F(CameraTest, FrustumOfAKnownCamera) {
   camera->Release();
 }
 
+// A near plane of 0 makes the view-projection singular: that camera culls nothing, rather than
+// culling against the frustum of the camera applied before it; the next sound camera culls again.
+TEST_F(CameraTest, SingularCameraCullsNothingUntilASoundOneIsApplied) {
+  Matrix identity;
+  identity.SetIdentity();
+  Vector3 bc[8];
+  Plane bp[6];
+  struct Case {
+    Vector3 lo, hi;
+    u32 frontCamera, zeroNear, frontAgain;  // seen by the first camera, the singular one, the third
+  } cases[] = {
+      {{-1, -1, 9}, {1, 1, 11}, 1, 1, 1},      // ahead of both
+      {{-1, -1, -11}, {1, 1, -9}, 0, 1, 0},    // behind the sound cameras
+      {{500, -1, 9}, {502, 1, 11}, 0, 1, 0},   // far to the side
+  };
+  Camera* sound = CreateCamera();
+  sound->SetPerspective(90, 1, 100, 1);
+  sound->UpdateView();
+  Camera* zeroNear = CreateCamera();
+  zeroNear->SetPerspective(50, 0.0f, 3000, 1.333f);
+  const Vector3 eye = {0, 0, 0}, target = {0, -1, 0.01f};
+  zeroNear->LookAt(&eye, &target, nullptr);
+  zeroNear->UpdateView();
+  for (const Case& c : cases) {
+    BuildBoxCornersAndPlanes(&c.lo, &c.hi, bc, bp, &identity);
+    sound->Apply();
+    EXPECT_EQ(IsBoxVisible(bc, bp), c.frontCamera) << c.lo.x << " " << c.lo.z;
+    zeroNear->Apply();
+    EXPECT_EQ(IsBoxVisible(bc, bp), c.zeroNear) << c.lo.x << " " << c.lo.z;
+    sound->Apply();
+    EXPECT_EQ(IsBoxVisible(bc, bp), c.frontAgain) << c.lo.x << " " << c.lo.z;
+  }
+  zeroNear->Release();
+  sound->Release();
+}
+
 TEST_F(CameraTest, ListReleasesWhatIsLeft) {
   Camera* a = CreateCamera();
   Camera* b = CreateCamera();

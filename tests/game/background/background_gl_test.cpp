@@ -1,5 +1,6 @@
 // The built backgrounds through the OpenGL device on Mesa: the wire-grid box with and without
-// its additive glow, and background 15's front layer early in its timeline, read back as pixels.
+// its additive glow, background 15's front layer early in its timeline and background 50's bridges
+// mirrored under its sea, read back as pixels.
 #include <cstring>
 
 #include "../../engine/gl_fixture.h"
@@ -15,6 +16,7 @@
 #include "game/background/background00.h"
 #include "game/background/background05.h"
 #include "game/background/background15.h"
+#include "game/background/background50.h"
 #include "game/shell/fade.h"
 #include "game/shell/mode3d.h"
 
@@ -131,6 +133,36 @@ TEST_F(BackgroundGl, ClosingSequenceFrontLayerEarlyOn) {
   ExpectColour(frame[100 * 640 + 5], r, other, other, "left edge");
   ExpectColour(frame[40 * 640 + 320], 1, 1, 1, "top bar");
   ExpectColour(frame[440 * 640 + 320], 1, 1, 1, "bottom bar");
+}
+
+// Straight down from 800 over the sea: the bridge stand-in (400 square at height 200) drawn
+// mirrored into the module's own depth buffer lies 200 under the water, where it is smaller on
+// screen than it would be unmirrored, and shows darkly through the translucent sea.
+TEST_F(BackgroundGl, BridgesMirroredUnderTheSea) {
+  if (!started_) return;
+  Mode3DSetDefaultLight(false);  // what the models' lighting is baked from
+  BackgroundStart(50);
+  Background50State& s = gBackground50;
+  BackgroundRelease(s.bridgeReflection);
+  s.bridgeReflection = CreateFloorModel(400.0f, 400.0f, 2, 2, 1.0f, nullptr);
+  s.bridgeReflection->SetFogMode(0x20000000, -1);
+  s.sea->SetTexture(0, Solid(s.seaPicture, 255, 255, 255, 255), -1, -1);
+  s.shadow->SetTexture(0, Solid(s.shadowPicture, 0, 0, 0, 0), -1, -1);
+  s.cameraPosition = {0.0f, 800.0f, 1000.0f};  // the sky is not seen from 800
+  s.eyeLag = 0.0f;
+  s.lookOffset = {0.0f, -1.0f, 0.001f};
+  // The back layer sets no destination blend: it draws over what the frame's draws before it
+  // left, never the device's first state.
+  SetBlendMode(BLEND_NORMAL);
+  std::vector<u32> frame = DrawFrame(1);
+  const u32 centre = frame[240 * 640 + 320];
+  // 179 pixels out the mirrored square ends; unmirrored it would reach 298.
+  for (u32 beside : {frame[240 * 640 + 560], frame[240 * 640 + 80], frame[20 * 640 + 320]}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << centre << " beside " << beside);
+    for (int shift : {16, 8, 0}) EXPECT_LT((int)((centre >> shift) & 0xFF) + 10, (int)((beside >> shift) & 0xFF));
+  }
+  const u32 inside = frame[240 * 640 + 320 + 150];
+  EXPECT_NEAR((int)(inside & 0xFF), (int)(centre & 0xFF), 3) << "the whole square is dark";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// What stage scripts and bosses reach of the backgrounds that are not built yet: the fields they
-// write or read start where their modules' Inits put them, the commands write what they say, the
-// ring fades read 0, and the two render presets set their states in order.
+// What stage scripts and bosses reach of the backgrounds: the fields they write or read start
+// where their modules' Inits put them, the commands write what they say, the ring fades step
+// only with their own background, and the two render presets set their states in order.
 #include "background_fixture.h"
 #include "game/background/background20.h"
 #include "game/background/background25.h"
@@ -77,14 +77,14 @@ TEST_F(SharedFields, CommandsWriteTheirFields) {
   EXPECT_EQ(gBackground50.frameCounter, 0);
   EXPECT_EQ(gBackground50.mode, 500);
 
-  // The ring fades read 0 whether started or not: nothing brings their alpha up yet.
+  // A fade steps only with its own background's update: 55 does not run here.
   EXPECT_EQ(Background50GetRingAlpha(), 0.0f);
   EXPECT_EQ(Background55GetRingAlpha(), 0.0f);
   Background50StartRingFade();
   Background55StartRingFade();
   for (int i = 0; i < 50; ++i) BackgroundUpdateAll();
   EXPECT_EQ(gBackground50.ringFade.on, 1);
-  EXPECT_EQ(Background50GetRingAlpha(), 0.0f);
+  EXPECT_EQ(Background50GetRingAlpha(), 1.0f);
   EXPECT_EQ(Background55GetRingAlpha(), 0.0f);
   Background80ResetSnow();
   Background81ResetSnow();

@@ -48,6 +48,9 @@ void MissileStageScript() {
     if (!PlayerList.empty()) PlayerList[0].position.y = 0.0f;
   }
   if (f == 1 && gCurrent->stage == 8) {
+    // Stage 8's own first frame began its long fade from black: this field needs none, and
+    // the stage's end waits for no fade.
+    gFade.active = 0;
     EnemyRecord boss;
     EnemyRecordReset(&boss);
     boss.uniqueId = 11;

@@ -13,6 +13,7 @@
 #include "game/background/background30.h"
 #include "game/background/background35.h"
 #include "game/background/background40.h"
+#include "game/background/background48.h"
 #include "game/background/background50.h"
 #include "game/background/background55.h"
 #include "game/background/background59.h"
@@ -20,6 +21,11 @@
 #include "game/background/background65.h"
 #include "game/background/background68.h"
 #include "game/background/background69.h"
+#include "game/background/background70.h"
+#include "game/background/background75.h"
+#include "game/background/background79.h"
+#include "game/background/background80.h"
+#include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
 
@@ -36,12 +42,11 @@ inline void DigestWireGrid(Digest& d, const WireGridState& s) {
   d.Value(s.ambient);
 }
 
+// The veil's scroll and the rings' spin run on across starts and only move pictures: left out.
 inline void DigestRingFade(Digest& d, const RingFade& f) {
   d.Value(f.on);
   d.Value(f.frames);
   d.Value(f.alpha);
-  d.Value(f.extensionScroll);
-  d.Value(f.ringSpin);
 }
 
 inline void DigestCityFires(Digest& d, const std::vector<CityFirePoint>& points, const std::vector<CitySmokePuff>& smoke,
@@ -78,6 +83,27 @@ inline void DigestBursts(Digest& d, const std::vector<Background60Burst>& list) 
     d.Value(b.alpha);
     d.Value(b.size);
     d.Value(b.age);
+  }
+}
+
+inline void DigestDebris(Digest& d, const std::vector<Background70Debris>& list) {
+  d.Value((u32)list.size());
+  for (const Background70Debris& b : list) {
+    d.Value(b.x);
+    d.Value(b.y);
+    d.Value(b.z);
+    d.Value(b.rotationX);
+    d.Value(b.rotationY);
+    d.Value(b.rotationZ);
+  }
+}
+
+inline void DigestSnow(Digest& d, const f32 cloudAngles[Background80CloudLayers],
+                       const Vector3 positions[Background80FlakeCount], const Vector3 velocities[Background80FlakeCount]) {
+  for (i32 k = 0; k < Background80CloudLayers; ++k) d.Value(cloudAngles[k]);
+  for (i32 i = 0; i < Background80FlakeCount; ++i) {
+    DigestVector3(d, positions[i]);
+    DigestVector3(d, velocities[i]);
   }
 }
 
@@ -166,23 +192,51 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
       const Background40State& s = gBackground40;
       d.Value(s.frameCounter);
       d.Value(s.rainOn);
+      d.Value(s.rainAlpha);
       d.Value(s.rainCycle);
       d.Value(s.underwater);
+      d.Value(s.diveCycle);
+      d.Value(s.rainScroll);
+      d.Value(s.cloudTurn);
+      d.Value(s.seaScroll);
+      d.Value(s.surfaceScroll);
       DigestVector3(d, s.cameraPosition);
       DigestVector3(d, s.lookOffset);
       for (f32 c : s.lightColour) d.Value(c);
       d.Value(s.lightPower);
+      // The movement tuning it swaps while the camera is under water.
+      d.Value(gPlayState.moveSpeed);
+      d.Value(gPlayState.dashStartSpeed);
+      d.Value(gPlayState.dashSpeed);
+      d.Value(gPlayState.friction);
+      d.Value(gPlayState.heatCooling);
       break;
     }
+    case 48:
+      d.Value(gBackground48.frameCounter);
+      d.Value(gBackground48.rainScroll);
+      d.Value(gBackground48.cloudTurn);
+      break;
     case 50:
-      d.Value(gBackground50.mode);
-      d.Value(gBackground50.lightLevel);
-      DigestRingFade(d, gBackground50.ringFade);
+    case 55: {
+      // The counter of both runs on across starts and stays out (see above); the rest is set afresh.
+      const Background50State& s = n == 50 ? gBackground50 : gBackground55;
+      d.Value(s.mode);
+      d.Value(s.orbitAngle);
+      d.Value(s.flightSpeed);
+      d.Value(s.seaScroll);
+      d.Value(s.skyAngle);
+      d.Value(s.eyeLag);
+      d.Value(s.dimming);
+      // Background 55's orbit swings by its counter, which nothing sets back: its eye only moves
+      // pictures and stays out with the counter.
+      if (n == 50) DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      d.Value(s.wobble);
+      d.Value(s.lightLevel);
+      DigestRingFade(d, s.ringFade);
       break;
-    case 55:
-      d.Value(gBackground55.lightLevel);
-      DigestRingFade(d, gBackground55.ringFade);
-      break;
+    }
     case 59:
       d.Value(gBackground59.frameCounter);
       DigestVector3(d, gBackground59.eye);
@@ -241,6 +295,51 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
     }
     case 68: DigestBurningCity(d, gBackground68); break;
     case 69: DigestBurningCity(d, gBackground69); break;
+    case 70: {
+      const Background70State& s = gBackground70;
+      d.Value(s.frameCount);
+      d.Value(s.phase);
+      d.Value(s.orbitAngle);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      for (f32 o : s.scrollOffsets) d.Value(o);
+      DigestCityFires(d, s.firePoints, s.smokePuffs, s.flames);
+      DigestDebris(d, s.debris);
+      break;
+    }
+    case 75: {
+      const Background75State& s = gBackground75;
+      d.Value(s.frameCount);
+      d.Value(s.progress);
+      DigestSnow(d, s.cloudAngles, s.flakePositions, s.flakeVelocities);
+      d.Value(s.whiteOut);
+      d.Value(s.slowDim);
+      d.Value(s.endWhite);
+      d.Value(s.cutAlpha);
+      d.Value(s.lastPieceAlpha);
+      d.Value(s.blackOut);
+      d.Value(s.cutSlide);
+      d.Value((u32)s.rollPieces.size());
+      for (const StaffRollPiece& p : s.rollPieces) d.Value(p.y);
+      break;
+    }
+    case 79: {
+      const Background79State& s = gBackground79;
+      d.Value(s.frameCount);
+      d.Value(s.orbitAngle);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      DigestDebris(d, s.debris);
+      break;
+    }
+    case 80: {
+      const Background80State& s = gBackground80;
+      d.Value(s.frameCount);
+      DigestSnow(d, s.cloudAngles, s.flakePositions, s.flakeVelocities);
+      d.Value(s.whiteOut);
+      d.Value(s.slowDim);
+      break;
+    }
     default: break;
   }
 }

@@ -1,0 +1,84 @@
+// Stage 6 played through the program from scripted words at HARD, steered through the
+// bombardment, the paired lasers of phase 7 and the rumbling wave A, then played back from the
+// recorded replay: the per-frame digest must be the same frame for frame.
+#include <algorithm>
+
+#include "game/effect/effect.h"
+#include "game/enemy/enemy.h"
+#include "game/shot/laser.h"
+#include "game/stage/stage.h"
+#include "tests/game/shell/digest/play_digest.h"
+#include "tests/game/shell/game_harness.h"
+
+namespace {
+
+constexpr size_t kFrames = 1520;
+
+InputMask ScriptedWord(int frame) {
+  InputMask w = 0;
+  switch ((frame / 41) % 4) {
+    case 0: w |= INPUT_LEFT | INPUT_DOWN; break;
+    case 1: w |= INPUT_UP; break;
+    case 2: w |= INPUT_RIGHT; break;
+    default: break;
+  }
+  if ((frame / 6) % 3 != 0) w |= INPUT_MAIN;
+  if (frame % 47 == 11) w |= INPUT_DASH;
+  return w;
+}
+
+void EnterPhase(u32 phase, u32 phaseFrame) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = phaseFrame;
+}
+
+void Steer6() {
+  StageScript6();
+  switch (gPlayState.frameIndex) {
+    case 30: EnterPhase(5, 290); break;
+    case 1100: EnterPhase(7, 90); break;
+    case 1450: EnterPhase(2, 40); break;
+    default: break;
+  }
+}
+
+struct Played {
+  std::vector<u64> digests;
+  int shells = 0;       // type-6800 effects seen at their creation
+  size_t lasers = 0;    // the most lasers in the air
+};
+
+}  // namespace
+
+class Stage6Replay : public GameHarness {
+ protected:
+  Played Play(u32 replayKind) {
+    Played out;
+    Run([&](int n) {
+          if (n == 0) StartStageNext(6, 0, 2, replayKind);
+          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            gPlayState.hooks.script = Steer6;
+            out.digests.push_back(PlayDigest());
+            for (const EffectRecord& e : EffectList) out.shells += e.type == 6800 && e.age <= 1;
+            out.lasers = std::max(out.lasers, LaserList.size());
+            if (out.digests.size() == kFrames) QuitApplication();
+          }
+          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
+          // The city's skies would pile up the recording device's calls over a long play.
+          PlatformRecordingCalls().clear();
+        }, (int)kFrames + 200);
+    return out;
+  }
+};
+
+TEST_F(Stage6Replay, BombardmentAndLasersPlayBackTheSame) {
+  SeedRandom(6066);
+  Played live = Play(0);
+  ASSERT_EQ(live.digests.size(), kFrames);
+  SeedRandom(9);
+  Played back = Play(1);
+  ASSERT_EQ(back.digests.size(), kFrames);
+  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  EXPECT_GT(live.shells, 0);
+  EXPECT_GE(live.lasers, 2u);
+}
