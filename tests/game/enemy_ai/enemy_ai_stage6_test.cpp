@@ -1,6 +1,7 @@
 // Stage 6's behaviours on a small table with the real shot and effect pools and the stage's
-// defeat and sweep hooks. The escorts come from a small create hook of the test's own that makes
-// the records of events 75 and 76. Random draws are checked by replaying them from the same state.
+// defeat and sweep hooks, and the stage played through the program. On the small table the
+// escorts come from a create hook of the test's own that makes the records of events 75 and 76.
+// Random draws are checked by replaying them from the same state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -998,61 +999,6 @@ TEST_F(Stage6AiTest, PairBitsMakeTheirPassesAndFixedBitsLeaveAt701) {
 
 // ---- Stage 6 through the program ----------------------------------------------------------------
 
-// While the stage's own create function makes nothing for an event, a small stand-in makes the
-// records of that event: roots with their parts hanging at the root (the turrets spread along the
-// hull), so the program runs the behaviours, the part placement, the sweep and the defeat hook.
-i32 Stage6PlayCreate(i32 event) {
-  const i32 own = EnemyCreateStage6(event);
-  if (own >= 0) return own;
-  struct PartRow {
-    i32 kind, routine;
-    f32 x;
-  };
-  std::vector<PartRow> parts;
-  i32 rootKind = 0, hp = 100;
-  f32 radius = 30.0f;
-  switch (event) {
-    case 10: rootKind = 100, parts = {{101, 0, 0}, {102, 0, 0}}; break;
-    case 15: rootKind = 150, parts = {{151, 0, 0}, {154, 190, 0}}; break;
-    case 20: rootKind = 200, hp = 240, parts = {{201, 0, 0}, {202, 250, -20}, {203, 250, 20}}; break;
-    case 30: rootKind = 300, hp = 220, parts = {{301, 0, 0}, {302, 0, 0}, {303, 0, 0}}; break;
-    case 70:
-      rootKind = 700, hp = 1300, radius = 140.0f;
-      parts = {{701, 710, -100}, {702, 710, 100}, {703, 715, 0}};
-      for (i32 k = 0; k < 12; ++k) parts.push_back({710, k % 2 == 0 ? 750 : 751, (f32)(k / 2) * 40.0f - 100.0f});
-      break;
-    case 75: rootKind = 750, hp = 560; break;
-    case 76: rootKind = 760, hp = 560; break;
-    default: return -1;
-  }
-  auto make = [](i32 kind, i32 hp, i32 parent) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = (i32)gModelSetTable.idCounter++;
-    e.kind = kind;
-    e.hp = e.maxHp = hp;
-    e.hittable = 1;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  };
-  const i32 root = make(rootKind, hp, -1);
-  EnemyTable[(size_t)root].hitShape.shape.radius = radius;
-  if (event == 70) EnemyTable[(size_t)root].hittable = 0;
-  if (event == 75 || event == 76) EnemyTable[(size_t)root].visible = 0;
-  const i32 id = EnemyTable[(size_t)root].uniqueId;
-  for (const PartRow& p : parts) {
-    const i32 k = make(p.kind, p.kind == 710 ? 160 : 9999, id);
-    EnemyRecord& e = EnemyTable[(size_t)k];
-    e.routine = p.routine;
-    e.motion = p.kind == 710 ? 1 : 0;
-    e.pivotOffset[0] = p.x;
-    e.hitShape.shape.radius = 20.0f;
-    if (p.kind >= 701 && p.kind <= 703) e.invulnerable = 1;
-  }
-  return root;
-}
-
 InputMask Stage6Word(int frame) {
   InputMask w = 0;
   switch ((frame / 41) % 4) {
@@ -1070,46 +1016,26 @@ struct Stage6Play {
   std::vector<u64> digests;
   std::vector<i32> routines;
   bool hullLoose = false, escortsLoose = false;  // cut loose by the sweep after the sinking
+  bool talked = false;
 };
 
-constexpr size_t kStage6Frames = 1400;
+// The stage's own script, with one seam used alike live and in playback: once wave A's fighters
+// and its first carriers are in, the script goes on to the first battleship, which is downed at
+// a fixed frame of that phase so that it sinks, its turrets fall and its hull halves and escorts
+// are cut loose; the play ends early in the next phase.
+constexpr u32 kWaveAEnd = 500;
+constexpr u32 kShipDowned = 1100;
+constexpr u32 kPlayEnd = 100;  // frames into phase 4, which follows once the ship is gone
+constexpr size_t kStage6FrameCap = 5000;
 
-// The same steering live and in playback, by the frame of play: a wave of fighters and carriers,
-// the ram, then the first battleship, which is downed at a fixed frame so that it sinks, its
-// turrets fall and its hull halves and escorts are cut loose.
-void Stage6Steer(size_t frame) {
+void Stage6Steer() {
+  StageScript6();
   PlayState& ps = gPlayState;
-  ps.hooks.create = Stage6PlayCreate;
-  struct Entry {
-    size_t frame;
-    i32 event, routine, subStep;
-    f32 x, y, angle, heading, speed;
-  };
-  const Entry entries[] = {
-      {10, 10, 100, 0, -340.0f, 200.0f, 0.0f, -kPi / 2.0f, 12.0f},
-      {10, 10, 101, 0, 340.0f, 200.0f, 0.0f, -kPi / 2.0f, 12.0f},
-      {20, 15, 150, 0, 0.0f, 260.0f, 0.0f, -kPi / 2.0f, 10.0f},
-      {40, 20, 210, 0, -360.0f, -100.0f, 0.0f, 0.0f, 0.0f},
-      {60, 20, 221, 0, 360.0f, 150.0f, kPi, kPi, 5.0f},
-      {120, 30, 300, 10, -360.0f, -280.0f, 0.0f, 0.0f, 0.0f},
-      {300, 70, 702, 0, 900.0f, 300.0f, kPi / 3.0f, kPi / 3.0f, 0.0f},
-  };
-  for (const Entry& en : entries) {
-    if (en.frame != frame) continue;
-    const i32 r = ps.hooks.create(en.event);
-    if (r < 0) continue;
-    EnemyRecord& e = EnemyTable[(size_t)r];
-    e.routine = en.routine;
-    e.subStep = en.subStep;
-    e.position[0] = en.x;
-    e.position[1] = en.y;
-    e.angle = en.angle;
-    e.heading = en.heading;
-    e.speed = en.speed;
-    if (en.routine == 300) e.scaleX = 2.0f;
+  if (ps.phase == 2 && ps.phaseFrames == kWaveAEnd) {
+    ps.phase = 3;
+    ps.phaseFrames = 0;
   }
-  // The battleship has launched its two escorts at its stepTimer 900; it is downed soon after.
-  if (frame == 1230) {
+  if (ps.phase == 3 && ps.phaseFrames == kShipDowned) {
     const i32 ship = EnemyFindByKind(700);
     if (ship >= 0 && EnemyTable[(size_t)ship].routine < 709) ps.hooks.onDefeated(ship);
   }
@@ -1125,8 +1051,9 @@ class Stage6PlayTest : public GameHarness {
             StartStageNext(6, 0, 2, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            Stage6Steer(out.digests.size());
+            gPlayState.hooks.script = Stage6Steer;
             out.digests.push_back(PlayDigest());
+            if (gPlayState.phase == 10) out.talked = true;
             for (const EnemyRecord& e : EnemyTable)
               if (e.routine >= 100 && std::find(out.routines.begin(), out.routines.end(), e.routine) == out.routines.end())
                 out.routines.push_back(e.routine);
@@ -1135,25 +1062,27 @@ class Stage6PlayTest : public GameHarness {
               if (e.routine == 710) out.hullLoose = true;
               if (e.routine >= 720 && e.routine <= 735) out.escortsLoose = true;
             }
-            if (out.digests.size() == kStage6Frames) QuitApplication();
+            if ((gPlayState.phase == 4 && gPlayState.phaseFrames == kPlayEnd) || out.digests.size() == kStage6FrameCap)
+              QuitApplication();
           }
           harness::HoldWord(replayKind == 0 ? Stage6Word(n) : (InputMask)0);
-        }, (int)kStage6Frames + 200);
+        }, (int)kStage6FrameCap + 200);
     std::sort(out.routines.begin(), out.routines.end());
     return out;
   }
 };
 
-TEST_F(Stage6PlayTest, TheWaveTheRamAndTheBattleshipPlayBackTheSame) {
+TEST_F(Stage6PlayTest, OpeningTalkWaveAAndTheFirstBattleshipPlayBackTheSame) {
   const Stage6Play live = Play(0, 8642);
-  ASSERT_EQ(live.digests.size(), kStage6Frames);
-  for (i32 r : {100, 101, 150, 190, 210, 221, 250, 300, 702, 709, 710, 715, 720, 725, 750, 751})
+  ASSERT_LT(live.digests.size(), kStage6FrameCap) << "phase " << gPlayState.phase << " at " << gPlayState.phaseFrames;
+  EXPECT_TRUE(live.talked);
+  for (i32 r : {100, 101, 210, 211, 250, 701, 709, 710, 715, 720, 725, 750, 751})
     EXPECT_NE(std::find(live.routines.begin(), live.routines.end(), r), live.routines.end()) << r;
   EXPECT_TRUE(live.hullLoose);
   EXPECT_TRUE(live.escortsLoose);
   const Stage6Play back = Play(1, 11);
-  ASSERT_EQ(back.digests.size(), kStage6Frames);
-  for (size_t i = 0; i < kStage6Frames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
   EXPECT_EQ(back.routines, live.routines);
 }
 
