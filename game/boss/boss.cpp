@@ -1,13 +1,11 @@
 // The bosses not yet written: their behaviours pass the index on.
 #include "game/boss/boss.h"
 
-i32 BossAiMira(i32 enemy) { return enemy; }
 i32 BossAiSham(i32 enemy) { return enemy; }
 i32 BossAiNath(i32 enemy) { return enemy; }
 i32 BossAiSb(i32 enemy) { return enemy; }
 i32 BossAiSb2(i32 enemy) { return enemy; }
 i32 BossAiStage8(i32 enemy) { return enemy; }
-i32 BossAiMiraSpecial(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
 i32 BossAiNathSpecial(i32 enemy) { return enemy; }
 i32 BossAiSbSpecial(i32 enemy) { return enemy; }
