@@ -136,6 +136,27 @@ void SteerStage5ToTheBouq() {
 }
 void InstallBouq() { gPlayState.hooks.script = SteerStage5ToTheBouq; }
 
+// Stage 7 at HARD with the great machine's first form sent straight to its wheel fight (phase
+// 3000) as soon as it stands: the wheels, burners and the core's barrages.
+void Stage7WheelFight() {
+  for (size_t i = 0; i < EnemyTable.size(); ++i) {
+    EnemyRecord& root = EnemyTable[i];
+    if (root.routine != 1000 || root.subStep >= 2900) continue;
+    root.subStep = 3000;
+    root.stepTimer = 0;
+    root.scaleX = 1.0f;
+    gPlayState.bossGaugeShown = 1;
+    for (EnemyRecord& r : EnemyTable) {
+      if (r.kind == 1010) {
+        r.hittable = 1;
+        r.hp = 10000;
+      }
+      if (r.kind == 1050 || r.kind == 1055) r.subStep = 100;
+    }
+    return;
+  }
+}
+
 // Stage 7 with background 70 after the boss: the burning city 800 below, its fires, smoke and
 // flames, and the debris rising.
 void Stage7BurningCity() {
@@ -187,6 +208,7 @@ const PlayCase kPlayCases[] = {
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
     {"bouq", 5, 4242, 1500, TutorialWord, InstallBouq, AtHard},
     {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"wheelfight", 7, 4242, 1200, TutorialWord, Stage7WheelFight, AtHard},
     {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
     {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
