@@ -136,6 +136,13 @@ void SteerStage5ToTheBouq() {
 }
 void InstallBouq() { gPlayState.hooks.script = SteerStage5ToTheBouq; }
 
+// Stage 6 at HARD from its first battleship (phase 3): the hull, bridge, turrets and escorts.
+void SteerStage6ToTheBattleship() {
+  StageScript6();
+  if (gPlayState.frameIndex == 30) SteerPhase(3, 0);
+}
+void InstallBattleship() { gPlayState.hooks.script = SteerStage6ToTheBattleship; }
+
 // Stage 7 at HARD with the great machine's first form sent straight to its wheel fight (phase
 // 3000) as soon as it stands: the wheels, burners and the core's barrages.
 void Stage7WheelFight() {
@@ -208,6 +215,7 @@ const PlayCase kPlayCases[] = {
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
     {"bouq", 5, 4242, 1500, TutorialWord, InstallBouq, AtHard},
     {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"battleship", 6, 4242, 1200, TutorialWord, InstallBattleship, AtHard},
     {"wheelfight", 7, 4242, 1200, TutorialWord, Stage7WheelFight, AtHard},
     {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
     {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
