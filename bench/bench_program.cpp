@@ -116,9 +116,9 @@ int RunInEngine(PlatformBackend backend, const std::function<void()>& body) {
   return rc;
 }
 
-void StartStageNext(u32 stage, u32 replayKind) {
+void StartStageNext(u32 stage, u32 replayKind, u32 difficulty) {
   gMenuSelection.mode = 0;
-  gMenuSelection.difficulty = 1;
+  gMenuSelection.difficulty = difficulty;
   gMenuSelection.startStage = stage;
   gMenuSelection.replayKind = replayKind;
   gMenuSelection.introRun = 0;

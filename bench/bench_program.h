@@ -25,9 +25,10 @@ int RunProgram(PlatformBackend backend, const std::function<void(int)>& onFrame,
 // settings, in place of the game's main loop.
 int RunInEngine(PlatformBackend backend, const std::function<void()>& body);
 
-// From the end of a frame: the next frame starts this story stage at NORMAL (live play for
-// replayKind 0, else playback of gReplayRecord), as a menu's Exit would.
-void StartStageNext(u32 stage, u32 replayKind);
+// From the end of a frame: the next frame starts this story stage at the difficulty (NORMAL
+// unless given; live play for replayKind 0, else playback of gReplayRecord), as a menu's Exit
+// would.
+void StartStageNext(u32 stage, u32 replayKind, u32 difficulty = 1);
 
 // Headless only: holds exactly the keys of the word's bits, so the next frame reads that word.
 void HoldWord(InputMask word);

@@ -13,6 +13,8 @@
 #include "engine/random.h"
 #include "game/background/background40.h"
 #include "game/background/background50.h"
+#include "game/background/background70.h"
+#include "game/background/background80.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
@@ -112,6 +114,26 @@ void HoldStage4UnderWater() {
   if (gBackground40.cameraPosition.y > -100.0f) gBackground40.cameraPosition.y = -100.0f;
 }
 
+// The difficulty the next stage starts at; a row's prepare step may raise it.
+u32 g_difficulty = 1;
+
+// Stage 4 at HARD from the uro serpent's arrival (phase 15): its rings, lasers and segments.
+void SerpentAtHard() { g_difficulty = 2; }
+void SteerStage4ToTheSerpent() {
+  if (gPlayState.frameIndex == 30) SteerPhase(15, 0);
+}
+
+// Stage 7 with background 70 after the boss: the burning city 800 below, its fires, smoke and
+// flames, and the debris rising.
+void Stage7BurningCity() {
+  if (gBackground70.phase != 800) gBackground70.phase = 800;
+}
+
+// Stage 8's snowy sky with its thousand flakes spread through the view from the first frame.
+void Stage8Snow() {
+  if (gPlayState.frameIndex == 1) Background80ResetSnow();
+}
+
 // Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
 void Stage5OnTheOrbit() {
   gPlayState.hooks.script = SteerStage5;
@@ -143,9 +165,12 @@ const PlayCase kPlayCases[] = {
     // Multi-part enemies on joint motions that burn, die, raise barriers, break and are swept.
     {"enemies", enemy_test_stage::kStage, 5150, enemy_test_stage::kEndFrame, EnemyStageWord,
      enemy_test_stage::Install, nullptr},
+    {"serpent", 4, 4242, 1200, TutorialWord, SteerStage4ToTheSerpent, SerpentAtHard},
     {"stage4underwater", 4, 4242, 900, TutorialWord, HoldStage4UnderWater, nullptr},
     {"stage5", 5, 4242, 1800, TutorialWord, InstallStage5, nullptr},
     {"stage5orbit", 5, 4242, 900, TutorialWord, Stage5OnTheOrbit, nullptr},
+    {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
+    {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 
@@ -174,8 +199,9 @@ const RecordedReplay& Recorded(const PlayCase& row) {
   bench::RunProgram(PlatformBackend::Headless, [&](int n) {
         if (n == 0) {
           SeedRandom(row.seed);
+          g_difficulty = 1;
           if (row.prepare) row.prepare();
-          bench::StartStageNext(row.stage, 0);
+          bench::StartStageNext(row.stage, 0, g_difficulty);
         }
         u32 next = 0;
         if (bench::InGame()) {
@@ -230,8 +256,9 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
   bench::RunProgram(backend, [&](int n) {
         double now = bench::Now();
         if (n == 0) {
+          g_difficulty = 1;
           if (row.prepare) row.prepare();
-          bench::StartStageNext(row.stage, 1);
+          bench::StartStageNext(row.stage, 1, g_difficulty);
         }
         if (bench::InGame()) {
           if (row.install) row.install();

@@ -38,6 +38,11 @@ TEST(BackgroundDataSet, PicturesOfTheBuiltModules) {
       {bg, "02_enemy0", 0, 0},       {bg, "02_enemy1", 0, 0},       {bg, "02_enemy2", 0, 0},
       {bg, "03_sand", 0, 0},         {bg, "03_rock", 0, 0},         {bg, "03_wind", 0, 0},
       {bg, "03_sky", 0, 0},          {bg, "03_tornade", 0, 0},
+      // The skies of stages 7 and 8 and the ending after stage 7; the ending's pictures cover
+      // the rectangles it draws from.
+      {bg, "06_wind", 0, 0},         {bg, "07_fog", 0, 0},          {bg, "07_sky", 0, 0},
+      {bg, "08_cloud", 0, 0},        {bg, "08_sky", 0, 0},          {bg, "08_snow", 64, 64},
+      {bg, "75_cuttesk", 1024, 1024}, {bg, "ED_staff", 512, 256},   {bg, "ED_staff2", 512, 512},
   };
   for (const Case& c : cases) {
     const DataImageRow* row = FindRow(c.pack, c.name);

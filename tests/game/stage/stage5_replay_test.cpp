@@ -6,6 +6,7 @@
 
 #include "game/enemy/enemy.h"
 #include "game/shot/missile.h"
+#include "game/background/background50.h"
 #include "game/stage/stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
@@ -35,9 +36,16 @@ void EnterPhase(u32 phase, u32 phaseFrame) {
 void Steer5() {
   StageScript5();
   switch (gPlayState.frameIndex) {
-    case 60: EnterPhase(7, 190); break;
+    // The director tells background 50 as it enters phases 7 and 8; so does the steering.
+    case 60:
+      EnterPhase(7, 190);
+      Background50SetPhase(7);
+      break;
     case 400: EnterPhase(15, 495); break;
-    case 600: EnterPhase(8, 0); break;
+    case 600:
+      EnterPhase(8, 0);
+      Background50SetPhase(8);
+      break;
     default: break;
   }
 }

@@ -21,6 +21,10 @@
 #include "game/background/background65.h"
 #include "game/background/background68.h"
 #include "game/background/background69.h"
+#include "game/background/background70.h"
+#include "game/background/background75.h"
+#include "game/background/background79.h"
+#include "game/background/background80.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
@@ -79,6 +83,27 @@ inline void DigestBursts(Digest& d, const std::vector<Background60Burst>& list) 
     d.Value(b.alpha);
     d.Value(b.size);
     d.Value(b.age);
+  }
+}
+
+inline void DigestDebris(Digest& d, const std::vector<Background70Debris>& list) {
+  d.Value((u32)list.size());
+  for (const Background70Debris& b : list) {
+    d.Value(b.x);
+    d.Value(b.y);
+    d.Value(b.z);
+    d.Value(b.rotationX);
+    d.Value(b.rotationY);
+    d.Value(b.rotationZ);
+  }
+}
+
+inline void DigestSnow(Digest& d, const f32 cloudAngles[Background80CloudLayers],
+                       const Vector3 positions[Background80FlakeCount], const Vector3 velocities[Background80FlakeCount]) {
+  for (i32 k = 0; k < Background80CloudLayers; ++k) d.Value(cloudAngles[k]);
+  for (i32 i = 0; i < Background80FlakeCount; ++i) {
+    DigestVector3(d, positions[i]);
+    DigestVector3(d, velocities[i]);
   }
 }
 
@@ -270,6 +295,51 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
     }
     case 68: DigestBurningCity(d, gBackground68); break;
     case 69: DigestBurningCity(d, gBackground69); break;
+    case 70: {
+      const Background70State& s = gBackground70;
+      d.Value(s.frameCount);
+      d.Value(s.phase);
+      d.Value(s.orbitAngle);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      for (f32 o : s.scrollOffsets) d.Value(o);
+      DigestCityFires(d, s.firePoints, s.smokePuffs, s.flames);
+      DigestDebris(d, s.debris);
+      break;
+    }
+    case 75: {
+      const Background75State& s = gBackground75;
+      d.Value(s.frameCount);
+      d.Value(s.progress);
+      DigestSnow(d, s.cloudAngles, s.flakePositions, s.flakeVelocities);
+      d.Value(s.whiteOut);
+      d.Value(s.slowDim);
+      d.Value(s.endWhite);
+      d.Value(s.cutAlpha);
+      d.Value(s.lastPieceAlpha);
+      d.Value(s.blackOut);
+      d.Value(s.cutSlide);
+      d.Value((u32)s.rollPieces.size());
+      for (const StaffRollPiece& p : s.rollPieces) d.Value(p.y);
+      break;
+    }
+    case 79: {
+      const Background79State& s = gBackground79;
+      d.Value(s.frameCount);
+      d.Value(s.orbitAngle);
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.lookOffset);
+      DigestDebris(d, s.debris);
+      break;
+    }
+    case 80: {
+      const Background80State& s = gBackground80;
+      d.Value(s.frameCount);
+      DigestSnow(d, s.cloudAngles, s.flakePositions, s.flakeVelocities);
+      d.Value(s.whiteOut);
+      d.Value(s.slowDim);
+      break;
+    }
     default: break;
   }
 }
