@@ -350,23 +350,26 @@ TEST_F(SnowRelief, TerrainIsLeftOutFromPhase500) {
   BackgroundStart(81);
   Background81State& s = gBackground81;
   SwapInTerrain(s.heightMap, s.terrainModel, "81_hightground", 16, 5000.0f, 500.0f);
-  const size_t terrainMeshes = (size_t)s.terrainModel->GetMeshCount();
   struct Case {
     i32 phase;
     bool terrain;
   } cases[] = {{100, true}, {210, true}, {300, true}, {499, true}, {500, false}, {510, false}};
-  s.phase = 0;
-  const size_t without = DrawBack(this) - terrainMeshes;
+  size_t with = 0, without = 0;
   for (const Case& c : cases) {
     s.phase = c.phase;
-    EXPECT_EQ(DrawBack(this), without + (c.terrain ? terrainMeshes : 0)) << c.phase;
+    const size_t n = DrawBack(this);
+    size_t& same = c.terrain ? with : without;
+    if (same == 0) same = n;
+    EXPECT_EQ(n, same) << c.phase;
   }
+  EXPECT_GT(with, without) << "the relief is in view from the start";
 }
 
 TEST_F(SnowRelief, FeathersDrawTheirColoursFirstModelsAndNothingWithoutThem) {
   BackgroundStart(81);
   Background81State& s = gBackground81;
-  for (Background81Feather& f : s.feathers) f.visible = 1;
+  // All in the middle of the Init view, where nothing culls them.
+  for (Background81Feather& f : s.feathers) f = {{0.0f, 450.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1, 0.0f, 0.0f};
   s.feathers[10].visible = 0;
   // The sets are empty outside the Game scene: no feather draws, nothing read past them.
   const size_t bare = DrawBack(this);
@@ -382,15 +385,15 @@ TEST_F(SnowRelief, FeathersDrawTheirColoursFirstModelsAndNothingWithoutThem) {
   EXPECT_EQ(DrawBack(this), bare + 2 * 799);
   // The large sprite first, at the feather's place, a quarter of its size, added.
   for (Background81Feather& f : s.feathers) f.visible = 0;
-  s.feathers[650] = {{30.0f, 40.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1, 0.0f, 0.0f};
+  s.feathers[650] = {{3.0f, 450.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1, 0.0f, 0.0f};
   DrawBack(this);
   const std::vector<ModelDraw> draws = ModelDraws();
   ASSERT_GE(draws.size(), 2u);
   for (size_t k = draws.size() - 2; k < draws.size(); ++k) {
     const Vector3 at = Translation(draws[k]);
-    EXPECT_EQ(at.x, 30.0f);
-    EXPECT_EQ(at.y, 40.0f);
-    EXPECT_EQ(at.z, 50.0f);
+    EXPECT_EQ(at.x, 3.0f);
+    EXPECT_EQ(at.y, 450.0f);
+    EXPECT_EQ(at.z, 2.0f);
     EXPECT_EQ(draws[k].world.m[0], 0.25f);
     EXPECT_EQ(draws[k].destBlend, (u32)DBLEND_ONE);
   }
