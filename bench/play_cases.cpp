@@ -16,6 +16,8 @@
 #include "game/background/background70.h"
 #include "game/background/background80.h"
 #include "game/enemy/enemy_table.h"
+#include "game/background/background81.h"
+#include "game/background/background85.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/game_scene.h"
@@ -175,6 +177,25 @@ void Stage8Snow() {
   if (gPlayState.frameIndex == 1) Background80ResetSnow();
 }
 
+// Stage 8's second part from the first frame: the relief, the thousand flakes and all 800
+// feathers shown.
+void Stage8Relief() {
+  if (gPlayState.frameIndex != 1) return;
+  BackgroundStopAll();
+  BackgroundStart(81);
+  Background81ResetSnow();
+  gBackground81.snowVisible = 1;
+  gBackground81.featherVisible = 1;
+  for (Background81Feather& f : gBackground81.feathers) f.visible = 1;
+}
+
+// Stage 8's ending from the first frame, in its first phase: the pans, then the sky scenery.
+void Stage8Ending() {
+  if (gPlayState.frameIndex != 1) return;
+  BackgroundStopAll();
+  BackgroundStart(85);
+}
+
 // Stage 5 with background 50 put on its orbit at once: the city, tower, lamp crown and rings.
 void Stage5OnTheOrbit() {
   gPlayState.hooks.script = SteerStage5;
@@ -219,6 +240,8 @@ const PlayCase kPlayCases[] = {
     {"wheelfight", 7, 4242, 1200, TutorialWord, Stage7WheelFight, AtHard},
     {"stage7city", 7, 4242, 900, TutorialWord, Stage7BurningCity, nullptr},
     {"stage8snow", 8, 4242, 900, TutorialWord, Stage8Snow, nullptr},
+    {"stage8relief", 8, 4242, 900, TutorialWord, Stage8Relief, nullptr},
+    {"stage8ending", 8, 4242, 1200, TutorialWord, Stage8Ending, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
 };
 

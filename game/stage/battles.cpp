@@ -88,7 +88,7 @@ void SetUp(size_t which, i32 p) {
     case k17:
       ps.playClockRunning = 0;
       Background81ResetSnow();
-      Background81SnowOn = 1;
+      gBackground81.snowVisible = 1;
       break;
     default: break;
   }
@@ -240,7 +240,7 @@ void SetUp18(i32 p) {
   ps.arenaRadius = 480.0f;
   Background81ResetSnow();
   Background81SetPhase(300);
-  Background81SnowOn = 1;
+  gBackground81.snowVisible = 1;
   PlaceHeroine(p, 200.0f, 0.0f, 2, 2);
 }
 

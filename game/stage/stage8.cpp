@@ -118,8 +118,8 @@ void Opening(i32 f) {
 void Talk80(i32 f) {
   if (f == 100) {
     TalkInit(80);
-    Background81SnowOn = 1;
-    Background81SnowOn2 = 1;
+    gBackground81.snowVisible = 1;
+    gBackground81.featherVisible = 1;
   }
   if (f > 100 && !g_talk.active) {
     SetPhase(11);
@@ -141,7 +141,7 @@ void CutScene(i32 p, i32 f) {
       e.stepTimer = 100;
     }
     EnemyEraseByKind(200);
-    Background81SnowOn2 = 0;
+    gBackground81.featherVisible = 0;
     PlayerRecord& she = She(p);
     she.action = 2;
     she.position.x = 210.0f;
@@ -158,7 +158,7 @@ void CutScene(i32 p, i32 f) {
     she.control = 2;
     she.facingLeft = 0;
     she.aimAngle = kPi;
-    Background81SnowOn2 = 0;
+    gBackground81.featherVisible = 0;
   }
   if (f == 1500) {
     PlayerRecord& she = She(p);

@@ -220,12 +220,12 @@ TEST_F(BossTest, HimeVariantOpenerAndSections) {
   Boss().hp = Boss().maxHp = 9000;
   Boss().status = 0;
   Boss().barrierCounter = 0;
-  Background81RingFades = 0;
+  gBackground81.ringFadeOn = 0;
   Boss().stepTimer = 1;
   Frame();
   EXPECT_EQ(Boss().status & 0x10u, 0x10u);
   EXPECT_EQ(Boss().barrierCounter, 300);
-  EXPECT_EQ(Background81RingFades, 1);
+  EXPECT_EQ(gBackground81.ringFadeOn, 1);
   EXPECT_EQ(calls_.calls, (std::vector<std::string>{"sound 62", "sound 6", "slow 300", "blur 200 100 2 0", "effect 25"}));
   EXPECT_EQ(RunPattern(400), 299);
   EXPECT_EQ(Boss().step, 1);

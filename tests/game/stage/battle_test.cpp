@@ -259,7 +259,7 @@ TEST_F(BattleTest, Stage18FramesThePairAndEnds) {
   EXPECT_EQ(gPlayState.arenaRadius, 480.0f);
   EXPECT_EQ(gScreenView.followMode, 0u);
   EXPECT_EQ(gBackground81.phase, 300);
-  EXPECT_EQ(Background81SnowOn, 1);
+  EXPECT_EQ(gBackground81.snowVisible, 1);
   EXPECT_EQ(She().position.x, 200.0f);
   Step();  // phase frame 1
   ASSERT_EQ(Asked(), (std::vector<i32>{2000}));

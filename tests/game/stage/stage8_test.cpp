@@ -145,8 +145,8 @@ TEST_F(Stage8Test, OpeningEndsOnLockOrAfter3100AndTheSnowFieldFollowsTheFade) {
   Enter(10, 100);
   Step();
   EXPECT_EQ(g_talk.talkNumber, 80);
-  EXPECT_EQ(Background81SnowOn, 1);
-  EXPECT_EQ(Background81SnowOn2, 1);
+  EXPECT_EQ(gBackground81.snowVisible, 1);
+  EXPECT_EQ(gBackground81.featherVisible, 1);
   g_talk.active = 0;
   Step();
   EXPECT_EQ(gPlayState.phase, 11u);

@@ -25,6 +25,8 @@
 #include "game/background/background75.h"
 #include "game/background/background79.h"
 #include "game/background/background80.h"
+#include "game/background/background81.h"
+#include "game/background/background85.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
 #include "tests/game/shell/digest/digest.h"
@@ -338,6 +340,60 @@ inline void DigestBackgroundModule(Digest& d, BackgroundNumber n) {
       DigestSnow(d, s.cloudAngles, s.flakePositions, s.flakeVelocities);
       d.Value(s.whiteOut);
       d.Value(s.slowDim);
+      break;
+    }
+    case 81: {
+      // The rings' spin and the tunnel's scroll run on across stages: left out. So does the climb
+      // speed until the climb begins: Init keeps the last run's, and every way into 500 sets it.
+      const Background81State& s = gBackground81;
+      d.Value(s.phase);
+      d.Value(s.phaseFrames);
+      d.Value(s.nodFrames);
+      d.Value(s.terrainAngle);
+      d.Value(s.windScroll);
+      d.Value(s.spaceScroll);
+      d.Value(s.cloudAngle);
+      d.Value(s.cloudSkew);
+      if (s.phase == 500 || s.phase == 510) d.Value(s.climbSpeed);
+      d.Value(s.windAlpha);
+      d.Value(s.spaceAlpha);
+      d.Value(s.snowVisible);
+      d.Value(s.featherVisible);
+      d.Value(s.spaceOn);
+      d.Value(s.ringFrames);
+      d.Value(s.ringFadeOn);
+      d.Value(s.ringAlpha);
+      for (i32 i = 0; i < kBackground81Flakes; ++i) {
+        DigestVector3(d, s.snow.position[i]);
+        DigestVector3(d, s.snow.velocity[i]);
+        d.Value(s.snow.visible[i]);
+      }
+      for (const Background81Feather& f : s.feathers) {
+        DigestVector3(d, f.position);
+        DigestVector3(d, f.velocity);
+        d.Value(f.spinX);
+        d.Value(f.spinZ);
+        d.Value(f.visible);
+        d.Value(f.angleZ);
+        d.Value(f.angleX);
+      }
+      DigestVector3(d, s.cameraPosition);
+      DigestVector3(d, s.viewDirection);
+      break;
+    }
+    case 85: {
+      const Background85State& s = gBackground85;
+      d.Value(s.phaseFrames);
+      d.Value(s.phase);
+      d.Value(s.cameraPitch);
+      d.Value(s.cameraHeight);
+      d.Value(s.sceneAngle);
+      for (f32 a : s.highCloudAngles) d.Value(a);
+      d.Value(s.whiteFade);
+      for (f32 a : s.cutAlphas) d.Value(a);
+      d.Value(s.logoAlpha);
+      d.Value((u32)s.rollPieces.size());
+      for (const StaffRollPiece& p : s.rollPieces) d.Value(p.y);
       break;
     }
     default: break;
