@@ -87,13 +87,12 @@ class MiraPlay : public GameHarness {
   }
 };
 
-// Battle 12 at the fourth difficulty: the boss is placed as the battle's script places it, its
-// hit points are cut into the second third, then into the last (the raid), then to 0; the play
-// ends when the defeat has run out.
+// Battle 12 at the fourth difficulty, its boss made by the battle's script: its hit points are
+// cut into the second third, then into the last (the raid), then to 0; the play ends when the
+// defeat has run out.
 TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
   auto play = [&](u32 replayKind, u32 seed) {
     Played out;
-    bool placed = false;
     gBlur.blendMode = 1;
     Run([&](int n) {
           if (n == 0) {
@@ -101,20 +100,13 @@ TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
             StartStageNext(12, 0, 3, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            if (!placed) {
-              placed = true;
-              const i32 r = gPlayState.hooks.create(1000);
-              ASSERT_GE(r, 0);
-              EnemyRecord& e = EnemyTable[(size_t)r];
-              e.routine = 900;
-              e.position[0] = -100.0f;
-              e.position[1] = 300.0f;
-              e.speed = 1.0f;
-              e.mirror = 0;
-              e.hittable = 0;
-            }
             out.digests.push_back(PlayDigest());
             const i32 b = EnemyFindById(BossUniqueId);
+            // The battle's script erases the boss on the frame it reaches 999.
+            if (b < 0 && out.routines.count(990) && !out.cleared) {
+              out.cleared = true;
+              QuitApplication();
+            }
             if (b >= 0) {
               for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
               EnemyRecord& boss = EnemyTable[(size_t)b];
@@ -124,9 +116,9 @@ TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
                 QuitApplication();
               } else if (boss.routine > 0 && boss.routine < 900) {
                 ++out.battleFrames;
-                if (out.battleFrames == 1200) boss.hp = 5000;
-                if (out.battleFrames == 2600) boss.hp = 2500;
-                if (out.battleFrames == 4200) {
+                if (out.battleFrames == 600) boss.hp = 5000;
+                if (out.battleFrames == 1300) boss.hp = 2500;
+                if (out.battleFrames == 2750) {
                   boss.hp = 0;
                   gPlayState.hooks.onDefeated(b);
                 }
@@ -138,7 +130,7 @@ TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
     return out;
   };
   Played live = play(0, 1203);
-  ASSERT_TRUE(live.cleared);
+  ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames << " frames " << live.digests.size();
   for (i32 p : {90, 360, 10, 50, 500, 95, 800, 550, 990}) EXPECT_TRUE(live.routines.count(p)) << p;
   Played back = play(1, 5);
   ASSERT_EQ(back.digests.size(), live.digests.size());
@@ -154,7 +146,7 @@ TEST_F(MiraPlay, StoryBattleEndsClearedAndPlaysBackTheSame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.difficulty);
     Played live = Play(c.difficulty, 0, 300 + c.difficulty);
-    ASSERT_TRUE(live.cleared);
+    ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames << " frames " << live.digests.size();
     EXPECT_EQ(live.battleFrames, kDefeatAt);
     EXPECT_TRUE(live.routines.count(900));
     EXPECT_TRUE(live.routines.count(990));
