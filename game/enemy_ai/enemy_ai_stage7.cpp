@@ -2,7 +2,7 @@
 // arena and view that follow its scale and its barrages, the hub (1001), body ring (1015) and
 // turner (1040), the ring tanks (1030), the burners (1041, 1045), the wheels (1050, 1055, dismissed
 // 1058, destroyed 1059), the wheel guards (1060), the burner tentacles (1070, 1075) and the
-// tentacle heads (2000) with their segment chains (2010). The second form's routines pass through.
+// tentacle heads (2000) with their segment chains (2010). The second form runs in its own file.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +15,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/enemy_ai/enemy_ai_frame.h"
+#include "game/enemy_ai/enemy_ai_stage7_carrier.h"
 #include "game/player/player_list.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
@@ -785,6 +786,12 @@ i32 EnemyAiStage7(i32 enemy) {
     case 1075: return BurnerTentacle(enemy);
     case 2000: return TentacleHead(enemy);
     case 2010: return Segment(enemy);
+    case 5000:
+    case 3000:
+    case 3005:
+    case 2310:
+    case 2311:
+    case 2110: return EnemyAiStage7Carrier(enemy, she);
     default: return enemy;
   }
 }
