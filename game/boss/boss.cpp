@@ -7,5 +7,3 @@ i32 BossAiNath(i32 enemy) { return enemy; }
 i32 BossAiSb2(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
 i32 BossAiNathSpecial(i32 enemy) { return enemy; }
-i32 BossAiMrnSpecial(i32 enemy) { return enemy; }
-i32 BossAiMrn(i32 enemy) { return enemy; }
