@@ -6,5 +6,3 @@ i32 BossAiSham(i32 enemy) { return enemy; }
 i32 BossAiNath(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
 i32 BossAiNathSpecial(i32 enemy) { return enemy; }
-i32 BossAiMrnSpecial(i32 enemy) { return enemy; }
-i32 BossAiMrn(i32 enemy) { return enemy; }

@@ -1,0 +1,485 @@
+// The mrn boss: repositioning glides, dashes circling the arena centre or the heroine, the move
+// to the arena's top that starts the dash volley, and its entry and defeat.
+#include "game/boss/boss_mrn.h"
+
+#include <cmath>
+
+#include "engine/random.h"
+#include "game/boss/boss.h"
+#include "game/boss/boss_frame.h"
+#include "game/boss/boss_stage8.h"
+#include "game/effect/blur.h"
+#include "game/effect/effect.h"
+#include "game/effect/particle.h"
+#include "game/enemy/enemy_table.h"
+#include "game/player/player_list.h"
+#include "game/shell/fade.h"
+#include "game/shell/game_scene.h"
+#include "game/shell/geometry.h"
+#include "game/shell/sound_effect.h"
+#include "game/shot/flash.h"
+#include "game/shot/missile.h"
+#include "game/stage/battle_camera.h"
+
+namespace {
+
+EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
+PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
+ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
+Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
+f32 Turn(i32 k, i32 n) { return (f32)k / (f32)n * (2.0f * kPi); }
+i32 Column() { return gPlayState.difficulty < 2 ? (i32)gPlayState.difficulty : 2; }
+
+void SetRate(i32 effect, f32 rate) {
+  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
+}
+
+// The hit-point bands of the attacks: 0 low, 1 middle, 2 high.
+i32 Band(i32 i) {
+  const i32 h = Boss(i).maxHp / 3;
+  if (Boss(i).hp <= h) return 0;
+  return Boss(i).hp <= 2 * h ? 1 : 2;
+}
+
+// ---- The mrn operations -----------------------------------------------------------------------
+
+void MrnFacePlayer(i32 i, i32 p) { Boss(i).angle = Boss(i).position[0] <= Heroine(p).position.x ? 0.0f : kPi; }
+void MrnGlide(i32 i) {
+  EnemyRecord& e = Boss(i);
+  e.position[0] += std::cos(e.heading) * e.speed;
+  e.position[1] += std::sin(e.heading) * e.speed;
+}
+void MrnGlideTo(i32 i, f32 tx, f32 ty, i32 n) {
+  EnemyRecord& e = Boss(i);
+  const f32 a[2] = {e.position[0], e.position[1]};
+  const f32 b[2] = {tx, ty};
+  e.heading = std::atan2(ty - e.position[1], tx - e.position[0]);
+  e.speed = PointDistance(a, b) / (f32)n;
+}
+void MrnDashRule(i32 i, i32 p) {
+  Boss(i).aux = 0.0f;
+  if (Boss(i).speed > 5.0f) {
+    Boss(i).angle = Boss(i).heading;
+    Boss(i).aux = Boss(i).speed;
+  } else {
+    MrnFacePlayer(i, p);
+  }
+}
+void MrnTrailEffect(const Vector3& at, f32 angle, i32 source) {
+  const i32 pick = GetRandomInt(0, 200);
+  EffectCreate(10 + pick % 4, &at, angle, source, 0);
+}
+void MrnSpray(i32 i) {
+  const Vector3 at = Pos(i);
+  for (i32 k = 0; k < 6; ++k) {
+    const f32 r = GetRandomFloat(0.0f, 100.0f);
+    f32 a = GetRandomFloat(0.0f, kPi / 3.0f);
+    a += (f32)k * kPi / 3.0f;
+    EffectCreate(r < 50.0f ? 20 : 21, &at, a, (i32)Owner(i), 0);
+  }
+}
+void MrnCameraSet(i32 mode) {
+  if (gPlayState.stage == 8)
+    StageScript8CameraSet(mode);
+  else
+    StageScript18CameraSet(mode);
+}
+void MrnTrailIfDashing(i32 i) {
+  if (Boss(i).speed > 5.0f && Boss(i).stepTimer % 5 == 0) MrnTrailEffect(Pos(i), Boss(i).heading, (i32)Owner(i));
+}
+void MrnDashEffects(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  const Vector3 at = Pos(i);
+  const f32 h = Boss(i).heading;
+  if (t % 2 == 0) EffectCreate(8610, &at, h, (i32)Owner(i), 0);
+  if (t % 5 == 0) MrnTrailEffect(at, h, (i32)Owner(i));
+  ParticleCreate(0, 1, (i32)Owner(i), 2024, &at, h + 2.5f);
+  ParticleCreate(0, 1, (i32)Owner(i), 2024, &at, h + kPi);
+  ParticleCreate(0, 1, (i32)Owner(i), 2024, &at, h - 2.5f);
+  FlashCreate(8620, &at, h, Owner(i), -1, 2);
+}
+void RandomMissile(i32 i, TypeId type) {
+  const f32 a = GetRandomFloat(-kPi, kPi);
+  MissileCreate(Pos(i), type, a, Owner(i), 2);
+  SoundEffectPlay(30);
+}
+
+// ---- Movement ---------------------------------------------------------------------------------
+
+void Pattern10(i32 i, i32 p, bool missiles) {
+  if (Boss(i).stepTimer == 1) {
+    const f32 x = Boss(i).position[0];
+    const f32 y = Boss(i).position[1];
+    f32 tx = GetRandomFloat(-80.0f, 80.0f);
+    tx += x > 0.0f ? 160.0f : -160.0f;
+    f32 ty;
+    if (y > 0.0f) {
+      ty = GetRandomFloat(-100.0f, 100.0f);
+      ty -= 120.0f;
+    } else {
+      ty = GetRandomFloat(-60.0f, 60.0f);
+      ty += 100.0f;
+    }
+    i32 n = GetRandomInt(0, 50);
+    n += 50;
+    MrnGlideTo(i, tx, ty, n);
+    if (Boss(i).speed > 3.0f) Boss(i).speed = 3.0f;
+    Boss(i).stepTimer = 300 - n;
+  }
+  MrnGlide(i);
+  Boss(i).aux = 0.0f;
+  MrnFacePlayer(i, p);
+  const i32 t = Boss(i).stepTimer;
+  if (missiles) {
+    const i32 d = Column();
+    const i32 band = Band(i);
+    if (band == 2) {
+      if (t % (d == 0 ? 20 : 15) == 0) RandomMissile(i, 8640);
+    } else if (band == 1) {
+      if (t % 12 == 0) RandomMissile(i, 8641);
+    } else {
+      const i32 m = d == 2 ? 15 : 20;
+      if (t % m == 0) RandomMissile(i, 8640);
+      if (t % m == 10) RandomMissile(i, 8641);
+    }
+  }
+  if (Boss(i).stepTimer >= 300) Boss(i).routine = -1;
+}
+
+f32 DashFactor() {
+  if (gPlayState.difficulty == 0) return 0.75f;
+  return gPlayState.difficulty == 1 ? 0.85f : 1.0f;
+}
+void CircleStart(i32 i) {
+  if (Boss(i).stepTimer != 1) return;
+  Boss(i).speed = 16.0f;
+  SoundEffectPlay(7);
+  Boss(i).stepTimer = GetRandomInt(1, 20);
+}
+// The turn toward the moving target, the trail and the dash at the difficulty's pace.
+void CircleSteer(i32 i, f32 tx, f32 ty) {
+  EnemyRecord& e = Boss(i);
+  const f32 d = std::atan2(ty - e.position[1], tx - e.position[0]);
+  if (e.stepTimer == 1)
+    e.heading = d;
+  else
+    AngleTurnToward(&e.heading, d, 0.08f);
+  e.angle = e.heading;
+  if (e.stepTimer % 5 == 0) MrnTrailEffect(Pos(i), e.heading, (i32)Owner(i));
+  EnemyRecord& b = Boss(i);
+  const f32 f = DashFactor();
+  b.position[0] += std::cos(b.heading) * b.speed * f;
+  b.position[1] += std::sin(b.heading) * b.speed * f;
+  b.aux = f * b.speed;
+}
+void Decay(i32 i) {
+  if (Boss(i).speed > 11.0f) Boss(i).speed -= 0.8f;
+}
+
+// 51 and 56 fire, 55 does not; 51 circles one way, 55 and 56 the other.
+void Pattern5x(i32 i, i32 routine) {
+  CircleStart(i);
+  Decay(i);
+  f32 a = (f32)(Boss(i).age % 200) / 200.0f * (2.0f * kPi);
+  if (routine != 51) a = -a;
+  f32 target[2] = {400.0f, 0.0f};
+  VectorRotate(target, a);
+  CircleSteer(i, target[0], target[1]);
+  const i32 t = Boss(i).stepTimer;
+  const i32 band = Band(i);
+  if (routine != 55 && band < 2) {
+    const i32 d = Column();
+    const i32 from = d == 0 ? 32 : 36;
+    const i32 to = d == 0 && band == 0 ? 79 : 63;
+    const i32 every = d > 0 && band == 0 ? 4 : 8;
+    const i32 m = every * 2;
+    const TypeId type = d == 2 ? 8615 : 8616;
+    if (t >= from && t <= to && t % every == 0) {
+      const i32 s = MissileCreate(Pos(i), type, Boss(i).angle, Owner(i), 2);
+      if (s >= 0) MissileList[(size_t)s].heading = Boss(i).angle + (t % m == 0 ? kPi / 2.0f : -kPi / 2.0f);
+      SoundEffectPlay(16);
+    }
+  }
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
+}
+
+void Pattern6x(i32 i, i32 p, i32 routine) {
+  CircleStart(i);
+  Decay(i);
+  f32 a = (f32)(Boss(i).age % 500) / (routine == 61 ? 500.0f : -500.0f) * (2.0f * kPi);
+  f32 offset[2] = {100.0f, 0.0f};
+  VectorRotate(offset, a);
+  CircleSteer(i, Heroine(p).position.x + offset[0], Heroine(p).position.y + offset[1]);
+  const i32 t = Boss(i).stepTimer;
+  const i32 d = Column();
+  const i32 band = Band(i);
+  if (band == 2) {
+    if (t % (d == 2 ? 10 : 15) == 0) RandomMissile(i, 8641);
+  } else if (band == 1) {
+    if (t % (d == 2 ? 20 : 25) == 0) RandomMissile(i, 8640);
+  } else {
+    if (t % 20 == 0) {
+      RandomMissile(i, 8640);
+      RandomMissile(i, 8641);
+    }
+    if (d > 0) MrnDashEffects(i);
+  }
+  if (Boss(i).stepTimer >= 75) Boss(i).routine = -1;
+}
+
+void Pattern91(i32 i, i32 p) {
+  if (Boss(i).stepTimer == 1) {
+    MrnGlideTo(i, 0.0f, 480.0f, 200);
+    Boss(i).stepTimer = 100;
+    if (Boss(i).speed > 5.0f) SoundEffectPlay(7);
+    MrnCameraSet(10);
+    Boss(i).aux = 0.0f;
+    Boss(i).hittable = 0;
+    Heroine(p).comboClock = 0;
+  }
+  MrnGlide(i);
+  MrnDashRule(i, p);
+  const i32 t = Boss(i).stepTimer;
+  if (t >= 200 && t <= 250 && t % 5 == 0) {
+    const i32 k = (t - 200) / 5;
+    const Vector3 at = {k % 2 ? 270.0f : 320.0f, 275.0f - 50.0f * (f32)k, 0.0f};
+    EffectCreate(930, &at, 0.0f, -1, 0);
+    SoundEffectPlay(54);
+  }
+  if (t >= 225 && t <= 275 && t % 5 == 0) {
+    const i32 k = (t - 225) / 5;
+    const Vector3 at = {k % 2 ? -270.0f : -320.0f, 50.0f * (f32)k - 275.0f, 0.0f};
+    EffectCreate(930, &at, 0.0f, -1, 0);
+    SoundEffectPlay(54);
+  }
+  MrnTrailIfDashing(i);
+  if (Boss(i).stepTimer >= 300) {
+    Boss(i).routine = 770;
+    Boss(i).stepTimer = 0;
+  }
+}
+
+// 92 out to the rim along the boss's bearing, 93 to the centre and on to the final phase.
+void PatternMove(i32 i, i32 p, bool toCentre) {
+  if (Boss(i).stepTimer == 1) {
+    if (toCentre) {
+      MrnGlideTo(i, 0.0f, 0.0f, 50);
+    } else {
+      const f32 a = std::atan2(Boss(i).position[1], Boss(i).position[0]);
+      f32 v[2] = {440.0f, 0.0f};
+      VectorRotate(v, a);
+      MrnGlideTo(i, v[0], v[1], 50);
+    }
+    Boss(i).stepTimer = 250;
+    if (!toCentre && Boss(i).speed > 5.0f) SoundEffectPlay(7);
+  }
+  MrnGlide(i);
+  MrnDashRule(i, p);
+  MrnTrailIfDashing(i);
+  if (Boss(i).stepTimer >= 300) {
+    Boss(i).routine = toCentre ? 800 : -1;
+    if (toCentre) Boss(i).stepTimer = 0;
+  }
+}
+
+// ---- The dash volley --------------------------------------------------------------------------
+
+void Pattern770(i32 i, i32 p, bool special) {
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    SlowSet(600);
+    SoundEffectPlay(6);
+    MrnFacePlayer(i, p);
+    Boss(i).aux = 0.0f;
+    Boss(i).hittable = 0;
+  }
+  if (t >= 1 && t <= 19) MrnSpray(i);
+  if (t >= 50) {
+    Boss(i).stepTimer = 0;
+    Boss(i).subStep = 0;
+    Boss(i).routine = special ? 771 : 771 + Column();
+  }
+}
+
+struct DashSetting {
+  f32 spread;
+  i32 streakAge, shorten, every;
+};
+
+// Ten dashes from the arena's rim at the heroine, each waiting four frames less than the last.
+void PatternDash(i32 i, i32 p, bool special) {
+  static const DashSetting kSettings[3] = {{0.392699f, 10, 3, 15}, {0.523599f, 30, 3, 12}, {0.628319f, 50, 3, 8}};
+  static const DashSetting kSpecial = {0.628319f, 50, 4, 8};
+  const DashSetting& c = special ? kSpecial : kSettings[Column()];
+  const i32 s = Boss(i).subStep;
+  if (Boss(i).stepTimer == 1) {
+    f32 a = GetRandomFloat(-c.spread, c.spread);
+    if (s % 2) a += kPi;
+    EnemyRecord& e = Boss(i);
+    e.position[0] = 440.0f * std::cos(a);
+    e.position[1] = 440.0f * std::sin(a);
+    e.heading = std::atan2(Heroine(p).position.y - e.position[1], Heroine(p).position.x - e.position[0]);
+    e.speed = 0.0f;
+    e.angle = e.heading;
+    e.stepTimer = 4 * s + 1;
+  }
+  const i32 t = Boss(i).stepTimer;
+  if (t == 50) {
+    Boss(i).speed = 5.0f;
+    SoundEffectPlay(22);
+    BlurSet(50, 164, 1, 0.0f);
+  }
+  Boss(i).speed = Boss(i).speed * 1.035f;
+  MrnGlide(i);
+  if (Boss(i).speed > 5.0f) {
+    MrnDashEffects(i);
+    const f32 h = Boss(i).heading;
+    const Vector3 q = {Boss(i).position[0] - 50.0f * std::cos(h), Boss(i).position[1] - 50.0f * std::sin(h), 0.0f};
+    const i32 e = EffectCreate(t % 2 == 0 ? 8605 : 8606, &q, h, (i32)Owner(i), 0);
+    if (e >= 0) EffectList[(size_t)e].age = t - c.streakAge;
+  }
+  if ((s <= 8 && t >= 130 - c.shorten * s) || (s >= 9 && t >= 200)) {
+    Boss(i).subStep = s + 1;
+    if (s + 1 >= 10) {
+      Boss(i).routine = -1;
+      Boss(i).hittable = 1;
+      MrnCameraSet(1);
+      Heroine(p).comboClock = 1;
+    } else {
+      Boss(i).stepTimer = 0;
+    }
+  }
+  const i32 now = Boss(i).stepTimer;
+  if (now > 50) {
+    if (special && now % 10 == 0) {
+      MissileCreate(Pos(i), 8640, Boss(i).angle, Owner(i), 2);
+      SoundEffectPlay(30);
+    }
+    if (now % c.every == 0) RandomMissile(i, 8641);
+  }
+}
+
+// ---- Entry and defeat -------------------------------------------------------------------------
+
+void Pattern910(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  const Vector3 at = Pos(i);
+  if (t == 1) {
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    SoundEffectPlay(6);
+    EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
+    SetRate(EffectCreate(910, &at, 0.0f, -1, 0), 0.01f);
+  }
+  if (t == 101) SetRate(EffectCreate(920, &at, 0.0f, -1, 0), 0.02f);
+  if (t < 10) MrnSpray(i);
+  if (t >= 300) Boss(i).routine = -1;
+}
+
+void Pattern990(i32 i) {
+  const i32 t = Boss(i).stepTimer;
+  const Vector3 at = Pos(i);
+  if (t == 1) {
+    EffectCreate(900, &at, Boss(i).angle, (i32)Owner(i), 0);
+    SlowSet(200);
+    BlurSet(200, 128, 2, 0.0f);
+    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
+    Boss(i).aux = 0.0f;
+  }
+  if (t == 101) {
+    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
+    EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
+    for (i32 k = 0; k < 16; ++k) {
+      f32 a = GetRandomFloat(-0.2f, 0.2f);
+      a += Turn(k, 16);
+      EffectCreate(902, &at, a, (i32)Owner(i), 0);
+      f32 b = GetRandomFloat(-0.2f, 0.2f);
+      b += Turn(k, 16);
+      EffectCreate(903, &at, b, (i32)Owner(i), 0);
+    }
+    for (i32 k = 0; k < 20; ++k) ParticleCreate(0, 5, (i32)Owner(i), 1001, &at, Turn(k, 20));
+    SoundEffectPlay(11);
+  }
+  if (t >= 300) Boss(i).routine = 999;
+}
+
+// ---- The choice -------------------------------------------------------------------------------
+
+constexpr PatternSequenceTable MakeMrnTable() {
+  PatternSequenceTable t{};
+  const i32 first[] = {10, 100, 51, 200, 66, 650, 56, 110, 10, 400, 92, 780, 61, 660, 10, 51, 650, -1};
+  const i32 second[] = {66, 11, 56, 300, 61, 650, 670, 51, 92, 250, 11, 66, 650, 400, 51, 110, 10, 200, 300, -1};
+  const i32 third[] = {66, 11, 51, 66, 660, 100, 61, 660, 10, 55, 92, 781, 11, 10, 61, 200, 56, -1};
+  i32 n = 0;
+  for (i32 v : first) t.entry[n++] = v;
+  n = 20;
+  for (i32 v : second) t.entry[n++] = v;
+  n = 40;
+  for (i32 v : third) t.entry[n++] = v;
+  return t;
+}
+constexpr PatternSequenceTable kMrnTableData = MakeMrnTable();
+const PatternSequenceTable kMrnTable = kMrnTableData;
+static_assert(BossTableEnds(kMrnTableData, {{0, 20, 40}, {-1, -1, -1}, false, 0, nullptr, {}}));
+
+void MrnSectionEntry(i32 boss, i32 section) {
+  if (section == 2) EnemyTable[(size_t)boss].routine = 91;
+}
+void MrnSpecialSectionEntry(i32 boss, i32 section) { EnemyTable[(size_t)boss].routine = section == 1 ? 91 : 93; }
+const BossChoiceRule kMrnRule = {{0, 20, 40}, {-1, -1, -1}, false, 0, MrnSectionEntry, {}};
+const BossChoiceRule kMrnSpecialRule = {{0, 20, 40}, {-1, -1, -1}, false, 0, MrnSpecialSectionEntry, {}};
+
+void MrnRun(i32 i, i32 p, const BossChoiceRule& rule) {
+  const bool special = &rule == &kMrnSpecialRule;
+  switch (Boss(i).routine) {
+    case 10: Pattern10(i, p, true); break;
+    case 11: Pattern10(i, p, false); break;
+    case 51:
+    case 55:
+    case 56: Pattern5x(i, Boss(i).routine); break;
+    case 61:
+    case 66: Pattern6x(i, p, Boss(i).routine); break;
+    case 91: Pattern91(i, p); break;
+    case 92: PatternMove(i, p, false); break;
+    case 93: PatternMove(i, p, true); break;
+    case 770: Pattern770(i, p, special); break;
+    case 771: PatternDash(i, p, special); break;
+    case 772:
+    case 773:
+      if (!special) PatternDash(i, p, false);
+      break;
+    case 910: Pattern910(i); break;
+    case 990: Pattern990(i); break;
+    default: break;
+  }
+  MrnArenaClamp(i);
+  Boss(i).noHit = Boss(i).aux > 0.0f ? 1 : 0;
+  if (Boss(i).routine == -1) BossChoosePattern(i, kMrnTable, rule);
+}
+
+}  // namespace
+
+void MrnArenaClamp(i32 i) {
+  const f32 r = gPlayState.arenaRadius;
+  EnemyRecord& e = Boss(i);
+  const double x = e.position[0];
+  const double y = e.position[1];
+  if (r > 0.0f && x * x + y * y > (double)r * (double)r) {
+    const f32 a = std::atan2(e.position[1], e.position[0]);
+    e.position[0] = std::cos(a) * r;
+    e.position[1] = std::sin(a) * r;
+  }
+}
+
+i32 BossAiMrn(i32 i) {
+  const i32 p = BossFindPlayer();
+  if (p >= 0) MrnRun(i, p, kMrnRule);
+  return i;
+}
+
+i32 BossAiMrnSpecial(i32 i) {
+  const i32 p = BossFindPlayer();
+  if (p >= 0) MrnRun(i, p, kMrnSpecialRule);
+  return i;
+}
