@@ -24,7 +24,7 @@ namespace {
 
 constexpr u32 kEndFrame = 2600;
 
-struct Spec {
+struct Placement {
   i32 kind, routine, parent;  // parent: index into the records of this call, -1 for a root
   i32 hp;
   u8 hittable;
@@ -33,10 +33,10 @@ struct Spec {
 };
 
 // Appends the records of one group; returns their indexes in the table.
-std::vector<i32> Build(const std::vector<Spec>& specs) {
+std::vector<i32> Build(const std::vector<Placement>& placements) {
   std::vector<i32> made;
   std::vector<i32> ids;
-  for (const Spec& s : specs) {
+  for (const Placement& s : placements) {
     EnemyRecord e;
     EnemyRecordReset(&e);
     e.uniqueId = EnemyIssueUniqueId();
@@ -93,7 +93,7 @@ void FirstWave() {
 
 void SerpentAndTrain() {
   const i32 kinds[12] = {500, 501, 504, 503, 504, 503, 504, 503, 504, 503, 504, 502};
-  std::vector<Spec> chain;
+  std::vector<Placement> chain;
   for (i32 k = 0; k < 12; ++k) {
     const i32 kind = kinds[k];
     const bool body = kind == 504 || kind == 503;
