@@ -266,3 +266,191 @@ TEST_F(BossTest, ShamCurvingMissileTurns) {
   EXPECT_NEAR(MissileList[0].position.x, 50.0f * std::cos(kPiF / 2.0f + 2.4f), 1e-3f);
   EXPECT_NEAR(MissileList[0].position.y, 50.0f * std::sin(kPiF / 2.0f + 2.4f), 1e-3f);
 }
+
+// The cage of frame 10: one core placed by two draws, x first, and the border walls of each
+// ring on it, written as made (the table has no spare room, so a kept record would be stale).
+TEST_F(BossTest, ShamCage) {
+  struct Case {
+    u32 difficulty;
+    std::vector<std::pair<i32, f32>> rings;  // (n, c); the second ring turns as 2011
+  };
+  const Case cases[] = {{0, {{12, 220.0f}}}, {1, {{10, 180.0f}}}, {2, {{10, 180.0f}, {8, 140.0f}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    SetUp();
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage4, BossAiSham, 500, 30.0f, 40.0f);
+    RunAt(500, 9);
+    calls_.draws.clear();
+    calls_.scriptedFloats = {-150.0f, 120.0f};
+    RunAt(500, 10);
+    EXPECT_EQ(calls_.draws, (std::vector<std::string>{"f(-200,200)", "f(-200,200)"}));
+    ASSERT_EQ(EnemyCountByKind(2000), 1);
+    const EnemyRecord core = EnemyTable[(size_t)EnemyFindByKind(2000)];
+    EXPECT_EQ(core.routine, 2000);
+    EXPECT_EQ(core.position[0], -150.0f);
+    EXPECT_EQ(core.position[1], 120.0f);
+    std::vector<size_t> walls;
+    for (size_t n = 0; n < EnemyTable.size(); ++n)
+      if (EnemyTable[n].kind == 2010) walls.push_back(n);
+    size_t k = 0;
+    for (size_t r = 0; r < c.rings.size(); ++r) {
+      const auto [n, off] = c.rings[r];
+      for (i32 row = 0; row < n; ++row)
+        for (i32 col = 0; col < n; ++col) {
+          if (row != 0 && col != 0 && row != n - 1 && col != n - 1) continue;
+          ASSERT_LT(k, walls.size());
+          const EnemyRecord& w = EnemyTable[walls[k++]];
+          EXPECT_EQ(w.routine, r == 0 ? 2010 : 2011);
+          EXPECT_EQ(w.scaleX, 2.0f);
+          EXPECT_EQ(w.scaleY, 0.0f);
+          EXPECT_EQ(w.position[0], (f32)col * 40.0f - off);
+          EXPECT_EQ(w.position[1], (f32)row * 40.0f - off);
+          EXPECT_EQ(w.jointOffset[0], w.position[0]);
+          EXPECT_EQ(w.jointOffset[1], w.position[1]);
+          EXPECT_EQ(w.parentId, core.uniqueId);
+        }
+    }
+    EXPECT_EQ(k, walls.size());
+    EXPECT_EQ(walls.size(), c.difficulty == 0 ? 44u : c.difficulty == 1 ? 36u : 64u);
+    EXPECT_EQ(Boss().position[0], 30.0f);  // the boss found again after the creations
+    TearDown();
+  }
+}
+
+// The summons: wave enemies worth nothing, fighters on their frames, the ring bursts.
+TEST_F(BossTest, ShamSummons) {
+  struct Case {
+    u32 difficulty;
+    i32 fighters, shards, burstEnd;
+  };
+  const Case cases[] = {{0, 4, 16, 60}, {1, 5, 20, 90}, {2, 6, 32, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    SetUp();
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage4, BossAiSham, 400, 10.0f, 20.0f);
+    Boss().step = 0;
+    Boss().stepTimer = 1;
+    EXPECT_EQ(RunPattern(100), 50);
+    std::vector<f32> ys;
+    for (const EnemyRecord& e : EnemyTable) {
+      if (e.routine != 300) continue;
+      EXPECT_EQ(e.score, 0);
+      EXPECT_EQ(e.reward, 0);
+      EXPECT_EQ(e.position[0], 10.0f);
+      ys.push_back(e.position[1]);
+    }
+    EXPECT_EQ(ys, (std::vector<f32>{-80.0f, 120.0f}));
+    EXPECT_EQ(Count("sound 48"), 1u);
+
+    Boss().routine = 410;
+    Boss().stepTimer = 1;
+    Boss().step = 0;
+    EXPECT_EQ(RunPattern(100), 60);
+    EXPECT_EQ(EnemyCountByKind(3100), c.fighters);
+
+    Boss().routine = 550;
+    Boss().stepTimer = 1;
+    Boss().step = 1;  // the next choice is 200
+    const Vector3 at = {Boss().position[0], Boss().position[1], Boss().position[2]};
+    EXPECT_EQ(RunPattern(200), c.burstEnd);
+    i32 shards = 0;
+    for (const EnemyRecord& e : EnemyTable) {
+      if (e.kind != 2010) continue;
+      ++shards;
+      EXPECT_EQ(e.routine, 2130);
+      EXPECT_EQ(e.heading, e.angle);
+      EXPECT_EQ(e.aux, 1.5f);
+      EXPECT_EQ(e.position[0], at.x);
+      EXPECT_EQ(e.position[1], at.y);
+    }
+    EXPECT_EQ(shards, c.shards);
+    TearDown();
+  }
+}
+
+// Rows and columns: the volleys on the heroine's height or column, and the extra draw of the
+// harder difficulties before the aimed replacement.
+TEST_F(BossTest, ShamRowsAndColumns) {
+  struct Case {
+    u32 difficulty;
+    std::vector<f32> rowYs;  // the volley of t = 100 with the heroine at y = 0
+    std::vector<std::string> rowDraws;
+    std::vector<f32> columnXs;  // t = 80 with the heroine at x = 0
+  };
+  const Case cases[] = {
+      {0, {20.0f, 60.0f}, {"i(0,11)"}, {-20.0f, 20.0f}},
+      {1, {-20.0f, 20.0f, 60.0f}, {"i(0,11)", "i(1,10)"}, {-20.0f, 20.0f, 60.0f}},
+      {2, {-60.0f, -20.0f, 20.0f, 60.0f}, {"i(0,11)", "i(2,10)"}, {-20.0f, 20.0f, 60.0f, 100.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    SetUp();
+    gPlayState.difficulty = c.difficulty;
+    MakeBoss(EnemyCreateStage4, BossAiSham, 600, 0.0f, 0.0f);
+    Her().position = {0.0f, 0.0f, 0.0f};
+    Boss().stepTimer = 99;
+    Boss().speed = 0.0f;
+    Frame();
+    calls_.draws.clear();
+    RunAt(600, 100);
+    EXPECT_EQ(std::vector<std::string>(calls_.draws.begin(), calls_.draws.begin() + (long)c.rowDraws.size()), c.rowDraws);
+    std::vector<f32> ys;
+    for (const EnemyRecord& e : EnemyTable) {
+      if (e.kind != 2010) continue;
+      EXPECT_EQ(e.routine, 2110);
+      EXPECT_EQ(e.position[0], -500.0f);
+      EXPECT_EQ(e.speed, 10.0f);
+      EXPECT_EQ(e.aux, 4.0f);
+      ys.push_back(e.position[1]);
+    }
+    EXPECT_EQ(ys, c.rowYs);
+
+    EnemyTable.resize(1);
+    RunAt(610, 80);
+    std::vector<f32> xs;
+    for (const EnemyRecord& e : EnemyTable) {
+      if (e.kind != 2010) continue;
+      EXPECT_EQ(e.routine, 2120);
+      EXPECT_EQ(e.position[1], 360.0f);
+      EXPECT_FLOAT_EQ(e.heading, -kPiF / 2.0f);
+      xs.push_back(e.position[0]);
+    }
+    EXPECT_EQ(xs, c.columnXs);
+    TearDown();
+  }
+}
+
+// The curtain is the same every run: 32 shards, alternating from above and below.
+TEST_F(BossTest, ShamCurtainAndSpray) {
+  gPlayState.difficulty = 0;
+  MakeBoss(EnemyCreateStage4, BossAiSham, 650, 0.0f, 0.0f);
+  Boss().stepTimer = 1;
+  Boss().step = 0;
+  EXPECT_EQ(RunPattern(300), 250);
+  i32 above = 0, below = 0;
+  for (const EnemyRecord& e : EnemyTable) {
+    if (e.kind != 2010) continue;
+    (e.position[1] > 0.0f ? above : below) += 1;
+  }
+  EXPECT_EQ(above, 16);
+  EXPECT_EQ(below, 16);
+  EXPECT_EQ(BeamList.size(), 3u);  // t = 40, 80 and 120
+  EnemyTable.resize(1);
+
+  // The spray: a dismissed kind-3000 record at frame 900, the end at 1000.
+  const i32 w = EnemyCreateStage4(3100);
+  ASSERT_GE(w, 0);
+  EnemyTable[(size_t)w].routine = 3000;
+  Boss().routine = 690;
+  Boss().stepTimer = 1;
+  Boss().step = 0;
+  EXPECT_EQ(RunPattern(1100), 1000);
+  i32 sprayed = 0;
+  for (const EnemyRecord& e : EnemyTable) sprayed += e.routine == 2130 ? 1 : 0;
+  EXPECT_EQ(sprayed, 151);  // 50 to 800 on multiples of 5
+  const i32 d = EnemyFindByKind(3100);
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(EnemyTable[(size_t)d].subStep, 900);
+}
