@@ -36,6 +36,23 @@ bool EnterDataFolder(benchmark::State& state) {
   return false;
 }
 
+// A stage's sprite sets and the effect sheets loaded from the placeholder packs, as the Game
+// Init loads them; CloseStageSets releases them again.
+bool OpenStageSets(benchmark::State& state, u32 stage, u32 difficulty) {
+  if (!EnterDataFolder(state)) return false;
+  gPlayState.stage = stage;
+  gPlayState.difficulty = difficulty;
+  ModelSetTableReset(&gModelSetTable);
+  ModelEnemyInit();
+  EffectInit();
+  return true;
+}
+
+void CloseStageSets() {
+  EffectExit();
+  ModelEnemyExit();
+}
+
 // A stage's sprite sets, loaded from the placeholder packs and released again.
 void SpriteSetsOfStage(benchmark::State& state) {
   const i32 stage = (i32)state.range(0);
@@ -192,12 +209,7 @@ void BeamsAgainstEnemies(benchmark::State& state) {
 void EffectDrawPasses(benchmark::State& state) {
   const i32 count = (i32)state.range(0);
   bench::RunInEngine(PlatformBackend::Headless, [&] {
-    if (!EnterDataFolder(state)) return;
-    gPlayState.stage = 1;
-    gPlayState.difficulty = 0;
-    ModelSetTableReset(&gModelSetTable);
-    ModelEnemyInit();
-    EffectInit();
+    if (!OpenStageSets(state, 1, 0)) return;
     std::vector<i32> types;
     const Vector3 origin{0.0f, 0.0f, 0.0f};
     for (i32 t = 0; t < 10000; ++t)
@@ -219,8 +231,7 @@ void EffectDrawPasses(benchmark::State& state) {
     state.counters["calls"] = (double)bench::RecordedCallCount();
     state.counters["effects"] = (double)EffectList.size();
     state.counters["types"] = (double)types.size();
-    EffectExit();
-    ModelEnemyExit();
+    CloseStageSets();
   });
 }
 
@@ -421,12 +432,7 @@ void ShotDrawFrame(benchmark::State& state) {
   static const TypeId kBeams[] = {10, 30, 31, 35, 36, 40, 60, 80, 110, 5010, 5100, 5910};
   static const TypeId kMissiles[] = {20, 40, 90, 135, 5000, 5001, 5100, 5500};
   bench::RunInEngine(PlatformBackend::Headless, [&] {
-    if (!EnterDataFolder(state)) return;
-    gPlayState.stage = 5;
-    gPlayState.difficulty = 0;
-    ModelSetTableReset(&gModelSetTable);
-    ModelEnemyInit();
-    EffectInit();
+    if (!OpenStageSets(state, 5, 0)) return;
     BeamInit();
     MissileInit();
     for (i32 k = 0; k < count; ++k) {
@@ -447,8 +453,7 @@ void ShotDrawFrame(benchmark::State& state) {
     state.counters["missiles"] = (double)MissileList.size();
     MissileExit();
     BeamExit();
-    EffectExit();
-    ModelEnemyExit();
+    CloseStageSets();
   });
 }
 
@@ -456,12 +461,7 @@ void ShotDrawFrame(benchmark::State& state) {
 // 7390/7391 and a wall beam 6901, each riding an enemy, updated and drawn.
 void StageLaserFrame(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
-    if (!EnterDataFolder(state)) return;
-    gPlayState.stage = 7;
-    gPlayState.difficulty = 2;
-    ModelSetTableReset(&gModelSetTable);
-    ModelEnemyInit();
-    EffectInit();
+    if (!OpenStageSets(state, 7, 2)) return;
     LaserInit();
     static const i32 kTypes[] = {6000, 7390, 7391, 6901};
     size_t lasers = 0;
@@ -495,8 +495,7 @@ void StageLaserFrame(benchmark::State& state) {
     LaserList.clear();
     EnemyTable.clear();
     LaserExit();
-    EffectExit();
-    ModelEnemyExit();
+    CloseStageSets();
   });
 }
 
@@ -505,13 +504,8 @@ void StageLaserFrame(benchmark::State& state) {
 // effect, missile and beam updates.
 void StageEightEmitters(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
-    if (!EnterDataFolder(state)) return;
-    gPlayState.stage = 8;
-    gPlayState.difficulty = 2;
+    if (!OpenStageSets(state, 8, 2)) return;
     gPlayState.arenaRadius = 480.0f;
-    ModelSetTableReset(&gModelSetTable);
-    ModelEnemyInit();
-    EffectInit();
     MissileInit();
     BeamInit();
     struct Placement { i32 type; f32 x, y; };
@@ -558,8 +552,7 @@ void StageEightEmitters(benchmark::State& state) {
     EnemyTable.clear();
     BeamExit();
     MissileExit();
-    EffectExit();
-    ModelEnemyExit();
+    CloseStageSets();
   });
 }
 
