@@ -20,6 +20,7 @@
 #include "game/enemy/enemy_record.h"
 #include "game/enemy/enemy_table.h"
 #include "game/enemy/model_enemy.h"
+#include "game/player/action_model_set.h"
 #include "game/player/player_list.h"
 #include "game/shot/beam.h"
 #include "game/shot/hit.h"
@@ -42,6 +43,9 @@ bool OpenStageSets(benchmark::State& state, u32 stage, u32 difficulty) {
   if (!EnterDataFolder(state)) return false;
   gPlayState.stage = stage;
   gPlayState.difficulty = difficulty;
+  // No heroine's sets here: forget any that an earlier run of the program left behind (the
+  // engine that held them has shut down since).
+  ActionModelSetReset();
   ModelSetTableReset(&gModelSetTable);
   ModelEnemyInit();
   EffectInit();
@@ -210,6 +214,7 @@ void EffectDrawPasses(benchmark::State& state) {
   const i32 count = (i32)state.range(0);
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     if (!OpenStageSets(state, 1, 0)) return;
+    BeamInit();  // some effects borrow the beam sheets
     std::vector<i32> types;
     const Vector3 origin{0.0f, 0.0f, 0.0f};
     for (i32 t = 0; t < 10000; ++t)
@@ -231,6 +236,7 @@ void EffectDrawPasses(benchmark::State& state) {
     state.counters["calls"] = (double)bench::RecordedCallCount();
     state.counters["effects"] = (double)EffectList.size();
     state.counters["types"] = (double)types.size();
+    BeamExit();
     CloseStageSets();
   });
 }
