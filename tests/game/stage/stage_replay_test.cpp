@@ -53,7 +53,11 @@ class StageReplay : public GameHarness {
               for (const EnemyRecord& e : EnemyTable)
                 if (e.kind == 200 && std::find(out.firstBodies.begin(), out.firstBodies.end(), e.uniqueId) == out.firstBodies.end())
                   out.firstBodies.push_back(e.uniqueId);
-            if (out.digests.size() == kFrames) QuitApplication();
+            if (out.digests.size() == kFrames) {
+              // A talk still open would leave its font to the next run's program.
+              if (g_talk.active) TalkExit();
+              QuitApplication();
+            }
           }
           harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
         }, (int)kFrames + 200);
