@@ -45,11 +45,6 @@ void StrayFromRight(f32 sign, f32 lo, f32 hi) {
   if (m >= 0 && m < (i32)MissileList.size()) MissileList[(size_t)m].target = (ObjectHandle)target;
 }
 
-void Marker(f32 x, f32 y) {
-  const Vector3 at = {x, y, 0.0f};
-  EffectCreate(930, &at, 0.0f, -1, 0);
-}
-
 // An event-10 enemy of the wave phases: heading up, angle 0.
 void Spawn10(i32 routine, f32 speed, f32 x, f32 y) {
   const i32 r = StageSpawn(10, routine, x, y);
@@ -181,7 +176,7 @@ void Phase4(i32 p, i32 pf) {
   }
   if (pf >= 200 && pf <= 270 && pf % 5 == 0) {
     const i32 k = (pf - 200) / 5;
-    Marker(320.0f - 50.0f * (f32)k, k % 2 == 0 ? 230.0f : 180.0f);
+    StageMarker(320.0f - 50.0f * (f32)k, k % 2 == 0 ? 230.0f : 180.0f);
     SoundEffectPlay(54);
   }
   if (pf > 300 && StageTableEmpty()) {
@@ -265,7 +260,7 @@ void Phase5(i32 p, i32 pf) {
   }
   if (pf >= 2200 && pf <= 2270 && pf % 5 == 0) {
     const i32 k = (pf - 2200) / 5;
-    Marker(320.0f - 50.0f * (f32)k, k % 2 == 0 ? -230.0f : -180.0f);
+    StageMarker(320.0f - 50.0f * (f32)k, k % 2 == 0 ? -230.0f : -180.0f);
     if (pf % 10 == 0) SoundEffectPlay(54);
   }
   if (pf > 5700 && StageTableEmpty()) {
@@ -290,8 +285,8 @@ void Phase6(i32 p, i32 pf) {
   if (pf >= 200 && pf <= 270 && pf % 5 == 0) {
     const i32 k = (pf - 200) / 5;
     const f32 y = k % 2 == 0 ? 230.0f : 180.0f;
-    Marker(320.0f - 50.0f * (f32)k, -y);
-    Marker(320.0f - 50.0f * (f32)k, y);
+    StageMarker(320.0f - 50.0f * (f32)k, -y);
+    StageMarker(320.0f - 50.0f * (f32)k, y);
     if (pf % 10 == 0) SoundEffectPlay(54);
   }
   if (pf >= 300 && pf <= 500 && !StageTableEmpty() && pf % 20 == 0) {

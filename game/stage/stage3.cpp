@@ -28,11 +28,6 @@ constexpr i32 kEnemySide = 2;
 
 PlayerRecord& She(i32 p) { return PlayerList[(size_t)p]; }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
 // The fields every recipe writes after the spawn.
 void Aim(i32 r, f32 angle, f32 heading, f32 speed) {
   EnemyRecord& e = EnemyTable[(size_t)r];
@@ -233,7 +228,7 @@ bool Phase1(i32 pf) {
     }
   if (pf > 500) {
     TalkInit(30);
-    EnterPhase(10);
+    StagePhaseEnter(10);
     return false;
   }
   return true;
@@ -249,7 +244,7 @@ bool Phase2(i32 pf) {
   }
   if (pf == 2100) VulEntry(100, kPi / 2.0f, -150.0f, 50.0f);
   if (pf == 2300) VulEntry(101, -kPi / 2.0f, 150.0f, -50.0f);
-  if (pf > 2300 && EnemyCountByKind(100) == 0) EnterPhase(3);
+  if (pf > 2300 && EnemyCountByKind(100) == 0) StagePhaseEnter(3);
   return true;
 }
 
@@ -278,7 +273,7 @@ bool Phase3(i32 p, i32 pf) {
   if (pf == 1450) DroppingTorto(250.0f, 1);
   PlayerRecord& she = She(p);
   if (pf > 1800 && she.action != 12) {
-    EnterPhase(4);
+    StagePhaseEnter(4);
     she.battleStance = 0;
     she.comboClock = 0;
     she.poseOverride = 0;
@@ -306,7 +301,7 @@ bool Phase4(i32 pf) {
     LaserStrike(100.0f);
   }
   if (gBackground30.cameraHeight <= 60.0f) {
-    EnterPhase(5);
+    StagePhaseEnter(5);
     return false;
   }
   return true;
@@ -348,7 +343,7 @@ bool Phase5(i32 p, i32 pf) {
   if (pf == 1550) Slater(380.0f, -280.0f);
   if (pf == 1600) Slater(440.0f, -290.0f);
   if (pf >= 1600) {
-    EnterPhase(15);
+    StagePhaseEnter(15);
     return false;
   }
   return true;
@@ -374,7 +369,7 @@ bool Phase15(i32 p, i32 pf) {
     for (size_t i = 0; i < EnemyTable.size(); ++i)
       if (EnemyTable[i].kind == 500) MessageAdd(EnemyTable[i].position, 5, EnemyTable[i].uniqueId);
   if (pf > 100 && EnemyCountByKind(500) == 0) {
-    EnterPhase(6);
+    StagePhaseEnter(6);
     return false;
   }
   return true;
@@ -399,7 +394,7 @@ bool Phase6(i32 p, i32 pf) {
   if (pf == 400) Squid(-350.0f, kPi / 2.0f - 0.25f);
   if (pf == 450) Squid(350.0f, kPi / 2.0f + 0.25f);
   if (pf > 450 && StageTableEmpty()) {
-    EnterPhase(7);
+    StagePhaseEnter(7);
     She(p).comboClock = 0;
   }
   return true;
@@ -424,7 +419,7 @@ bool Phase7(i32 p, i32 pf) {
   if (pf == 700) VulEntry(100, -kPi / 2.0f, -50.0f, -150.0f);
   if (pf == 900) VulEntry(101, kPi / 2.0f, 50.0f, 150.0f);
   if (pf >= 1000 && StageTableEmpty()) {
-    EnterPhase(9);
+    StagePhaseEnter(9);
     She(p).poseOverride = 6;
     She(p).comboClock = 0;
     return false;
@@ -456,7 +451,7 @@ bool Phase9(i32 p, i32 pf) {
   }
   if (pf > 100 && StageTableEmpty() && She(p).action != 12) {
     TalkInit(31);
-    EnterPhase(11);
+    StagePhaseEnter(11);
     const i32 r = StageSpawn(1000, 900, -100.0f, 300.0f);
     if (r >= 0) {
       Aim(r, 0.0f, 0.0f, 1.0f);
@@ -480,7 +475,7 @@ bool Phase11(i32 p, i32 pf) {
   PlayerRecord& she = She(p);
   if (pf >= 200) she.scriptSpeed = 0.0f;
   if (!g_talk.active) {
-    EnterPhase(16);
+    StagePhaseEnter(16);
     BgmRequest(8, true);
     she.action = 0;
     she.actionFrame = 0;
@@ -531,7 +526,7 @@ bool Phase(i32 p) {
     case 1: return Phase1(pf);
     case 10:
       if (!g_talk.active) {
-        EnterPhase(2);
+        StagePhaseEnter(2);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
         she.lockOn = 1;

@@ -22,11 +22,6 @@ namespace {
 
 PlayerRecord& She(i32 p) { return PlayerList[(size_t)p]; }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
 void Aim(i32 r, f32 angle, f32 heading, f32 speed) {
   EnemyRecord& e = EnemyTable[(size_t)r];
   e.angle = angle;
@@ -87,18 +82,13 @@ void UroTrain(i32 routine, f32 a, f32 x, f32 y, const i32 (&delays)[11]) {
   }
 }
 
-void Marker(f32 x, f32 y) {
-  const Vector3 at = {x, y, 0.0f};
-  EffectCreate(930, &at, 0.0f, -1, 0);
-}
-
 // A warning sweep on one side edge: k = (f - base) / 5 on the multiples of 5 in the window, the
 // marker stepping in on odd k; y runs up (rising) or down from 275.
 void SideSweep(i32 pf, i32 from, i32 to, i32 base, f32 x, bool rising) {
   if (pf < from || pf > to || pf % 5 != 0) return;
   const i32 k = (pf - base) / 5;
   const f32 side = k % 2 == 0 ? x : x - copysignf(50.0f, x);
-  Marker(side, rising ? 50.0f * (f32)k - 275.0f : 275.0f - 50.0f * (f32)k);
+  StageMarker(side, rising ? 50.0f * (f32)k - 275.0f : 275.0f - 50.0f * (f32)k);
   SoundEffectPlay(54);
 }
 
@@ -106,8 +96,8 @@ void TopBottomSweep(i32 pf) {
   if (pf < 2000 || pf > 2070 || pf % 5 != 0) return;
   const i32 k = (pf - 2000) / 5;
   const bool odd = k % 2 != 0;
-  Marker(320.0f - 50.0f * (f32)k, odd ? 180.0f : 230.0f);
-  Marker(50.0f * (f32)k - 320.0f, odd ? -180.0f : -230.0f);
+  StageMarker(320.0f - 50.0f * (f32)k, odd ? 180.0f : 230.0f);
+  StageMarker(50.0f * (f32)k - 320.0f, odd ? -180.0f : -230.0f);
   SoundEffectPlay(54);
 }
 
@@ -193,7 +183,7 @@ void Phase1(i32 p, i32 pf) {
   TopBottomSweep(pf);
   RingWisp(pf);
   if (pf > 2400) {
-    EnterPhase(2);
+    StagePhaseEnter(2);
     She(p).battleStance = 0;
   }
 }
@@ -203,7 +193,7 @@ void Phase2(i32 pf) {
   if (pf == 110) DwarfDrift(400.0f, 300.0f, kPi);
   if (pf == 260) DwarfDrift(-400.0f, 250.0f, 0.0f);
   if (pf == 360) DwarfDrift(400.0f, 150.0f, kPi);
-  if (pf > 500 && StageTableEmpty()) EnterPhase(3);
+  if (pf > 500 && StageTableEmpty()) StagePhaseEnter(3);
 }
 
 void Phase3(i32 p, i32 pf) {
@@ -225,7 +215,7 @@ void Phase3(i32 p, i32 pf) {
   SideSweep(pf, 1425, 1450, 1400, 320.0f, true);
   if (pf == 1500) UroTrain(550, kPi, 400.0f, 150.0f, kDelaysA);
   if (pf >= 1800 && EnemyCountByKind(100) == 0) she.comboClock = 0;
-  if (pf > 1700 && StageTableEmpty()) EnterPhase(4);
+  if (pf > 1700 && StageTableEmpty()) StagePhaseEnter(4);
 }
 
 void Phase4(i32 p, i32 pf) {
@@ -243,7 +233,7 @@ void Phase4(i32 p, i32 pf) {
   if (pf == 1200) Kraken(-360.0f, 360.0f, -kPi / 4.0f);
   if (pf == 1500) Kraken(360.0f, 360.0f, -3.0f * kPi / 4.0f);
   if (pf >= 1500 && StageTableEmpty()) she.comboClock = 0;
-  if (pf > 2000 && StageTableEmpty()) EnterPhase(5);
+  if (pf > 2000 && StageTableEmpty()) StagePhaseEnter(5);
 }
 
 void Phase5(i32 p, i32 pf) {
@@ -260,7 +250,7 @@ void Phase5(i32 p, i32 pf) {
   if (pf == 1000) she.comboClock = 1;
   WispDives(pf, 1010);
   if (pf >= 1130 && StageTableEmpty()) she.comboClock = 0;
-  if (pf > 1500 && StageTableEmpty()) EnterPhase(15);
+  if (pf > 1500 && StageTableEmpty()) StagePhaseEnter(15);
 }
 
 void Phase15(i32 p, i32 pf) {
@@ -278,7 +268,7 @@ void Phase15(i32 p, i32 pf) {
     for (size_t i = 0; i < EnemyTable.size(); ++i)
       if (EnemyTable[i].kind == 504) MessageAdd(EnemyTable[i].position, 4, EnemyTable[i].uniqueId);
   if (pf > 100 && StageTableEmpty() && she.action != 12) {
-    EnterPhase(9);
+    StagePhaseEnter(9);
     Background40StartRainLayer();
     BgmRequest(0, true);
     she.battleStance = 1;
@@ -299,7 +289,7 @@ void Phase9(i32 p, i32 pf) {
   PlayerRecord& she = She(p);
   if (pf == 400) WalkToMeeting(she);
   if (pf > 500) {
-    EnterPhase(11);
+    StagePhaseEnter(11);
     TalkInit(41);
     const i32 r = StageSpawn(1000, 900, -150.0f, 400.0f);
     if (r >= 0) {
@@ -315,7 +305,7 @@ void Phase9(i32 p, i32 pf) {
 
 void Phase11(i32 p, i32 pf) {
   if (g_talk.active || pf < 400) return;
-  EnterPhase(16);
+  StagePhaseEnter(16);
   BgmRequest(10, true);
   gBackground40.frameCounter = 0;
   const i32 b = EnemyFindById(BossUniqueId);
@@ -338,7 +328,7 @@ void Phase17(i32 p) {
   const i32 b = EnemyFindById(BossUniqueId);
   PlayerRecord& she = She(p);
   if (b < 0 || EnemyTable[(size_t)b].routine != 970 || she.action == 12) return;
-  EnterPhase(12);
+  StagePhaseEnter(12);
   she.action = 2;
   she.actionFrame = 0;
   StageBossBonus(&she);
@@ -390,7 +380,7 @@ void Phase(i32 p) {
         return;
       }
       {
-        EnterPhase(1);
+        StagePhaseEnter(1);
         BgmRequest(9, true);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -409,7 +399,7 @@ void Phase(i32 p) {
     case 15: Phase15(p, pf); return;
     case 9: Phase9(p, pf); return;
     case 11: Phase11(p, pf); return;
-    case 16: EnterPhase(17); return;
+    case 16: StagePhaseEnter(17); return;
     case 17: Phase17(p); return;
     case 12: Phase12(p, pf); return;
     default: return;

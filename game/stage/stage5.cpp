@@ -33,16 +33,6 @@ void SetFrame(i32* pf, i32 value) {
   gPlayState.phaseFrames = (u32)value;
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void Marker(f32 x, f32 y) {
-  const Vector3 at = {x, y, 0.0f};
-  EffectCreate(930, &at, 0.0f, -1, 0);
-}
-
 void Troll(f32 x, f32 y, f32 heading, f32 speed, bool mirrored) {
   const i32 r = StageSpawn(10, 100, x, y);
   if (r < 0) return;
@@ -118,15 +108,15 @@ void SweepWave1(i32 pf) {
   if (pf < 5 || pf > 50 || pf % 5 != 0) return;
   const i32 k = pf / 5;
   const bool odd = k % 2 == 1;
-  Marker(odd ? 270.0f : 320.0f, (f32)(275 - 50 * k));
-  Marker(odd ? -270.0f : -320.0f, (f32)(50 * k - 275));
+  StageMarker(odd ? 270.0f : 320.0f, (f32)(275 - 50 * k));
+  StageMarker(odd ? -270.0f : -320.0f, (f32)(50 * k - 275));
   SoundEffectPlay(kSoundMarker);
 }
 
 void SweepWave5(i32 pf) {
   if (pf < 2000 || pf > 2070 || pf % 5 != 0) return;
   const i32 m = (pf - 2000) / 5;
-  Marker((f32)(50 * m - 320), m % 2 == 1 ? -180.0f : -230.0f);
+  StageMarker((f32)(50 * m - 320), m % 2 == 1 ? -180.0f : -230.0f);
   SoundEffectPlay(kSoundMarker);
 }
 
@@ -134,8 +124,8 @@ void SweepBarrage1(i32 pf) {
   if (pf < 200 || pf > 270 || pf % 5 != 0) return;
   const i32 m = (pf - 200) / 5;
   const bool odd = m % 2 == 1;
-  Marker((f32)(50 * m - 295), odd ? 240.0f : 190.0f);
-  if (m >= 1) Marker(odd ? -245.0f : -295.0f, (f32)(190 - 50 * m));
+  StageMarker((f32)(50 * m - 295), odd ? 240.0f : 190.0f);
+  if (m >= 1) StageMarker(odd ? -245.0f : -295.0f, (f32)(190 - 50 * m));
   SoundEffectPlay(kSoundMarker);
 }
 
@@ -143,8 +133,8 @@ void SweepBarrage2(i32 pf) {
   if (pf < 5 || pf > 70 || pf % 5 != 0) return;
   const i32 m = pf / 5;
   const bool odd = m % 2 == 1;
-  Marker((f32)(295 - 50 * m), odd ? -240.0f : -190.0f);
-  Marker(odd ? 245.0f : 295.0f, (f32)(50 * m - 190));
+  StageMarker((f32)(295 - 50 * m), odd ? -240.0f : -190.0f);
+  StageMarker(odd ? 245.0f : 295.0f, (f32)(50 * m - 190));
   SoundEffectPlay(kSoundMarker);
 }
 
@@ -189,7 +179,7 @@ void Phase(i32 p) {
   i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      EnterPhase(10);
+      StagePhaseEnter(10);
       ps.playerGaugesShown = 1;
       ps.bossGaugeShown = 0;
       ps.arenaHalfWidth = 320.0f;
@@ -209,7 +199,7 @@ void Phase(i32 p) {
     }
     case 10:
       if (!g_talk.active) {
-        EnterPhase(1);
+        StagePhaseEnter(1);
         PlayerRecord& she = She(p);
         she.battleStance = 0;
         she.action = 17;
@@ -230,7 +220,7 @@ void Phase(i32 p) {
       for (i32 i = 0; i <= 6; ++i) {
         if (pf == 2100 + 5 * i) {
           const Vector3 at = FanPoint(i);
-          Marker(at.x, at.y);
+          StageMarker(at.x, at.y);
           SoundEffectPlay(kSoundMarker);
         }
         if (pf == 2150 + 5 * i) {
@@ -244,7 +234,7 @@ void Phase(i32 p) {
       }
       if (pf > 2300 && StageTableEmpty()) {
         She(p).comboClock = 0;
-        EnterPhase(2);
+        StagePhaseEnter(2);
       }
       return;
     case 2:
@@ -262,7 +252,7 @@ void Phase(i32 p) {
       if (pf > 800 && StageTableEmpty()) She(p).comboClock = 0;
       if (pf > 1000 && StageTableEmpty()) {
         She(p).comboClock = 0;
-        EnterPhase(3);
+        StagePhaseEnter(3);
       }
       return;
     case 3:
@@ -277,7 +267,7 @@ void Phase(i32 p) {
       if (pf > 1000 && StageTableEmpty() && She(p).action != 12) {
         PlayerRecord& she = She(p);
         she.comboClock = 0;
-        EnterPhase(4);
+        StagePhaseEnter(4);
         she.battleStance = 1;
         she.action = 17;
         she.actionFrame = 0;
@@ -297,7 +287,7 @@ void Phase(i32 p) {
       if (pf > 1000 && StageTableEmpty()) {
         PlayerRecord& she = She(p);
         she.comboClock = 0;
-        EnterPhase(5);
+        StagePhaseEnter(5);
         she.battleStance = 1;
         she.actionFrame = 0;
         she.poseOverride = 7;
@@ -314,8 +304,8 @@ void Phase(i32 p) {
       for (i32 j = 0; j <= 5; ++j) {
         const f32 y = (f32)(200 - 80 * j);
         if (pf == 600 + 5 * j) {
-          Marker(300.0f, y);
-          Marker(-300.0f, y);
+          StageMarker(300.0f, y);
+          StageMarker(-300.0f, y);
           SoundEffectPlay(kSoundMarker);
         }
         if (pf == 650 + 5 * j) {
@@ -336,7 +326,7 @@ void Phase(i32 p) {
       if (pf == 2300) Gorgon(0.0f, -440.0f, kPi / 2.0f, kPi / 2.0f, 0.0f, 2);
       if (pf > 2300 && StageTableEmpty()) {
         She(p).comboClock = 0;
-        EnterPhase(15);
+        StagePhaseEnter(15);
       }
       return;
     case 15:
@@ -349,7 +339,7 @@ void Phase(i32 p) {
       if (pf == 700) She(p).comboClock = 1;
       FaceCentre(She(p));
       if (pf > 500 && StageTableEmpty()) {
-        EnterPhase(7);
+        StagePhaseEnter(7);
         Background50SetPhase(7);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -366,7 +356,7 @@ void Phase(i32 p) {
       if (pf == 320) Troll(-380.0f, 100.0f, 0.0f, 2.0f, false);
       if (pf == 360) Troll(-420.0f, 200.0f, 0.0f, 2.0f, false);
       if (pf > 800 && StageTableEmpty()) {
-        EnterPhase(8);
+        StagePhaseEnter(8);
         Background50SetPhase(8);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -394,7 +384,7 @@ void Phase(i32 p) {
           e.mirror = 0;
         }
         TalkInit(52);
-        EnterPhase(11);
+        StagePhaseEnter(11);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
         she.action = 2;
@@ -413,7 +403,7 @@ void Phase(i32 p) {
         she.control = 64;
       }
       if (pf >= 100 && !g_talk.active) {
-        EnterPhase(16);
+        StagePhaseEnter(16);
         BgmRequest(12, true);
         const i32 b = EnemyFindById(BossUniqueId);
         if (b >= 0) {
@@ -434,7 +424,7 @@ void Phase(i32 p) {
       PlayerRecord& she = She(p);
       she.facingLeft = EnemyTable[(size_t)b].position[0] > 0.0f ? 1 : 0;
       if (EnemyTable[(size_t)b].routine == 950) {
-        EnterPhase(12);
+        StagePhaseEnter(12);
         BgmRequest(0, true);
         she.action = 2;
         she.actionFrame = 0;

@@ -37,16 +37,6 @@ void SetFrame(i32* pf, i32 value) {
   gPlayState.phaseFrames = (u32)value;
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void Marker(f32 x, f32 y) {
-  const Vector3 at = {x, y, 0.0f};
-  EffectCreate(930, &at, 0.0f, -1, 0);
-}
-
 void Laser(f32 x, f32 y, f32 angle) {
   const Vector3 at = {x, y, 0.0f};
   LaserCreate(6000, &at, angle, (u32)-1, 2);
@@ -151,13 +141,13 @@ void Bombard(i32 pf, const PlayerRecord& she) {
     for (i32 i = 0; i <= 3; ++i) {
       if (pf != b.markers + 5 * i) continue;
       if (i == 0) {
-        Marker(cx, cy);
+        StageMarker(cx, cy);
       } else {
         const f32 d = 40.0f * (f32)i;
-        Marker(cx + d, cy + d);
-        Marker(cx + d, cy - d);
-        Marker(cx - d, cy + d);
-        Marker(cx - d, cy - d);
+        StageMarker(cx + d, cy + d);
+        StageMarker(cx + d, cy - d);
+        StageMarker(cx - d, cy + d);
+        StageMarker(cx - d, cy - d);
       }
       SoundEffectPlay(kSoundMarker);
     }
@@ -218,7 +208,7 @@ void Phase(i32 p) {
       if (pf == 550) {
         TalkInit(60);
         BgmRequest(13, true);
-        EnterPhase(10);
+        StagePhaseEnter(10);
       }
       return;
     case 10:
@@ -232,7 +222,7 @@ void Phase(i32 p) {
         she.facingLeft = 0;
         she.lockOn = 1;
         she.control = 64;
-        EnterPhase(2);
+        StagePhaseEnter(2);
         Background60SetPhase(300);
         ps.playClockRunning = 1;
       }
@@ -241,7 +231,7 @@ void Phase(i32 p) {
       WaveA(pf, kWaveA);
       if (pf >= 200 && pf <= 270 && pf % 5 == 0) {
         const i32 n = (pf - 200) / 5;
-        Marker((f32)(50 * n - 320), n % 2 == 1 ? -180.0f : -230.0f);
+        StageMarker((f32)(50 * n - 320), n % 2 == 1 ? -180.0f : -230.0f);
         SoundEffectPlay(kSoundMarker);
       }
       if (d == 0) WaveA(pf, kWaveAEasy);
@@ -249,7 +239,7 @@ void Phase(i32 p) {
       if (d == 2) WaveA(pf, kWaveAHard);
       if (pf == 800) LaserShot(-320.0f, 240.0f, -kPi / 4.0f);
       if (pf >= 800 && StageTableEmpty()) {
-        EnterPhase(3);
+        StagePhaseEnter(3);
         Background60SetPhase(310);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -267,7 +257,7 @@ void Phase(i32 p) {
         SetFrame(&pf, 10000);
       }
       if (pf >= 10100) {
-        EnterPhase(4);
+        StagePhaseEnter(4);
         Background60SetPhase(320);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -283,7 +273,7 @@ void Phase(i32 p) {
       if (pf == 600) LaserShot(-100.0f, 300.0f, -2.0f * kPi / 3.0f);
       if (pf == 2000) LaserShot(-500.0f, 300.0f, -kPi / 3.0f);
       if (StageTableEmpty() && ((pf >= 1000 && pf <= 1999) || pf >= 2500)) {
-        EnterPhase(5);
+        StagePhaseEnter(5);
         Background60SetPhase(350);
         PlayerRecord& she = She(p);
         she.battleStance = 1;
@@ -317,7 +307,7 @@ void Phase(i32 p) {
         EnemyTable[(size_t)r].scaleX = 2.0f;
       }
       if (pf >= 2400 && StageTableEmpty()) {
-        EnterPhase(6);
+        StagePhaseEnter(6);
         Background60SetPhase(360);
         PlayerRecord& her = She(p);
         her.battleStance = 1;
@@ -342,7 +332,7 @@ void Phase(i32 p) {
       }
       if (pf >= 10100 && pf <= 10150 && pf % 5 == 0) {
         const i32 n = (pf - 10100) / 5;
-        Marker(n % 2 == 1 ? 270.0f : 320.0f, (f32)(275 - 50 * n));
+        StageMarker(n % 2 == 1 ? 270.0f : 320.0f, (f32)(275 - 50 * n));
         SoundEffectPlay(kSoundMarker);
       }
       if (pf == 10100) Carrier(704, 600.0f, -400.0f, kPi / 2.0f);
@@ -355,7 +345,7 @@ void Phase(i32 p) {
       }
       if (pf == 10900) Spawn(10, 100, -200.0f, 300.0f, 0.0f, -kPi / 2.0f, 1, 11.0f);
       if (pf >= 10500 && EnemyCountByKind(700) == 0) {
-        EnterPhase(7);
+        StagePhaseEnter(7);
         She(p).facingLeft = 0;
         Background60SetPhase(400);
       }
@@ -381,7 +371,7 @@ void Phase(i32 p) {
       if (pf == 1100) She(p).comboClock = 1;
       if (pf == 1600) CautionCarriers();
       if (pf >= 1010 && EnemyCountByKind(700) == 0 && She(p).action != 12) {
-        EnterPhase(11);
+        StagePhaseEnter(11);
         TalkInit(61);
         BgmRequest(0, true);
         PlayerRecord& she = She(p);
@@ -405,7 +395,7 @@ void Phase(i32 p) {
       }
       if (pf >= 200) She(p).scriptSpeed = 0.0f;
       if (pf > 720 && !g_talk.active) {
-        EnterPhase(16);
+        StagePhaseEnter(16);
         PlayerRecord& she = She(p);
         she.action = 0;
         she.actionFrame = 0;
@@ -422,7 +412,7 @@ void Phase(i32 p) {
     case 16: {
       const i32 b = EnemyFindById(BossUniqueId);
       if (b < 0 || EnemyTable[(size_t)b].routine != 980) return;
-      EnterPhase(12);
+      StagePhaseEnter(12);
       BgmRequest(0, true);
       PlayerRecord& she = She(p);
       StageBossBonus(&she);

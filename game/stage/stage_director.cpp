@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app_frame.h"
+#include "game/effect/effect.h"
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shell/fade.h"
@@ -114,4 +115,14 @@ void StageEndCleared() {
   gPlayState.endReason = 0;
   gPlayState.phase = 29;
   FadeSet(1);
+}
+
+void StagePhaseEnter(u32 phase) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = 0;
+}
+
+void StageMarker(f32 x, f32 y) {
+  const Vector3 at = {x, y, 0.0f};
+  EffectCreate(930, &at, 0.0f, -1, 0);
 }

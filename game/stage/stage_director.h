@@ -54,6 +54,10 @@ i32 StageManualPlayer();
 // -1 (nothing written) when the event made nothing.
 i32 StageSpawn(i32 event, i32 routine, f32 x, f32 y);
 bool StageTableEmpty();
+// The next phase, from its frame 0.
+void StagePhaseEnter(u32 phase);
+// A caution marker (effect 930) at (x, y).
+void StageMarker(f32 x, f32 y);
 // Sets her scripted speed and input angle so she reaches (x, y) in that many frames.
 void StageWalkTo(PlayerRecord* she, f32 x, f32 y, f32 frames);
 // Score + 10000 + half her combo points (toward zero); the play clock stops.
