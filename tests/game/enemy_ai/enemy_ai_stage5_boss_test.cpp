@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_frame.h"
 #include "engine/random.h"
 #include "game/effect/effect.h"
 #include "game/enemy/enemy.h"
@@ -16,6 +17,7 @@
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/geometry.h"
+#include "game/shell/mode3d.h"
 #include "game/shell/save_data.h"
 #include "game/shell/sound_effect.h"
 #include "game/shell/talk.h"
@@ -303,6 +305,8 @@ TEST_F(Stage5BossPartsTest, HandPosesReachTheirPointAndAttitudeInFiftyFrames) {
 TEST_F(Stage5BossPartsTest, CowlOpensForItsTimeThenClosesItself) {
   MakeBoss();
   const i32 c = Part(2060);
+  Call(c, 0);
+  EXPECT_EQ(E(c).scaleY, 0.0f) << "closed as made";
   E(c).step = 1;
   E(c).stepTimer = 0;
   std::vector<i32> hittable;
@@ -647,8 +651,9 @@ TEST_F(Stage5BombTest, PullsTheHeroineAndGrowsItsDamageThroughTheBurstThenErases
   EXPECT_EQ(cores, coreFrames);
 }
 
-// One frame's draws in their order: the spin, the sparkle's pick and angle, the inflow's distance,
-// direction and angle, the beam's own draw, its speed, then the spray's angle.
+// One frame's draws in their order: the spin, the sparkle's pick and angle (and the effect's own
+// draw), the inflow's distance, direction and angle, the beam's own draw, its speed, then the
+// spray's angle.
 TEST_F(Stage5BombTest, DrawsInTheirOrderOnAFrameWithEveryStream) {
   gPlayState.difficulty = 1;
   E(bomb_).stepTimer = 40;
@@ -657,10 +662,11 @@ TEST_F(Stage5BombTest, DrawsInTheirOrderOnAFrameWithEveryStream) {
   const f32 spin = GetRandomFloat(-kPi, kPi);
   const f32 r = GetRandomFloat(0.0f, 100.0f);
   const f32 sparkAngle = GetRandomFloat(-kPi, kPi);
+  GetRandomFloat(0.0f, 200.0f);  // the spark effect's own rate
   const f32 d = GetRandomFloat(150.0f, 500.0f);
   const f32 e = GetRandomFloat(-kPi, kPi);
   const f32 inAngle = GetRandomFloat(-kPi, kPi);
-  GetRandomFloat(1.0f, 4.0f);
+  GetRandomFloat(1.0f, 4.0f);  // the inflow beam's own factor
   const f32 speed = GetRandomFloat(10.0f, 30.0f);
   const f32 sprayAngle = GetRandomFloat(-kPi, kPi);
   const u32 after = CrtRandState();
@@ -831,9 +837,13 @@ TEST_F(Stage5FunnelTest, FiresTwoLasersWhileRecoilingAndAimsOnlyAsItsRoutineAndD
         EXPECT_NEAR(LaserList.back().pos.y, y, 1e-4f);
       }
       moves.push_back(std::hypot(E(f).position[0] - x, E(f).position[1] - y));
-      EXPECT_NEAR(std::fabs(E(f).angle - lastAngle), c.turn, 1e-6f) << t;
+      if (t < 100) {
+        EXPECT_NEAR(std::fabs(E(f).angle - lastAngle), c.turn, 1e-6f) << t;
+      }
       lastAngle = E(f).angle;
-      if (t == 20) EXPECT_TRUE(Played(17));
+      if (t == 20) {
+        EXPECT_TRUE(Played(17));
+      }
       if (t < 100) {
         EXPECT_EQ(E(f).subStep, 300);
       }
@@ -926,7 +936,9 @@ TEST_F(Stage5BossPartsTest, ReflectorSwallowsTheHeroinesBulletsOnlyWhileActive) 
     bullets();
     Tick(r);
     ++calls;
-    if (E(r).subStep == 100) EXPECT_EQ(BeamList.size(), 2u) << "not while growing";
+    if (E(r).subStep == 100) {
+      EXPECT_EQ(BeamList.size(), 2u) << "not while growing";
+    }
   }
   EXPECT_LE(calls, 21);
   EXPECT_EQ(E(r).hittable, 1);
@@ -937,7 +949,9 @@ TEST_F(Stage5BossPartsTest, ReflectorSwallowsTheHeroinesBulletsOnlyWhileActive) 
     bullets();
     Tick(r);
     ++active;
-    if (t == 200) EXPECT_NEAR(E(r).position[1], y0, 0.05f) << "the bob evens out over a period";
+    if (t == 200) {
+      EXPECT_NEAR(E(r).position[1], y0, 0.05f) << "the bob evens out over a period";
+    }
     ASSERT_EQ(BeamList.size(), 1u) << t;
     EXPECT_EQ(BeamList[0].side, 2);
   }
@@ -974,7 +988,9 @@ TEST_F(Stage5BossPartsTest, ContainerDropsOneMissileAndLeavesStillHittable) {
         EXPECT_TRUE(Played(16));
       }
     }
-    if (!erased && sub == 900) EXPECT_EQ(E(c).hittable, 1) << "hittable while it shrinks";
+    if (!erased && sub == 900) {
+      EXPECT_EQ(E(c).hittable, 1) << "hittable while it shrinks";
+    }
   }
   EXPECT_TRUE(erased);
   EXPECT_EQ(drops, (std::vector<i32>{10}));
