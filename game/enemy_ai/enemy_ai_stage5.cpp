@@ -2,7 +2,7 @@
 // (105), the troll flyer (150), the hump stalker (200), the bouq core (fight 500, fly-by 502,
 // death 509), its laser turret (510, fly-by 512), petal arms (520) and glow (530), the gorgon
 // battery (600) with its laser pods (650) and missile turret (660), and the missile carriers
-// (4100, 4101). The boss's attachments (1500 to 4000) keep their records as they are for now.
+// (4100, 4101). The boss's attachments (1500 to 4000) run in enemy_ai_stage5_boss.cpp.
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +11,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/enemy_ai/enemy_ai.h"
 #include "game/enemy_ai/enemy_ai_frame.h"
+#include "game/enemy_ai/enemy_ai_stage5_boss.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/geometry.h"
@@ -819,6 +820,6 @@ i32 EnemyAiStage5(i32 enemy) {
     case 660: return GorgonTurret(enemy, player);
     case 4100:
     case 4101: return Carrier(enemy);
-    default: return enemy;
+    default: return EnemyAiStage5Boss(enemy, player);
   }
 }

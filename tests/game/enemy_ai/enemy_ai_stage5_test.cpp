@@ -915,7 +915,7 @@ TEST_F(Stage5AiTest, LaunchesWithoutACarrierOrMissileWriteNothing) {
 }
 
 TEST_F(Stage5AiTest, RoutinesNotHandledKeepTheirRecord) {
-  for (i32 routine : {101, 499, 501, 1500, 2000, 3300, 4000}) {
+  for (i32 routine : {101, 499, 501, 1000, 2100, 3400, 4200}) {
     std::vector<EnemyRecord>().swap(EnemyTable);
     const i32 r = Append(1, routine, -1);
     E(r).position[0] = 7.0f;
