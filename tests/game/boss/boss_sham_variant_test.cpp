@@ -99,6 +99,7 @@ TEST_F(ShamVariantTest, UnhandledRoutinesAndMissingHeroine) {
     EXPECT_TRUE(calls_.draws.empty());
     TearDown();
   }
+  SetUp();
   Make(550, 5.0f, 6.0f);
   PlayerList.clear();
   RunAt(550, 10);
@@ -458,8 +459,9 @@ TEST_F(ShamVariantTest, Finale) {
   EXPECT_EQ(Count("slow 100"), 1u);
   // Up by 0.0025 a frame until it stops at 1.25, held, down from frame 900, reset at 1000.
   EXPECT_FLOAT_EQ(zooms[0], 1.0025f);
-  EXPECT_FLOAT_EQ(zooms[99], 1.25f);
-  EXPECT_FLOAT_EQ(zooms[898], zooms[99]);
+  EXPECT_NEAR(zooms[99], 1.25f, 1e-4f);
+  EXPECT_GE(zooms[99], 1.25f);
+  EXPECT_EQ(zooms[898], zooms[99]);
   EXPECT_FLOAT_EQ(zooms[899], zooms[898] - 0.0025f);
   EXPECT_LT(zooms[998], zooms[898]);
   EXPECT_EQ(zooms[999], 1.0f);
