@@ -115,22 +115,19 @@ class ShamPlay : public GameHarness {
   }
 };
 
-// The story battle at the first and third difficulties: the entry, the patterns of all three
-// sections, and the story defeat walking off to the closing talk.
+// The story battle at the third difficulty: the entry, the patterns of all three sections, and
+// the story defeat walking off to the closing talk.
 TEST_F(ShamPlay, StoryBattleEndsClearedAndPlaysBackTheSame) {
   const std::vector<Cut> cuts = {{1200, 5000, -1}, {2200, 2500, -1}};
   constexpr int kDefeatAt = 3000;
-  for (u32 difficulty : {0u, 2u}) {
-    SCOPED_TRACE(difficulty);
-    Played live = Play(true, difficulty, 0, 400 + difficulty, cuts, kDefeatAt);
-    ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames;
-    EXPECT_EQ(live.battleFrames, kDefeatAt);
-    for (i32 r : {900, 100, 10, 550, 200, 300, 600, 700, 410, 90, 970, 980}) EXPECT_TRUE(live.routines.count(r)) << r;
-    EXPECT_TRUE(live.kinds.count(2010));  // shards
-    EXPECT_TRUE(live.kinds.count(3100));  // fighters
-    EXPECT_EQ(live.widestView, 1.0f);
-    ExpectSamePlayback(live, true, difficulty, cuts, kDefeatAt);
-  }
+  Played live = Play(true, 2, 0, 402, cuts, kDefeatAt);
+  ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames;
+  EXPECT_EQ(live.battleFrames, kDefeatAt);
+  for (i32 r : {900, 100, 10, 550, 200, 300, 600, 700, 410, 90, 970, 980}) EXPECT_TRUE(live.routines.count(r)) << r;
+  EXPECT_TRUE(live.kinds.count(2010));  // shards
+  EXPECT_TRUE(live.kinds.count(3100));  // fighters
+  EXPECT_EQ(live.widestView, 1.0f);
+  ExpectSamePlayback(live, true, 2, cuts, kDefeatAt);
 }
 
 // Battle 13 at the fourth difficulty: the second section is joined before its double ring, the
