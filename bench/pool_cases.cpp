@@ -28,6 +28,8 @@
 #include "game/enemy/model_set.h"
 #include "game/shell/game_scene.h"
 #include "game/shot/missile.h"
+#include "game/shell/mode3d.h"
+#include "game/stage/stage.h"
 
 namespace {
 
@@ -562,6 +564,58 @@ void StageEightEmitters(benchmark::State& state) {
   });
 }
 
+// The sham boss's largest bursts in one frame, its minions made through the stage's create
+// function: the cage of 500 at the third difficulty (a core and 64 walls) and a ring of 72
+// shards of the fourth difficulty's finale 800.
+struct ShamBurst {
+  u32 difficulty;
+  i32 (*ai)(i32);
+  i32 routine, frame;
+};
+const ShamBurst kShamBursts[] = {{2, BossAiSham, 500, 10}, {3, BossAiShamSpecial, 800, 50}};
+
+void ShamBurstFrame(benchmark::State& state) {
+  const ShamBurst& b = kShamBursts[state.range(0)];
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    if (!OpenStageSets(state, 13, b.difficulty)) return;
+    gPlayState.hooks.create = EnemyCreateStage4;
+    size_t made = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      SeedRandom(7);
+      BeamList.clear();
+      MissileList.clear();
+      EffectList.clear();
+      std::vector<EnemyRecord>().swap(EnemyTable);
+      PlayerList.clear();
+      PlayerRecord she;
+      PlayerRecordReset(&she);
+      she.id = ManualPlayerId;
+      she.position = {200.0f, -100.0f, 0.0f};
+      PlayerList.push_back(she);
+      const i32 boss = EnemyCreateStage4(1000);
+      EnemyTable[(size_t)boss].routine = b.routine;
+      EnemyTable[(size_t)boss].stepTimer = b.frame;
+      gScreenView.zoom = 1.0f;
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      b.ai(boss);
+      made = EnemyTable.size() - 1;
+    }
+    state.counters["records"] = (double)made;
+    std::vector<EnemyRecord>().swap(EnemyTable);
+    BeamList.clear();
+    MissileList.clear();
+    EffectList.clear();
+    PlayerList.clear();
+    gScreenView.zoom = 1.0f;
+    gPlayState.arenaHalfWidth = 320.0f;
+    gPlayState.arenaHalfHeight = 240.0f;
+    gPlayState.hooks.create = nullptr;
+    CloseStageSets();
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -578,4 +632,6 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Boss/Pattern120/sb800", BossPatternFrames)->Arg(0)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/CihRing", CihRingFrame)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/DrawFrame/stage", BossDrawFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/ShamBurst/cage500", ShamBurstFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/ShamBurst/ring800", ShamBurstFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
 }

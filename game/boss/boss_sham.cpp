@@ -15,6 +15,7 @@
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/geometry.h"
+#include "game/shell/mode3d.h"
 #include "game/shell/play_hud.h"
 #include "game/shell/sound_effect.h"
 #include "game/shot/beam.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+// The difficulty column of the tables; the fourth difficulty plays the third's.
 i32 Column() { return std::min<i32>((i32)gPlayState.difficulty, 2); }
 
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
@@ -102,10 +104,10 @@ void ShamSpawnFighter(i32 i, f32 r) {
 void ShamAimAtPlayer(i32 i, i32 p) {
   Boss(i).angle = std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
 }
-// A beam of kind 4901 homing on the heroine; `fast` speeds it up by a drawn factor.
-void ShamHomingShot(i32 i, i32 p, const Vector3& at, bool fast) {
+// A beam homing on the heroine (kind 4901 unless told); `fast` speeds it up by a drawn factor.
+void ShamHomingShot(i32 i, i32 p, const Vector3& at, bool fast, i32 kind = 4901) {
   const f32 a = GetRandomFloat(-kPi, kPi);
-  const i32 b = BeamCreate(4901, &at, a, (ObjectHandle)Owner(i), 0, 2);
+  const i32 b = BeamCreate(kind, &at, a, (ObjectHandle)Owner(i), 0, 2);
   if (fast) {
     const f32 k = GetRandomFloat(1.25f, 2.0f);
     if (b >= 0) BeamList[(size_t)b].speed *= k;
@@ -122,28 +124,30 @@ struct ScatterShots {
 };
 const ScatterShots kScatter[3] = {{5, 25, 5, 100.0f}, {4, 24, 4, 120.0f}, {3, 24, 3, 150.0f}};
 
-void Pattern100(i32 i, i32 p) {
+// One homing shot from a point drawn within r of the boss, x first, marked by an effect.
+void ScatterShot(i32 i, i32 p, f32 r, bool fast) {
+  f32 x = GetRandomFloat(-r, r);
+  x += Boss(i).position[0];
+  f32 y = GetRandomFloat(-r, r);
+  y += Boss(i).position[1];
+  const Vector3 at = {x, y, Boss(i).position[2]};
+  const f32 a = GetRandomFloat(-kPi, kPi);
+  const i32 b = BeamCreate(4901, &at, a, (ObjectHandle)Owner(i), 0, 2);
+  if (fast) {
+    const f32 k = GetRandomFloat(1.25f, 2.0f);
+    if (b >= 0) BeamList[(size_t)b].speed *= k;
+  }
+  EffectCreate(140, &at, 0.0f, Owner(i), 0);
+  if (b >= 0) BeamList[(size_t)b].target = (ObjectHandle)Heroine(p).id;
+  SoundEffectPlay(30);
+}
+void ScatterPattern(i32 i, i32 p, const ScatterShots& s, bool fast, i32 end) {
   const i32 t = Frame(i);
   if (t == 1) ShamAimAtPlayer(i, p);
-  const ScatterShots& s = kScatter[Column()];
-  if (t >= s.first && t <= s.last && t % s.every == 0) {
-    f32 x = GetRandomFloat(-s.r, s.r);
-    x += Boss(i).position[0];
-    f32 y = GetRandomFloat(-s.r, s.r);
-    y += Boss(i).position[1];
-    const Vector3 at = {x, y, Boss(i).position[2]};
-    const f32 a = GetRandomFloat(-kPi, kPi);
-    const i32 b = BeamCreate(4901, &at, a, (ObjectHandle)Owner(i), 0, 2);
-    if (Column() == 2) {
-      const f32 k = GetRandomFloat(1.25f, 2.0f);
-      if (b >= 0) BeamList[(size_t)b].speed *= k;
-    }
-    EffectCreate(140, &at, 0.0f, Owner(i), 0);
-    if (b >= 0) BeamList[(size_t)b].target = (ObjectHandle)Heroine(p).id;
-    SoundEffectPlay(30);
-  }
-  if (t >= 30) End(i);
+  if (t >= s.first && t <= s.last && t % s.every == 0) ScatterShot(i, p, s.r, fast);
+  if (t >= end) End(i);
 }
+void Pattern100(i32 i, i32 p) { ScatterPattern(i, p, kScatter[Column()], Column() == 2, 30); }
 
 // Crosses to the other side, shedding homing shots on the pattern frame's multiples.
 void Pattern200(i32 i, i32 p) {
@@ -275,11 +279,11 @@ struct Ring {
   i32 routine;
 };
 // The border cells of an n by n grid around the core, at twice their final spacing.
-void CageWalls(i32 core, Ring r) {
+void CageWalls(i32 core, Ring r, i32 event) {
   for (i32 row = 0; row < r.n; ++row) {
     for (i32 col = 0; col < r.n; ++col) {
       if (row != 0 && col != 0 && row != r.n - 1 && col != r.n - 1) continue;
-      const i32 m = Minion(2010);
+      const i32 m = Minion(event);
       if (m < 0) continue;
       EnemyRecord& w = EnemyTable[(size_t)m];
       w.routine = r.routine;
@@ -306,11 +310,11 @@ void Pattern500(i32 i, i32 p) {
       EnemyTable[(size_t)m].position[1] = y;
       const i32 core = EnemyTable[(size_t)m].uniqueId;
       switch (Column()) {
-        case 0: CageWalls(core, {12, 220.0f, 2010}); break;
-        case 1: CageWalls(core, {10, 180.0f, 2010}); break;
+        case 0: CageWalls(core, {12, 220.0f, 2010}, 2010); break;
+        case 1: CageWalls(core, {10, 180.0f, 2010}, 2010); break;
         default:
-          CageWalls(core, {10, 180.0f, 2010});
-          CageWalls(core, {8, 140.0f, 2011});
+          CageWalls(core, {10, 180.0f, 2010}, 2010);
+          CageWalls(core, {8, 140.0f, 2011}, 2010);
           break;
       }
     }
@@ -319,11 +323,11 @@ void Pattern500(i32 i, i32 p) {
 }
 
 // One ring of shards flying out from the boss; the angles are i / div * pi + offset.
-void ShardRing(i32 i, i32 div, f32 offset, f32 speed) {
+void ShardRing(i32 i, i32 div, f32 offset, f32 speed, i32 event = 2010) {
   for (i32 k = -div; k < div; ++k) {
     const f32 a = (f32)k / (f32)div * kPi + offset;
     const Vector3 at = Pos(i);
-    const i32 m = Minion(2010);
+    const i32 m = Minion(event);
     if (m < 0) continue;
     EnemyRecord& e = EnemyTable[(size_t)m];
     e.routine = 2130;
@@ -360,8 +364,8 @@ struct Launch {
   f32 angle, heading, speed, aux;
 };
 // One shard: the launch fields in their order, then its place (x and y only). Its index, or -1.
-i32 Shard(Launch l, f32 x, f32 y) {
-  const i32 m = Minion(2010);
+i32 Shard(Launch l, f32 x, f32 y, i32 event = 2010) {
+  const i32 m = Minion(event);
   if (m < 0) return m;
   EnemyRecord& e = EnemyTable[(size_t)m];
   e.routine = l.routine;
@@ -401,16 +405,17 @@ void BarrageOpening(i32 i, i32 p, bool blur) {
   if (Frame(i) < 10) ShamSpray(i);
 }
 // Fighters and the two repositionings shared by the rows and the columns.
-void BarrageMoves(i32 i, i32 p) {
-  static const i32 kEvery[3] = {75, 50, 35};
+void BarrageMoves(i32 i, i32 p, i32 every) {
   const i32 t = Frame(i);
-  if (t >= 50 && t <= 400 && t % kEvery[Column()] == 0) ShamSpawnFighter(i, 100.0f);
+  if (t >= 50 && t <= 400 && t % every == 0) ShamSpawnFighter(i, 100.0f);
   if (t == 100 || t == 300) ShamReposition(i, 200.0f);
   if (t >= 100) {
     ShamStep(i);
     ShamFacePlayer(i, p);
   }
 }
+
+const i32 kFighterEvery[3] = {75, 50, 35};
 
 void Pattern600(i32 i, i32 p) {
   BarrageOpening(i, p, true);
@@ -426,7 +431,7 @@ void Pattern600(i32 i, i32 p) {
     }
     for (i32 k = -c; k <= 1; ++k) Shard({2110, 0.0f, 0.0f, 10.0f, 4.0f}, -500.0f, (f32)(v + k) * 40.0f - 220.0f);
   }
-  BarrageMoves(i, p);
+  BarrageMoves(i, p, kFighterEvery[c]);
   if (t >= 500) End(i);
 }
 
@@ -439,7 +444,7 @@ void Pattern610(i32 i, i32 p) {
     if (t % 80 == 0) v = (i32)(Heroine(p).position.x + 320.0f) / 40;
     for (i32 k = -1; k <= c; ++k) Shard({2120, 0.0f, -kPi / 2.0f, 7.5f, 4.5f}, (f32)(v + k) * 40.0f - 300.0f, 360.0f);
   }
-  BarrageMoves(i, p);
+  BarrageMoves(i, p, kFighterEvery[c]);
   if (t >= 500) End(i);
 }
 
@@ -491,7 +496,7 @@ struct FighterFrames {
 };
 const FighterFrames kFighters[3] = {{120, 240, 60, 100.0f}, {100, 250, 50, 100.0f}, {120, 270, 30, 150.0f}};
 
-void Pattern10(i32 i, i32 p) {
+void Pattern10(i32 i, i32 p, bool fighters) {
   if (Frame(i) == 1) {
     const Target t = ShamPickSideTarget(i);
     i32 n = GetRandomInt(0, 100);
@@ -503,11 +508,11 @@ void Pattern10(i32 i, i32 p) {
   }
   const i32 t = Frame(i);
   const FighterFrames& f = kFighters[Column()];
-  if (t >= f.first && t <= f.last && t % f.every == 0) ShamSpawnFighter(i, f.r);
+  if (fighters && t >= f.first && t <= f.last && t % f.every == 0) ShamSpawnFighter(i, f.r);
   if (t >= 300) End(i);
 }
-void Pattern90(i32 i, i32 p) {
-  ShamFlyTo(i, p, 0.0f, 100.0f, 50, 300);
+void FlyToPattern(i32 i, i32 p, f32 tx, f32 ty) {
+  ShamFlyTo(i, p, tx, ty, 50, 300);
   if (Frame(i) >= 300) End(i);
 }
 
@@ -569,6 +574,231 @@ void BattleDefeat(i32 i) {
   if (t >= 300) Boss(i).routine = 999;
 }
 
+// ---- The fourth difficulty ------------------------------------------------------------------
+// The battle of stage 13 at difficulty 3 plays the patterns it shares at difficulty-2 strength
+// (Column() stops at 2) and mixes guard shards (event 2020), which take hits but no damage,
+// into most of its minion patterns.
+
+const ScatterShots kVariantScatter = {3, 30, 3, 150.0f};
+
+void VariantPattern700(i32 i, i32 p) {
+  const i32 t = Frame(i);
+  if (t == 1) {
+    ShamAimAtPlayer(i, p);
+    SoundEffectPlay(6);
+  }
+  if (t == 10 || t == 50 || t == 90 || t == 20 || t == 60 || t == 100) {
+    const Vector3 at = Pos(i);
+    EffectCreate(120, &at, kPi / 2.0f, Owner(i), 0);
+    LaserCreate(t % 20 == 0 ? 4901 : 4900, &at, 0.0f, (u32)Owner(i), 2);
+    SoundEffectPlay(31);
+  }
+  if (t >= 200) End(i);
+}
+
+// Two cages: one dropped on the heroine, one that follows the boss and turns the other way.
+void VariantPattern500(i32 i, i32 p) {
+  SummonOpening(i, p);
+  if (Frame(i) == 10) {
+    const i32 m = Minion(2000);
+    if (m >= 0) {
+      EnemyTable[(size_t)m].routine = 2000;
+      EnemyTable[(size_t)m].position[0] = Heroine(p).position.x;
+      EnemyTable[(size_t)m].position[1] = Heroine(p).position.y;
+      EnemyTable[(size_t)m].position[2] = Heroine(p).position.z;
+      CageWalls(EnemyTable[(size_t)m].uniqueId, {10, 180.0f, 2010}, 2010);
+    }
+    const i32 n = Minion(2000);
+    if (n >= 0) {
+      const Vector3 at = Pos(i);
+      EnemyTable[(size_t)n].routine = 2005;
+      EnemyTable[(size_t)n].position[0] = at.x;
+      EnemyTable[(size_t)n].position[1] = at.y;
+      EnemyTable[(size_t)n].position[2] = at.z;
+      CageWalls(EnemyTable[(size_t)n].uniqueId, {10, 180.0f, 2011}, 2020);
+    }
+  }
+  if (Frame(i) >= 50) End(i);
+}
+
+void VariantPattern550(i32 i, i32 p) {
+  SummonOpening(i, p);
+  if (Frame(i) == 10) {
+    ShardRing(i, 8, 0.0f, 7.0f, 2010);
+    ShardRing(i, 8, kPi / 16.0f, 4.0f, 2010);
+    ShardRing(i, 8, kPi / 16.0f, 7.0f, 2020);
+    ShardRing(i, 8, kPi / 8.0f, 4.0f, 2020);
+  }
+  if (Frame(i) >= 120) End(i);
+}
+
+// A shard thrown from the whole boss position.
+void ThrowFromBoss(i32 i, Launch l, i32 event) {
+  const Vector3 at = Pos(i);
+  const i32 m = Shard(l, at.x, at.y, event);
+  if (m >= 0) EnemyTable[(size_t)m].position[2] = at.z;
+}
+
+void VariantPattern560(i32 i, i32 p) {
+  const i32 t = Frame(i);
+  if (t == 1) {
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    ShamSummonStart(i, true);
+  }
+  if (t < 10) ShamSpray(i);
+  if (t >= 50 && t <= 400 && t % 3 == 0) {
+    const f32 a = GetRandomFloat(-kPi, kPi);
+    ThrowFromBoss(i, {2130, a, a, 7.5f, 2.5f}, t % 6 == 0 ? 2010 : 2020);
+  }
+  if (t >= 50 && t <= 400 && t % 25 == 0) ShamHomingShot(i, p, Pos(i), false);
+  if (t >= 50 && t <= 350 && t % 50 == 0) ShamSpawnFighter(i, 100.0f);
+  if (t == 450) ShamDismissKind3000();
+  if (t >= 500) End(i);
+}
+
+// Two rings of 32 in alternating pairs; the slow ring swaps the kinds of the fast one.
+void VariantPattern565(i32 i, i32 p) {
+  SummonOpening(i, p);
+  if (Frame(i) == 10) {
+    for (i32 ring = 0; ring < 2; ++ring) {
+      for (i32 k = 0; k < 32; ++k) {
+        const f32 a = (f32)k / 32.0f * 2.0f * kPi;
+        const bool plain = ((k / 2) % 2 == 0) == (ring == 0);
+        ThrowFromBoss(i, {2130, a, a, ring == 0 ? 7.0f : 4.0f, 1.5f}, plain ? 2010 : 2020);
+      }
+    }
+  }
+  if (Frame(i) >= 120) End(i);
+}
+
+// The set the guard shards take: 4 or 6 lines on from the plain ones, wrapping over three sets
+// (so r = 0 and r = 3 share theirs).
+i32 GuardSet(i32 r) { return (r + 2) % 3; }
+
+void VariantPattern600(i32 i, i32 p) {
+  BarrageOpening(i, p, true);
+  const i32 t = Frame(i);
+  if (t >= 30 && t <= 400 && (t % 40 == 0 || t % 20 == 0)) {
+    const bool left = t % 40 == 0;
+    const i32 r = GetRandomInt(0, 3);
+    const i32 first = left ? 0 : 2;
+    const f32 x = left ? -500.0f : 500.0f;
+    const f32 heading = left ? 0.0f : kPi;
+    for (i32 k = 0; k < 2; ++k) Shard({2110, 0.0f, heading, 10.0f, 4.0f}, x, (f32)(4 * r + first + k) * 40.0f - 220.0f, 2010);
+    for (i32 k = 0; k < 2; ++k)
+      Shard({2110, 0.0f, heading, 10.0f, 4.0f}, x, (f32)(4 * GuardSet(r) + first + k) * 40.0f - 220.0f, 2020);
+  }
+  BarrageMoves(i, p, 35);
+  if (t >= 500) End(i);
+}
+
+void VariantPattern610(i32 i, i32 p) {
+  BarrageOpening(i, p, true);
+  const i32 t = Frame(i);
+  if (t >= 20 && t <= 400 && t % 20 == 0) {
+    const bool even = t % 40 == 0;
+    const i32 r = GetRandomInt(0, 3);
+    const i32 first = even ? -1 : 2;
+    // The plain shards fall from above on the multiples of 40 and rise from below between them;
+    // the guard shards come the other way.
+    const f32 down = -kPi / 2.0f, up = kPi / 2.0f;
+    for (i32 k = 0; k < 3; ++k)
+      Shard({2120, 0.0f, even ? down : up, 7.5f, 4.5f}, (f32)(6 * r + first + k) * 40.0f - 300.0f, even ? 360.0f : -360.0f, 2010);
+    for (i32 k = 0; k < 3; ++k)
+      Shard({2120, 0.0f, even ? up : down, 7.5f, 4.5f}, (f32)(6 * GuardSet(r) + first + k) * 40.0f - 300.0f,
+            even ? -360.0f : 360.0f, 2020);
+  }
+  BarrageMoves(i, p, 35);
+  if (t >= 500) End(i);
+}
+
+struct Diagonal {
+  i32 starts[3];
+  f32 heading, lineAngle, x0;
+  i32 evenEvent, oddEvent;
+};
+const Diagonal kDiagonals[2] = {
+    {{10, 160, 310}, -kPi / 4.0f, -3.0f * kPi / 4.0f, -100.0f, 2020, 2010},
+    {{85, 235, 385}, -3.0f * kPi / 4.0f, -kPi / 4.0f, 100.0f, 2010, 2020},
+};
+
+void VariantPattern650(i32 i, i32 p) {
+  BarrageOpening(i, p, true);
+  const i32 t = Frame(i);
+  for (const Diagonal& d : kDiagonals) {
+    for (i32 w : d.starts) {
+      const i32 n = t - w;
+      if (n < 0 || n % 4 != 0 || n / 4 > 19) continue;
+      const i32 k = n / 4;
+      const f32 x = std::cos(d.lineAngle) * 50.0f * (f32)k + d.x0;
+      const f32 y = std::sin(d.lineAngle) * 50.0f * (f32)k + 600.0f;
+      Shard({2110, d.heading, d.heading, 10.0f, 4.0f}, x, y, k % 2 == 0 ? d.evenEvent : d.oddEvent);
+    }
+  }
+  if (t >= 50 && t <= 400 && t % 20 == 0) ShamSpawnFighter(i, 100.0f);
+  if (t >= 10 && t <= 40 && t % 10 == 0) ScatterShot(i, p, 100.0f, true);
+  if (t == 100 || t == 400) ShamReposition(i, 300.0f);
+  if (t >= 100) {
+    ShamStep(i);
+    ShamFacePlayer(i, p);
+  }
+  if (t >= 700) End(i);
+}
+
+// The finale: missile fans, rings of 72 in triples opening away from the heroine, and the view
+// zooming out with the arena. A defeat in the middle leaves the view and the arena as wide as
+// they stand: kept as the battle has always played.
+void VariantPattern800(i32 i, i32 p) {
+  const i32 t = Frame(i);
+  if (t == 1) {
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    SoundEffectPlay(6);
+    BlurSet(100, 100, 2, 0.0f);
+    SlowSet(100);
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, Owner(i), 0);
+  }
+  if (t < 10) ShamSpray(i);
+  if (t >= 100 && t <= 700 && t % 100 == 0) {
+    const f32 a = GetRandomFloat(-kPi, kPi);
+    for (i32 k = 0; k < 6; ++k) {
+      const f32 b = (f32)k / 6.0f * 2.0f * kPi + a;
+      const Vector3 at = {Boss(i).position[0] + std::cos(b) * 10.0f, Boss(i).position[1] + std::sin(b) * 10.0f,
+                          Boss(i).position[2]};
+      const i32 m = MissileCreate(at, 4950, b, (ObjectHandle)Owner(i), 2);
+      if (m >= 0) MissileList[(size_t)m].workValue2 = k % 2 == 0 ? 0.01f : -0.01f;
+      SoundEffectPlay(31);
+    }
+  }
+  if (t >= 50 && t <= 800 && (t - 50) % 100 == 0) {
+    const f32 aim = std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
+    for (i32 k = -36; k < 36; ++k) {
+      const i32 m6 = ((k % 6) + 6) % 6;
+      const f32 a = (f32)k / 36.0f * kPi + aim - kPi;
+      ThrowFromBoss(i, {2135, a, a, 7.5f, 2.5f}, m6 == 5 || m6 == 0 || m6 == 1 ? 2020 : 2010);
+    }
+    SoundEffectPlay(6);
+    ShamSpray(i);
+  }
+  if (t >= 50 && t <= 800 && t % 30 == 0) ShamHomingShot(i, p, Pos(i), false, 4909);
+  f32& zoom = gScreenView.zoom;
+  if (t < 900) {
+    if (zoom < 1.25f) zoom += 0.0025f;
+  } else if (zoom > 1.0f) {
+    zoom -= 0.0025f;
+  }
+  gPlayState.arenaHalfWidth = zoom * 320.0f;
+  gPlayState.arenaHalfHeight = zoom * 240.0f;
+  if (t >= 1000) {
+    zoom = 1.0f;
+    gPlayState.arenaHalfWidth = 320.0f;
+    gPlayState.arenaHalfHeight = 240.0f;
+    End(i);
+  }
+}
+
 constexpr PatternSequenceTable MakeShamTable() {
   PatternSequenceTable t{};
   const i32 first[] = {10, 550, 200, 10, 500, 410, 200, 10, 610, 200, -1};
@@ -583,17 +813,32 @@ constexpr PatternSequenceTable kShamTableData = MakeShamTable();
 constexpr BossChoiceRule kShamRuleData = {{0, 20, 40}, {-1, -1, -1}, false, 0, nullptr, {}};
 static_assert(BossTableEnds(kShamTableData, kShamRuleData));
 
+constexpr PatternSequenceTable MakeShamVariantTable() {
+  PatternSequenceTable t{};
+  const i32 first[] = {10, 550, 10, 200, 500, 410, 200, 10, 610, 200, -1};
+  const i32 second[] = {300, 10, 600, 200, 565, 410, 10, 300, 560, 410, 10, 200, -1};
+  const i32 third[] = {700, 410, 90, 800, 10, 500, 200, 10, 300, 700, 10, 650, 410, 550, -1};
+  for (i32 n = 0; n < 11; ++n) t.entry[n] = first[n];
+  for (i32 n = 0; n < 13; ++n) t.entry[20 + n] = second[n];
+  for (i32 n = 0; n < 15; ++n) t.entry[40 + n] = third[n];
+  return t;
+}
+constexpr PatternSequenceTable kShamSpecialTableData = MakeShamVariantTable();
+static_assert(BossTableEnds(kShamSpecialTableData, kShamRuleData));
+
 }  // namespace
 
 const PatternSequenceTable kShamTable = kShamTableData;
 const BossChoiceRule kShamRule = kShamRuleData;
+const PatternSequenceTable kShamSpecialTable = kShamSpecialTableData;
+const BossChoiceRule kShamSpecialRule = kShamRuleData;
 
 i32 BossAiSham(i32 i) {
   const i32 p = BossFindPlayer();
   if (p < 0) return i;
   switch (Boss(i).routine) {
-    case 10: Pattern10(i, p); break;
-    case 90: Pattern90(i, p); break;
+    case 10: Pattern10(i, p, true); break;
+    case 90: FlyToPattern(i, p, 0.0f, 100.0f); break;
     case 100: Pattern100(i, p); break;
     case 200: Pattern200(i, p); break;
     case 300: Pattern300(i, p); break;
@@ -614,5 +859,33 @@ i32 BossAiSham(i32 i) {
     default: break;
   }
   if (Boss(i).routine == -1) BossChoosePattern(i, kShamTable, kShamRule);
+  return i;
+}
+
+i32 BossAiShamSpecial(i32 i) {
+  const i32 p = BossFindPlayer();
+  if (p < 0) return i;
+  switch (Boss(i).routine) {
+    case 10: Pattern10(i, p, false); break;
+    case 90: FlyToPattern(i, p, 0.0f, 150.0f); break;
+    case 95: FlyToPattern(i, p, 0.0f, 0.0f); break;
+    case 100: ScatterPattern(i, p, kVariantScatter, true, 35); break;
+    case 200: Pattern200(i, p); break;
+    case 300: Pattern300(i, p); break;
+    case 410: Pattern410(i, p); break;
+    case 500: VariantPattern500(i, p); break;
+    case 550: VariantPattern550(i, p); break;
+    case 560: VariantPattern560(i, p); break;
+    case 565: VariantPattern565(i, p); break;
+    case 600: VariantPattern600(i, p); break;
+    case 610: VariantPattern610(i, p); break;
+    case 650: VariantPattern650(i, p); break;
+    case 700: VariantPattern700(i, p); break;
+    case 800: VariantPattern800(i, p); break;
+    case 900: Entry(i); break;
+    case 990: BattleDefeat(i); break;
+    default: break;
+  }
+  if (Boss(i).routine == -1) BossChoosePattern(i, kShamSpecialTable, kShamSpecialRule);
   return i;
 }

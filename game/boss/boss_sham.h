@@ -5,3 +5,6 @@
 
 extern const PatternSequenceTable kShamTable;
 extern const BossChoiceRule kShamRule;
+// The fourth difficulty's table; its choice rule is the same as the other difficulties'.
+extern const PatternSequenceTable kShamSpecialTable;
+extern const BossChoiceRule kShamSpecialRule;

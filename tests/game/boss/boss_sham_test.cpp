@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/boss/boss_sham.h"
+#include "game/enemy_ai/enemy_ai.h"
 #include "tests/game/boss/boss_fixture.h"
 
 namespace {
@@ -453,4 +454,47 @@ TEST_F(BossTest, ShamCurtainAndSpray) {
   const i32 d = EnemyFindByKind(3100);
   ASSERT_GE(d, 0);
   EXPECT_EQ(EnemyTable[(size_t)d].subStep, 900);
+}
+
+// The rows of every hundredth frame are aimed at the heroine's height: at y = 0 each lies at
+// v = 6, whatever the boss's move in between.
+TEST_F(BossTest, ShamRowsAimedEveryHundredFrames) {
+  gPlayState.difficulty = 0;
+  MakeBoss(EnemyCreateStage4, BossAiSham, 600, 0.0f, 0.0f);
+  Her().position = {0.0f, 0.0f, 0.0f};
+  for (i32 t : {100, 200, 300, 400}) {
+    SCOPED_TRACE(t);
+    EnemyTable.resize(1);
+    RunAt(600, t);
+    std::vector<f32> ys;
+    for (const EnemyRecord& e : EnemyTable) {
+      if (e.kind != 2010) continue;
+      EXPECT_EQ(e.routine, 2110);
+      EXPECT_EQ(e.position[0], -500.0f);
+      EXPECT_EQ(e.speed, 10.0f);
+      EXPECT_EQ(e.aux, 4.0f);
+      ys.push_back(e.position[1]);
+    }
+    EXPECT_EQ(ys, (std::vector<f32>{20.0f, 60.0f}));
+  }
+}
+
+// Through the enemy update: once the leaving boss erases itself, the record that moved into its
+// slot still runs in that frame.
+TEST_F(BossTest, ShamLeavingBossHandsItsSlotOn) {
+  MakeBoss(EnemyCreateStage4, BossAiSham, 960, 0.0f, 2000.0f);
+  gPlayState.hooks.enemyAi = EnemyAiStage4;
+  const i32 f = EnemyCreateStage4(3100);
+  ASSERT_EQ(f, 1);
+  EnemyTable[1].routine = 3100;
+  EnemyTable[1].subStep = 100;
+  EnemyTable[1].scaleX = 0.0f;
+  EnemyTable[1].position[0] = EnemyTable[1].position[1] = 0.0f;
+  EnemyTable.shrink_to_fit();
+  EnemyUpdate();
+  ASSERT_EQ(EnemyTable.size(), 1u);
+  EXPECT_EQ(EnemyFindById(BossUniqueId), -1);
+  EXPECT_EQ(EnemyTable[0].kind, 3100);
+  EXPECT_EQ(EnemyTable[0].age, 1);
+  EXPECT_GT(EnemyTable[0].scaleX, 0.0f);
 }
