@@ -535,6 +535,15 @@ TEST_F(Stage8AiTest, AMissileBurstsAtTheRoundWallOnlyAfterEightyFramesOfFlight) 
   // Where the call of t = 81 moves the missile before it tests the wall (speed 0.75 by then).
   const f32 x = E(i).position[0] + std::cos(E(i).heading) * 0.75f;
   const f32 y = E(i).position[1] + std::sin(E(i).heading) * 0.75f;
+  // The burst's first draws: the picture of the glare, then one start delay per splash in order.
+  std::vector<i32> ages;
+  i32 glare = 0;
+  {
+    const u32 state = CrtRandState();
+    glare = 8910 + GetRandomInt(0, 200) % 4;
+    for (i32 k = 0; k < 17; ++k) ages.push_back(GetRandomInt(-2, 2) - 8);
+    CrtSrand(state);
+  }
   Frame();  // t = 81
   ASSERT_EQ(EnemyTable.size(), 1u);
   EXPECT_EQ(EnemyTable[0].kind, 100);
@@ -546,11 +555,24 @@ TEST_F(Stage8AiTest, AMissileBurstsAtTheRoundWallOnlyAfterEightyFramesOfFlight) 
   EXPECT_NEAR(glow.pos.y, y + 120.0f * std::sin(d), 1e-3f);
   EXPECT_FLOAT_EQ(glow.angle, d);
   EXPECT_EQ(Count(EffectList, 8910) + Count(EffectList, 8911) + Count(EffectList, 8912) + Count(EffectList, 8913), 1);
-  ASSERT_EQ(Count(EffectList, 50), 17);
-  for (const EffectRecord& s : EffectList) {
-    if (s.type != 50) continue;
-    EXPECT_GE(s.age, -10);
-    EXPECT_LE(s.age, -6);
+  EXPECT_EQ(Count(EffectList, glare), 1);
+  std::vector<i32> splashAges;
+  for (const EffectRecord& s : EffectList)
+    if (s.type == 50) splashAges.push_back(s.age);
+  EXPECT_EQ(splashAges, ages);
+  // The crescent bows away from the centre: its middle splash lies 30 behind the missile, the
+  // splashes at a quarter turn 260 to either side of the line toward the centre.
+  std::vector<Vector3> splashes;
+  for (const EffectRecord& s : EffectList)
+    if (s.type == 50) splashes.push_back(s.pos);
+  EXPECT_NEAR(splashes[8].x, x - 30.0f * std::cos(d), 1e-2f);
+  EXPECT_NEAR(splashes[8].y, y - 30.0f * std::sin(d), 1e-2f);
+  EXPECT_NEAR(splashes[14].x, x + 30.0f * std::cos(d) - 260.0f * std::sin(d), 1e-2f);
+  EXPECT_NEAR(splashes[14].y, y + 30.0f * std::sin(d) + 260.0f * std::cos(d), 1e-2f);
+  EXPECT_NEAR(splashes[2].x, x + 30.0f * std::cos(d) + 260.0f * std::sin(d), 1e-2f);
+  for (i32 a : splashAges) {
+    EXPECT_GE(a, -10);
+    EXPECT_LE(a, -6);
   }
   EXPECT_EQ(Count(SmokeList, 20), 8);
   for (const SmokeRecord& s : SmokeList) {
