@@ -8,8 +8,10 @@
 
 namespace {
 
-// Handles name entries of this table; entry k is handle k + 1.
-std::vector<MeshShaderOptions> g_programs;
+// Handles name entries of this table; entry k is handle k + 1.  The tables are never destroyed:
+// object lists still holding shaders release them at exit, which may come after this file's
+// statics are gone.
+std::vector<MeshShaderOptions>& g_programs = *new std::vector<MeshShaderOptions>;
 u32 g_sceneShader = kNoShader;
 
 const u32 kDecl1[] = {0x0002, 0x0102, 0x0604, 0x0701, DECL_END};
@@ -207,7 +209,7 @@ bool g_hasPending = false;
 
 // Entries of deleted shaders are reused, so rebuilding shaders every frame does not grow the
 // table; a deleted entry names no program until then.
-std::vector<u32> g_freePrograms;
+std::vector<u32>& g_freePrograms = *new std::vector<u32>;
 
 u32 NewProgram(const MeshShaderOptions& options) {
   if (!g_freePrograms.empty()) {

@@ -804,3 +804,18 @@ TEST_F(ModelTest, EqualKeysShareOneShaderSettingPerScene) {
   a->Release();
   b->Release();
 }
+
+// A shader still in its list when the program exits is released by the list's destructor, which
+// may run after the shader tables' file is torn down: the release must not touch freed tables
+// (the sanitizer build catches the write).
+void ExitWithAShaderLeftInItsList() {
+  VertexShader* vs = CreateVertexShader();
+  MeshShaderOptions o = {1, 0x200, 0x10000, 0x10000000, 0};
+  if (!vs->BuildShaderText(&o)) std::_Exit(3);
+  std::exit(0);
+}
+
+TEST_F(ModelTest, ShaderLeftInItsListAtExitIsReleasedSafely) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithAShaderLeftInItsList(), ::testing::ExitedWithCode(0), "");
+}
