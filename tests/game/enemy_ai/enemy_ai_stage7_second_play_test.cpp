@@ -198,6 +198,8 @@ class Stage7SecondPlay : public GameHarness {
     gReplayRecord = ReplayRecord{};
     ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
     std::remove(PlatformTranslatePath(path).c_str());
+    // Every record the stage asked for was made.
+    EXPECT_EQ(log_.find("index=[-1]"), std::string::npos);
     const Played back = Play(difficulty, 1, 5, steer, maxFrames);
     ASSERT_EQ(back.digests.size(), live.digests.size());
     for (size_t i = 0; i < live.digests.size(); ++i)
