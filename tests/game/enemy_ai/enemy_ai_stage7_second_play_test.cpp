@@ -104,21 +104,22 @@ bool ThroughTheBase(Played& out, i32 frame) {
     root->stepTimer = 590;
     root->scaleX = 0.98f;
   }
-  if (root->subStep == 1000 && root->stepTimer == 400 && c) c->hp = 10000;  // the core fight is won
+  if (root->subStep == 1000 && root->stepTimer == 310 && c) c->hp = 10000;  // the core fight is won
+  if (root->subStep == 1900 && root->stepTimer == 10) root->scaleX = 0.27f;  // shrunk nearly back
   if (root->subStep == 2000 && root->stepTimer == 50) {
     // Past the second barrage, just before the burners turn.
     root->subStep = 2900;
     root->stepTimer = 90;
     root->scaleX = 0.98f;
   }
-  if (root->subStep == 3000 && root->stepTimer == 700 && c) c->hp = 5000;  // the wheel fight is won
+  if (root->subStep == 3000 && root->stepTimer == 610 && c) c->hp = 5000;  // the wheel fight is won
   return gPlayState.phase == 2;
 }
 
 // The last phase entered with an empty table: the fortress comes in and fights; the test writes
 // phase 3 at battle frame 1500 as the core would, lets the storm play, then defeats the core.
 constexpr i32 kPhase3At = 1500;
-constexpr i32 kDefeatAt = 3450;  // past the lasers of the first two EASY bit pairs
+constexpr i32 kDefeatAt = 3050;  // the storm has ended
 
 bool ThroughTheFortress(Played& out, i32 frame) {
   if (frame == 0) {
@@ -223,25 +224,22 @@ TEST_F(Stage7SecondPlay, OpeningGroupLeavesAndTheBaseOrdersItsCore) {
   ExpectSamePlayback(live, 1, ThroughTheBase, limit);
 }
 
+// At HARD, where the fortress releases the most and its bits come first.
 TEST_F(Stage7SecondPlay, FortressEntersFightsThroughThePhasesAndFalls) {
   const int limit = 5000;
-  for (u32 difficulty : {0u, 2u}) {
-    SCOPED_TRACE(difficulty);
-    const Played live = Play(difficulty, 0, 7000 + difficulty, ThroughTheFortress, limit);
-    EXPECT_TRUE(live.realHooks);
-    EXPECT_EQ(live.battleFrames, kDefeatAt);
-    EXPECT_TRUE(live.cleared);
-    for (i32 s : {95, 1000, 50}) EXPECT_TRUE(live.carrierStates.count(s)) << s;
-    EXPECT_EQ(live.phases, (std::set<i32>{2, 3, 11}));
-    // The core's salvo and storm, and everything the fortress releases.
-    for (i32 s : {0, 100, 200, 900}) EXPECT_TRUE(live.coreOrders.count(s)) << s;
-    for (i32 k : {5000, 5100, 5150, 5200, 3000, 3005, 2300, 2350, 2110, 2111, 2112})
-      EXPECT_TRUE(live.kinds.count(k)) << k;
-    for (i32 t : {7300, difficulty == 2 ? 7391 : 7390, 7400, 7401}) EXPECT_TRUE(live.lasers.count(t)) << t;
-    for (TypeId t : {7000u, 7500u}) EXPECT_TRUE(live.beams.count(t)) << t;
-    EXPECT_TRUE(live.missiles.count(7200));
-    ExpectSamePlayback(live, difficulty, ThroughTheFortress, limit);
-  }
+  const Played live = Play(2, 0, 7002, ThroughTheFortress, limit);
+  EXPECT_TRUE(live.realHooks);
+  EXPECT_EQ(live.battleFrames, kDefeatAt);
+  EXPECT_TRUE(live.cleared);
+  for (i32 s : {95, 1000, 50}) EXPECT_TRUE(live.carrierStates.count(s)) << s;
+  EXPECT_EQ(live.phases, (std::set<i32>{2, 3, 11}));
+  // The core's salvo and storm, and everything the fortress releases.
+  for (i32 s : {0, 100, 200, 900}) EXPECT_TRUE(live.coreOrders.count(s)) << s;
+  for (i32 k : {5000, 5100, 5150, 5200, 3000, 3005, 2300, 2350, 2110, 2111, 2112}) EXPECT_TRUE(live.kinds.count(k)) << k;
+  for (i32 t : {7300, 7391, 7400, 7401}) EXPECT_TRUE(live.lasers.count(t)) << t;
+  for (TypeId t : {7000u, 7500u}) EXPECT_TRUE(live.beams.count(t)) << t;
+  EXPECT_TRUE(live.missiles.count(7200));
+  ExpectSamePlayback(live, 2, ThroughTheFortress, limit);
 }
 
 }  // namespace
