@@ -1,8 +1,9 @@
 // Stage 7 played headless through the program with its own script, create function and behaviour,
 // live and then played back from the recorded replay: the per-frame digest must be the same.
 // The first run goes from the opening (the group idles through the talk, then leaves while the view
-// narrows) into the base and its core's ordered attacks; the second enters the last phase with an
-// empty table, so the fortress comes in and fights. Where a fight would take minutes, the test
+// narrows) into the base and its core's ordered attacks, until the base has gone and the fortress
+// comes in; the second enters the last phase with an empty table, so the fortress comes in and
+// fights. Where a fight would take minutes, the test
 // moves the base on by writing its state, and writes the core's hit points or the phase as hits
 // would; both runs write the same values on the same frames.
 #include <cmath>
@@ -85,7 +86,8 @@ void Watch(Played& out) {
 }
 
 // From the opening through the base: the talk is cut short, the group leaves by itself, and the
-// base is moved past its long barrages into each fight that orders the core.
+// base is moved past its long barrages into each fight that orders the core; the run ends when the
+// base and all its parts have left and the fortress enters.
 bool ThroughTheBase(Played& out, i32 frame) {
   (void)frame;
   if (gPlayState.phase == 10 && g_talk.active && gPlayState.phaseFrames == 60) TalkExit();
@@ -94,7 +96,8 @@ bool ThroughTheBase(Played& out, i32 frame) {
   EnemyRecord* root = Kind(1000);
   if (root == nullptr) {
     if (gPlayState.phase == 1 && group == nullptr && out.zoomAfterLeave == 0.0f) out.zoomAfterLeave = gScreenView.zoom;
-    return gPlayState.phase == 2;
+    // The base has gone with all its parts: the fortress comes in.
+    return group && group->subStep == 95;
   }
   const i32 core = EnemyFindById(BossUniqueId);
   EnemyRecord* c = core >= 0 ? &EnemyTable[(size_t)core] : nullptr;
@@ -113,7 +116,7 @@ bool ThroughTheBase(Played& out, i32 frame) {
     root->scaleX = 0.98f;
   }
   if (root->subStep == 3000 && root->stepTimer == 610 && c) c->hp = 5000;  // the wheel fight is won
-  return gPlayState.phase == 2;
+  return false;
 }
 
 // The last phase entered with an empty table: the fortress comes in and fights; the test writes
@@ -208,15 +211,15 @@ class Stage7SecondPlay : public GameHarness {
   }
 };
 
-TEST_F(Stage7SecondPlay, OpeningGroupLeavesAndTheBaseOrdersItsCore) {
+TEST_F(Stage7SecondPlay, OpeningGroupLeavesTheBaseOrdersItsCoreAndTheFortressFollows) {
   const int limit = 6000;
   const Played live = Play(1, 0, 707, ThroughTheBase, limit);
   EXPECT_TRUE(live.realHooks);
-  ASSERT_TRUE(live.phases.count(2)) << "the base never ended its fights";
-  EXPECT_EQ(live.carrierStates, (std::set<i32>{50, 90}));
+  ASSERT_TRUE(live.carrierStates.count(95)) << "the fortress never came in after the base";
+  EXPECT_EQ(live.carrierStates, (std::set<i32>{50, 90, 95}));
   EXPECT_NEAR(live.zoomAtLeave, 1.25f, 0.001f);
   EXPECT_FLOAT_EQ(live.zoomAfterLeave, 1.0f);
-  for (i32 s : {90, 100, 900, 1000, 1900, 2000, 2900, 3000, 3900}) EXPECT_TRUE(live.rootStates.count(s)) << s;
+  for (i32 s : {90, 100, 900, 1000, 1900, 2000, 2900, 3000, 3900, 3990}) EXPECT_TRUE(live.rootStates.count(s)) << s;
   // The base's three orders, each played out back to idle.
   for (i32 s : {100, 300, 310, 410}) EXPECT_TRUE(live.coreOrders.count(s)) << s;
   EXPECT_TRUE(live.lasers.count(7300));
