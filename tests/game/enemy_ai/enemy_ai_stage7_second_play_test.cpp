@@ -14,6 +14,7 @@
 
 #include "engine/random.h"
 #include "game/effect/blur.h"
+#include "game/effect/effect.h"
 #include "game/enemy/enemy.h"
 #include "game/enemy/enemy_table.h"
 #include "game/enemy_ai/enemy_ai.h"
@@ -58,6 +59,7 @@ struct Played {
   std::set<i32> kinds;
   std::set<i32> lasers;
   std::set<TypeId> beams, missiles;
+  std::set<i32> effects;
   f32 zoomAtLeave = 0.0f, zoomAfterLeave = 0.0f;
   i32 battleFrames = 0;
   bool realHooks = true;
@@ -83,6 +85,7 @@ void Watch(Played& out) {
     if (b.side == 2) out.beams.insert(b.type);
   for (const MissileRecord& m : MissileList)
     if (m.side == 2) out.missiles.insert(m.type);
+  for (const EffectRecord& e : EffectList) out.effects.insert(e.type);
 }
 
 // From the opening through the base: the talk is cut short, the group leaves by itself, and the
@@ -120,7 +123,8 @@ bool ThroughTheBase(Played& out, i32 frame) {
 }
 
 // The last phase entered with an empty table: the fortress comes in and fights; the test writes
-// phase 3 at battle frame 1500 as the core would, lets the storm play, then defeats the core.
+// phase 3 at battle frame 1500 as the core would, lets the storm play, then defeats the core, and
+// the fortress blows up.
 constexpr i32 kPhase3At = 1500;
 constexpr i32 kDefeatAt = 3050;  // the storm has ended
 
@@ -143,11 +147,17 @@ bool ThroughTheFortress(Played& out, i32 frame) {
   }
   // She stands the whole fight: a lost life would end the stage before the fortress has shown all.
   for (PlayerRecord& her : PlayerList) her.hp = her.maxHp;
-  if (gPlayState.phase == 11) {
-    if (g_talk.active) TalkExit();
-    return gPlayState.phaseFrames >= 120;
-  }
   EnemyRecord* carrier = Kind(5000);
+  if (gPlayState.phase == 11) {
+    // The closing talk needs the game's text; the test starts the closing explosion at the frame
+    // the talk would, and the run ends when the fortress has blown up.
+    if (g_talk.active) TalkExit();
+    if (carrier && gPlayState.phaseFrames == 120) {
+      carrier->subStep = 9000;
+      carrier->stepTimer = 0;
+    }
+    return carrier == nullptr;
+  }
   if (carrier == nullptr || carrier->subStep != 1000) return false;
   out.battleFrames = carrier->stepTimer;
   const i32 core = EnemyFindById(BossUniqueId);
@@ -234,8 +244,9 @@ TEST_F(Stage7SecondPlay, FortressEntersFightsThroughThePhasesAndFalls) {
   EXPECT_TRUE(live.realHooks);
   EXPECT_EQ(live.battleFrames, kDefeatAt);
   EXPECT_TRUE(live.cleared);
-  for (i32 s : {95, 1000, 50}) EXPECT_TRUE(live.carrierStates.count(s)) << s;
+  EXPECT_EQ(live.carrierStates, (std::set<i32>{95, 1000, 50, 9000}));
   EXPECT_EQ(live.phases, (std::set<i32>{2, 3, 11}));
+  EXPECT_TRUE(live.effects.count(7950));  // the closing explosion's blast
   // The core's salvo and storm, and everything the fortress releases.
   for (i32 s : {0, 100, 200, 900}) EXPECT_TRUE(live.coreOrders.count(s)) << s;
   for (i32 k : {5000, 5100, 5150, 5200, 3000, 3005, 2300, 2350, 2110, 2111, 2112}) EXPECT_TRUE(live.kinds.count(k)) << k;
