@@ -195,7 +195,7 @@ TEST_F(Stage7Test, PartsEventsMakeTheirRecords) {
     EXPECT_EQ(e.scaleX, c.scaleX);
   }
   // The gate's three solid parts: two round posts either side and the box.
-  EXPECT_EQ(Kinds(), (std::vector<i32>{2110, 2112, 2112, 2111}));
+  ASSERT_EQ(Kinds(), (std::vector<i32>{2110, 2112, 2112, 2111}));
   EXPECT_EQ(EnemyTable[1].pivotOffset[0], -80.0f);
   EXPECT_EQ(EnemyTable[2].pivotOffset[0], 80.0f);
   EXPECT_EQ(EnemyTable[3].hitShape.shape.halfWidth, 120.0f);
