@@ -23,6 +23,7 @@
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
+#include "game/shell/talk.h"
 #include "game/stage/stage.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
@@ -203,6 +204,32 @@ void Stage5OnTheOrbit() {
 }
 void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
 
+// Stage 7's second form at HARD: the table is cleared into phase 2 at once, so the fortress comes
+// in; its entry is cut short and its battle starts in phase 3 from `start`: pod rings, convoys,
+// missiles, laser-bit pairs and the core's orders.
+void Stage7SecondForm(i32 start) {
+  PlayState& ps = gPlayState;
+  if (ps.frameIndex == 30) {
+    if (g_talk.active) TalkExit();  // a talk would keep every hit off
+    EnemyTable.clear();
+    SteerPhase(2, 0);
+  }
+  // A lost life would end the play before its last frame.
+  for (PlayerRecord& her : PlayerList) her.hp = her.maxHp;
+  for (EnemyRecord& e : EnemyTable) {
+    if (e.kind != 5000 || e.routine != 5000) continue;
+    if (e.subStep == 95 && e.stepTimer < 290) e.stepTimer = 290;
+    if (e.subStep == 1000 && e.stepTimer < start) {
+      e.stepTimer = start;
+      ps.phase = 3;
+    }
+  }
+}
+// From 1950: the bits' schedule, a convoy each 100 frames, the missiles and the storm at 2500.
+void Stage7Carrier() { Stage7SecondForm(1950); }
+// From 2490: the core's storm of beams and its great laser ten frames on.
+void Stage7Sb2Storm() { Stage7SecondForm(2490); }
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -243,6 +270,8 @@ const PlayCase kPlayCases[] = {
     {"stage8relief", 8, 4242, 900, TutorialWord, Stage8Relief, nullptr},
     {"stage8ending", 8, 4242, 1200, TutorialWord, Stage8Ending, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
+    {"carrier", 7, 4242, 1200, TutorialWord, Stage7Carrier, AtHard},
+    {"sb2storm", 7, 4242, 400, TutorialWord, Stage7Sb2Storm, AtHard},
 };
 
 u32 g_frameCap = 0;

@@ -228,14 +228,15 @@ i32 MakeSingle(i32 event) {
       Solid(e);
       Shape(e, 100.0f, 50.0f, 0.0f);
       break;
+    case 2300:
     case 2350:
-      e = Base(2350, 2350, 150, 1, 0);
+      e = Base(event, event, 150, 1, 0);
       Shape(e, 0.0f, 0.0f, 30.0f);
       e.scaleX = 0.25f;
       e.scaleY = 0.0f;
       break;
-    default:  // 3005
-      e = Base(3005, 3005, 200, 1, 0);
+    default:  // 3000, 3005
+      e = Base(event, event, 200, 1, 0);
       Shape(e, 20.0f, 50.0f, 0.0f);
       e.scaleX = 0.25f;
       e.scaleY = 0.0f;
@@ -255,7 +256,9 @@ i32 EnemyCreateStage7(i32 event) {
     case 2000:
     case 2010:
     case 2100:
+    case 2300:
     case 2350:
+    case 3000:
     case 3005: return MakeSingle(event);
     default: return StageCreateUnknown(event);
   }

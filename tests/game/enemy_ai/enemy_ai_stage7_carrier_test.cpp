@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
 #include "game/effect/smoke.h"
@@ -314,6 +315,66 @@ TEST_F(Stage7CarrierTest, ClosingExplosionRunsItsSteps) {
   ASSERT_EQ(EnemyTable.size(), 1u);
   CarrierAt(400);
   EXPECT_TRUE(EnemyTable.empty());
+}
+
+// The draws of one call land in their own values in a fixed order: replaying the generator from
+// the same seed gives what each record must hold.
+TEST_F(Stage7CarrierTest, DrawsGoIntoTheirValuesInOrder) {
+  // A missile: the target's x, then y, then the missile's angle and speed.
+  const i32 c = Carrier(1000);
+  E(c).position[0] = 50.0f;
+  SeedRandom(9);
+  CarrierAt(1210);
+  ASSERT_EQ(MissileList.size(), 1u);
+  SeedRandom(9);
+  const f32 dx = GetRandomFloat(-100.0f, 100.0f);
+  const f32 dy = GetRandomFloat(-100.0f, 100.0f);
+  const f32 heading = GetRandomFloat(-kPi, kPi);
+  const f32 speed = GetRandomFloat(0.0f, 10.0f);
+  const MissileRecord& m = MissileList[0];
+  EXPECT_EQ(m.type, 7200u);
+  EXPECT_EQ(m.anchorPoint.x, -200.0f + dx);
+  EXPECT_EQ(m.anchorPoint.y, 100.0f + dy);
+  EXPECT_EQ(m.heading, heading);
+  EXPECT_EQ(m.speed, speed + 10.0f);
+  EXPECT_EQ(m.position.x, E(c).position[0]);
+
+  // The closing explosion's opening and one frame of its streams (an odd frame: no particles):
+  // effect 51 from a, then d, then its rate; effect 903 from its own a and d.
+  E(c).subStep = 9000;
+  E(c).stepTimer = 1;
+  EffectList.clear();
+  gBlur = BlurState{};
+  EnemyAiStage7(c);
+  EXPECT_EQ(gBlur.active, 1);
+  EXPECT_EQ(gBlur.frames, 600);
+  EXPECT_EQ(gBlur.maxAlpha, 128);
+  EXPECT_EQ(gBlur.blendMode, 2u);
+  EXPECT_EQ(gBlur.level, 0.0f);
+  EXPECT_EQ(gSlow.frames, 600);
+  gBlur = BlurState{};
+  EffectList.clear();
+  SeedRandom(21);
+  E(c).stepTimer = 15;
+  EnemyAiStage7(c);
+  SeedRandom(21);
+  const f32 a1 = GetRandomFloat(-kPi, kPi);
+  const f32 d1 = GetRandomFloat(0.0f, 150.0f);
+  const f32 rate = GetRandomFloat(2.0f, 5.0f);
+  const f32 a2 = GetRandomFloat(-kPi, kPi);
+  const f32 d2 = GetRandomFloat(50.0f, 250.0f);
+  ASSERT_EQ(EffectList.size(), 2u);
+  EXPECT_EQ(EffectList[0].type, 51);
+  EXPECT_EQ(EffectList[0].angle, a1);
+  EXPECT_EQ(EffectList[0].rate, rate);
+  // At the carrier after its drift, which comes first in the frame.
+  EXPECT_EQ(EffectList[0].pos.x, E(c).position[0] + d1 * std::cos(a1));
+  EXPECT_EQ(EffectList[0].pos.y, E(c).position[1] + d1 * std::sin(a1));
+  EXPECT_EQ(EffectList[1].type, 903);
+  EXPECT_EQ(EffectList[1].angle, a2);
+  EXPECT_EQ(EffectList[1].sourceId, E(c).uniqueId);
+  EXPECT_EQ(EffectList[1].pos.x, E(c).position[0] + d2 * std::cos(a2));
+  EXPECT_EQ(EffectList[1].pos.y, E(c).position[1] + d2 * std::sin(a2));
 }
 
 TEST_F(Stage7CarrierTest, PodsGrowFireByDifficultyAndCharge) {

@@ -175,7 +175,8 @@ TEST_F(Stage7Test, PartsEventsMakeTheirRecords) {
   const Case cases[] = {
       {2000, 1, 2000, 2000, 180, 1, 128, 0, 0, 0.0f, 1.0f},    {2010, 1, 2010, 2010, 9999, 1, 64, 2, 0, 0.0f, 1.0f},
       {2100, 1, 2100, 2100, 9999, 2, 64, 0, 1, 1000.0f, 1.0f}, {2350, 1, 2350, 2350, 150, 1, 64, 0, 0, 0.0f, 0.25f},
-      {3005, 1, 3005, 3005, 200, 1, 64, 0, 0, 0.0f, 0.25f},    {2110, 4, 2110, 2110, 9999, 2, 64, 0, 0, 1000.0f, 1.5f},
+      {3005, 1, 3005, 3005, 200, 1, 64, 0, 0, 0.0f, 0.25f},    {2300, 1, 2300, 2300, 150, 1, 64, 0, 0, 0.0f, 0.25f},
+      {3000, 1, 3000, 3000, 200, 1, 64, 0, 0, 0.0f, 0.25f},    {2110, 4, 2110, 2110, 9999, 2, 64, 0, 0, 1000.0f, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
@@ -194,7 +195,7 @@ TEST_F(Stage7Test, PartsEventsMakeTheirRecords) {
     EXPECT_EQ(e.scaleX, c.scaleX);
   }
   // The gate's three solid parts: two round posts either side and the box.
-  EXPECT_EQ(Kinds(), (std::vector<i32>{2110, 2112, 2112, 2111}));
+  ASSERT_EQ(Kinds(), (std::vector<i32>{2110, 2112, 2112, 2111}));
   EXPECT_EQ(EnemyTable[1].pivotOffset[0], -80.0f);
   EXPECT_EQ(EnemyTable[2].pivotOffset[0], 80.0f);
   EXPECT_EQ(EnemyTable[3].hitShape.shape.halfWidth, 120.0f);
