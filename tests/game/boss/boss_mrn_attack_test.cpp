@@ -541,3 +541,42 @@ TEST_F(MrnAttackTest, VariantCircling) {
     Reset();
   }
 }
+
+// Every pattern of each section's table ends and hands over to the next entry, round to the
+// section's start again, in both functions.
+TEST_F(MrnAttackTest, SectionsPlayThrough) {
+  const std::vector<i32> first = {10, 100, 51, 200, 66, 650, 56, 110, 10, 400, 92, 780, 61, 660, 10, 51, 650};
+  const std::vector<i32> second = {66, 11, 56, 300, 61, 650, 670, 51, 92, 250, 11, 66, 650, 400, 51, 110, 10, 200, 300};
+  const std::vector<i32> third = {66, 11, 51, 66, 660, 100, 61, 660, 10, 55, 92, 781, 11, 10, 61, 200, 56};
+  struct Case {
+    i32 difficulty, hp, start;
+    const std::vector<i32>* entries;
+  };
+  const Case cases[] = {{0, 7500, 0, &first}, {1, 4000, 20, &second}, {2, 2000, 40, &third},
+                        {2, 7500, 0, &first}, {3, 9000, 0, &first},   {3, 5000, 20, &second}};
+  gPlayState.arenaRadius = 480.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "d" << c.difficulty << " from " << c.start);
+    Make(c.difficulty, -1, 0.0f, 0.0f);
+    Boss().hp = c.hp;
+    Boss().step = c.start;
+    Her().position = {150.0f, 150.0f, 0.0f};
+    std::vector<i32> seen;
+    i32 routine = -2;
+    for (i32 n = 0; n < 20000 && seen.size() <= c.entries->size(); ++n) {
+      Frame();
+      if (Boss().routine != routine) {
+        routine = Boss().routine;
+        seen.push_back(routine);
+      }
+      Her().position = {150.0f, 150.0f, 0.0f};  // pushes and pulls leave her where she was
+      Her().action = 0;
+    }
+    std::vector<i32> want(c.entries->begin() + 1, c.entries->end());
+    want.push_back((*c.entries)[0]);
+    want.push_back((*c.entries)[1]);
+    EXPECT_EQ(seen, want);
+    Reset();
+  }
+  gPlayState.arenaRadius = 0.0f;
+}
