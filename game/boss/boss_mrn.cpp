@@ -50,7 +50,6 @@ i32 Band(i32 i) {
 
 // ---- The mrn operations -----------------------------------------------------------------------
 
-
 void MrnFacePlayer(i32 i, i32 p) { Boss(i).angle = Boss(i).position[0] <= Heroine(p).position.x ? 0.0f : kPi; }
 void MrnGlide(i32 i) {
   EnemyRecord& e = Boss(i);

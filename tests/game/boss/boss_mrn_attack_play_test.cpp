@@ -2,6 +2,7 @@
 // mrn boss made to run each of its attacks in turn (the next one given whenever it chooses);
 // both keep their hit points full. Played back from the recorded replay, the per-frame digest
 // must be the same.
+#include <algorithm>
 #include <set>
 
 #include "game/effect/blur.h"
