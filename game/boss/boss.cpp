@@ -2,6 +2,4 @@
 #include "game/boss/boss.h"
 #include "game/boss/boss_stage8.h"
 
-i32 BossAiNath(i32 enemy) { return enemy; }
 i32 BossAiShamSpecial(i32 enemy) { return enemy; }
-i32 BossAiNathSpecial(i32 enemy) { return enemy; }
