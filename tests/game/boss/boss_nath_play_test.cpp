@@ -116,9 +116,9 @@ TEST_F(NathPlay, StoryStagePlaysBackTheSame) {
 }
 
 TEST_F(NathPlay, BattlePlaysBackTheSame) {
-  PlayTwice({14, 2, 0, 500, 1300, 3200}, {810, 820, 830, 510, 90, 980, 998});
+  PlayTwice({14, 2, 0, 300, 800, 2600}, {810, 820, 830, 510, 90, 980, 998});
 }
 
 TEST_F(NathPlay, FourthDifficultyBattlePlaysBackTheSame) {
-  PlayTwice({14, 2, 3, 500, 1100, 2400}, {810, 500, 510, 511, 512, 90, 980, 998});
+  PlayTwice({14, 2, 3, 300, 700, 1900}, {810, 500, 510, 511, 512, 90, 980, 998});
 }
