@@ -29,6 +29,7 @@
 #include "game/shell/game_scene.h"
 #include "game/shot/missile.h"
 #include "game/shell/mode3d.h"
+#include "game/shot/flash.h"
 #include "game/stage/stage.h"
 
 namespace {
@@ -616,6 +617,70 @@ void ShamBurstFrame(benchmark::State& state) {
   });
 }
 
+// A frame of the nath boss's charge at HARD, from its re-entry at the arena's edge to its exit
+// far outside: the boss with its parts, its shells, blasts, sparks, trail and damage area, and
+// the missiles and effects it made updated every frame. The time is per charge frame.
+void NathChargeFrame(benchmark::State& state) {
+  bench::RunInEngine(PlatformBackend::Headless, [&] {
+    gPlayState.stage = 5;
+    gPlayState.difficulty = 2;
+    gPlayState.mode = 0;
+    gPlayState.hooks.create = EnemyCreateStage5;
+    gPlayState.hooks.missileHandler = MissileUpdateStage5;
+    gPlayState.hooks.beamHandler = BeamUpdateStage5;
+    gPlayState.arenaHalfWidth = 320.0f;
+    gPlayState.arenaHalfHeight = 240.0f;
+    gPlayState.arenaRadius = 0.0f;
+    i32 frames = 0;
+    for (auto _ : state) {
+      SeedRandom(7);
+      MissileList.clear();
+      BeamList.clear();
+      FlashClear();
+      EffectList.clear();
+      EnemyTable.clear();
+      PlayerList.clear();
+      PlayerRecord she;
+      PlayerRecordReset(&she);
+      she.id = ManualPlayerId;
+      she.position = {-100.0f, 60.0f, 0.0f};
+      PlayerList.push_back(she);
+      EnemyCreateStage5(1000);
+      i32 b = EnemyFindById(BossUniqueId);
+      EnemyTable[(size_t)b].routine = 510;
+      EnemyTable[(size_t)b].mirror = 1;
+      // Out beyond the edge: the next frame is the re-entry at x = 590.
+      EnemyTable[(size_t)b].stepTimer = 999;
+      EnemyTable[(size_t)b].position[0] = 620.0f;
+      bench::ForgetRecordedCalls();
+      frames = 0;
+      const double start = bench::Now();
+      while (b >= 0 && EnemyTable[(size_t)b].routine == 510 && frames < 1000) {
+        BossAiNath(b);
+        b = EnemyFindById(BossUniqueId);
+        EnemyTable[(size_t)b].stepTimer += 1;
+        EnemyTable[(size_t)b].age += 1;
+        MissileUpdate();
+        EffectUpdate();
+        SparkUpdate();
+        FlashClear();
+        ++frames;
+        bench::ForgetRecordedCalls();
+      }
+      state.SetIterationTime((bench::Now() - start) / (frames > 0 ? frames : 1));
+    }
+    state.counters["frames"] = frames;
+    state.counters["missiles"] = (double)MissileList.size();
+    MissileList.clear();
+    BeamList.clear();
+    FlashClear();
+    EffectList.clear();
+    EnemyTable.clear();
+    PlayerList.clear();
+    gPlayState.hooks = StageHookTable{};
+  });
+}
+
 }  // namespace
 
 void RegisterPoolCases() {
@@ -634,4 +699,5 @@ void RegisterPoolCases() {
   benchmark::RegisterBenchmark("Boss/DrawFrame/stage", BossDrawFrame)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/ShamBurst/cage500", ShamBurstFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Boss/ShamBurst/ring800", ShamBurstFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Boss/NathCharge", NathChargeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

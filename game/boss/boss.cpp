@@ -1,6 +1,0 @@
-// The bosses not yet written: their behaviours pass the index on.
-#include "game/boss/boss.h"
-#include "game/boss/boss_stage8.h"
-
-i32 BossAiNath(i32 enemy) { return enemy; }
-i32 BossAiNathSpecial(i32 enemy) { return enemy; }
