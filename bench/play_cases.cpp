@@ -20,6 +20,8 @@
 #include "game/background/background85.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
+#include "game/shell/talk.h"
+#include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
@@ -203,6 +205,26 @@ void Stage5OnTheOrbit() {
 }
 void InstallStage6() { gPlayState.hooks.script = SteerStage6; }
 
+// Stage 8 at HARD past its opening, talk 80 and the cut-scene, with the hime boss held on its
+// laser fans (600) from its first frame: four fans of 20 lasers from the arena's left side
+// behind the barrier ring, under the slow motion and blur.
+void Stage8HimeFans() {
+  PlayState& ps = gPlayState;
+  if (ps.phase == 1 && ps.phaseFrames < 10000) {
+    ps.phaseFrames = 10000;
+    gFade.active = 0;  // no wait for the opening's fade-in
+  }
+  if (ps.phase == 10 && g_talk.active) TalkExit();
+  if (ps.phase == 11 && ps.phaseFrames == 101) ps.phaseFrames = 2150;
+  const i32 b = EnemyFindById(BossUniqueId);
+  if (b < 0) return;
+  EnemyRecord& boss = EnemyTable[(size_t)b];
+  if (boss.routine != 600 && boss.routine < 900) {
+    boss.routine = 600;
+    boss.stepTimer = 0;
+  }
+}
+
 struct PlayCase {
   const char* name;                // the case's name in the results
   u32 stage;                       // StageIndex
@@ -243,6 +265,7 @@ const PlayCase kPlayCases[] = {
     {"stage8relief", 8, 4242, 900, TutorialWord, Stage8Relief, nullptr},
     {"stage8ending", 8, 4242, 1200, TutorialWord, Stage8Ending, nullptr},
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
+    {"hime600", 8, 4242, 1000, TutorialWord, Stage8HimeFans, AtHard},
 };
 
 u32 g_frameCap = 0;
