@@ -20,6 +20,8 @@
 #include "game/background/background85.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
+#include "game/shell/talk.h"
+#include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/replay.h"
@@ -229,6 +231,25 @@ void Stage7SecondForm(i32 start) {
 void Stage7Carrier() { Stage7SecondForm(1950); }
 // From 2490: the core's storm of beams and its great laser ten frames on.
 void Stage7Sb2Storm() { Stage7SecondForm(2490); }
+// Stage 8 at HARD past its opening, talk 80 and the cut-scene, with the hime boss held on its
+// laser fans (600) from its first frame: four fans of 20 lasers from the arena's left side
+// behind the barrier ring, under the slow motion and blur.
+void Stage8HimeFans() {
+  PlayState& ps = gPlayState;
+  if (ps.phase == 1 && ps.phaseFrames < 10000) {
+    ps.phaseFrames = 10000;
+    gFade.active = 0;  // no wait for the opening's fade-in
+  }
+  if (ps.phase == 10 && g_talk.active) TalkExit();
+  if (ps.phase == 11 && ps.phaseFrames == 101) ps.phaseFrames = 2150;
+  const i32 b = EnemyFindById(BossUniqueId);
+  if (b < 0) return;
+  EnemyRecord& boss = EnemyTable[(size_t)b];
+  if (boss.routine != 600 && boss.routine < 900) {
+    boss.routine = 600;
+    boss.stepTimer = 0;
+  }
+}
 
 struct PlayCase {
   const char* name;                // the case's name in the results
@@ -272,6 +293,7 @@ const PlayCase kPlayCases[] = {
     {"stage6", 6, 4242, 1800, TutorialWord, InstallStage6, nullptr},
     {"carrier", 7, 4242, 1200, TutorialWord, Stage7Carrier, AtHard},
     {"sb2storm", 7, 4242, 400, TutorialWord, Stage7Sb2Storm, AtHard},
+    {"hime600", 8, 4242, 1000, TutorialWord, Stage8HimeFans, AtHard},
 };
 
 u32 g_frameCap = 0;

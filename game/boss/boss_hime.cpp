@@ -235,6 +235,13 @@ void Pattern150(i32 i, i32 p, i32 column) {
   }
   if (Boss(i).stepTimer >= 50) Boss(i).routine = -1;
 }
+// The stream's muzzle: u behind the boss along its heading and v to the side, turned by the
+// shared rotation so that it rounds as every other turned offset does.
+Vector3 Behind(i32 i, f32 u, f32 v) {
+  f32 d[2] = {-u, v};
+  VectorRotate(d, Boss(i).heading);
+  return {Boss(i).position[0] + d[0], Boss(i).position[1] + d[1], Boss(i).position[2]};
+}
 void Pattern200(i32 i, i32 p, i32 column) {
   static const i32 kPeriod[3] = {5, 4, 3};
   static const i32 kTo[3] = {50, 60, 60};
@@ -246,8 +253,7 @@ void Pattern200(i32 i, i32 p, i32 column) {
     const f32 u = GetRandomFloat(50.0f, 100.0f);
     const f32 v = GetRandomFloat(-kWidth[column], kWidth[column]);
     const f32 h = Boss(i).heading;
-    const Vector3 m = {Boss(i).position[0] + (-u * std::cos(h) - v * std::sin(h)),
-                       Boss(i).position[1] + (-u * std::sin(h) + v * std::cos(h)), Boss(i).position[2]};
+    const Vector3 m = Behind(i, u, v);
     MissileCreate(m, t % kEvery[column] == 0 ? 8120 : 8125, h, Owner(i), 2);
     HimeMuzzleEffect(i, m, h);
     SoundEffectPlayTimed(29, 4);
@@ -584,8 +590,7 @@ void Special200(i32 i, i32 p) {
     const f32 u = GetRandomFloat(50.0f, 150.0f);
     const f32 v = GetRandomFloat(-250.0f, 250.0f);
     const f32 h = Boss(i).heading;
-    const Vector3 m = {Boss(i).position[0] + (-u * std::cos(h) - v * std::sin(h)),
-                       Boss(i).position[1] + (-u * std::sin(h) + v * std::cos(h)), Boss(i).position[2]};
+    const Vector3 m = Behind(i, u, v);
     const TypeId kind = t % 6 == 0 ? Pick(i, 8120, 8122) : Pick(i, 8125, 8127);
     MissileCreate(m, kind, h, Owner(i), 2);
     HimeMuzzleEffect(i, m, h);

@@ -4,6 +4,7 @@
 #include "game/background/background81.h"
 #include "game/boss/boss_hime.h"
 #include "game/boss/boss_stage8.h"
+#include "game/shell/geometry.h"
 #include "game/shot/laser.h"
 #include "tests/game/boss/boss_fixture.h"
 
@@ -188,6 +189,38 @@ TEST_F(BossTest, HimeVolleys) {
     EXPECT_EQ(emitters, c.effects);
     Clear();
     SetUp();
+  }
+}
+
+// The stream's muzzle lies u behind the boss along its heading and v to the side, turned by the
+// shared rotation: exactly, also at a heading whose single-precision cosine or sine rounds
+// differently from the shared one's.
+TEST_F(BossTest, HimeStreamMuzzleBehindTheBoss) {
+  struct Case {
+    i32 (*ai)(i32);
+    u32 difficulty;
+    i32 frame;
+  };
+  const Case cases[] = {{BossAiStage8, 0, 10}, {BossAiStage8, 2, 12}, {BossAiHimeSpecial, 3, 12}};
+  for (const Case& c : cases) {
+    for (f32 heading : {0.50000149f, 2.5f, -1.25f}) {
+      SCOPED_TRACE(testing::Message() << c.difficulty << " " << heading);
+      gPlayState.difficulty = c.difficulty;
+      MakeBoss(EnemyCreateStage6, c.ai, 200, 30.0f, -20.0f);
+      RunAt(200, 1);
+      Boss().heading = heading;
+      MissileList.clear();
+      calls_.scriptedFloats = {60.0f, 40.0f};
+      RunAt(200, c.frame);
+      ASSERT_EQ(MissileList.size(), 1u);
+      f32 d[2] = {-60.0f, 40.0f};
+      VectorRotate(d, heading);
+      EXPECT_EQ(MissileList[0].position.x, 30.0f + d[0]);
+      EXPECT_EQ(MissileList[0].position.y, -20.0f + d[1]);
+      EXPECT_EQ(MissileList[0].facing, heading);
+      Clear();
+      SetUp();
+    }
   }
 }
 
