@@ -41,6 +41,8 @@ i32 Band(i32 i) {
   return Boss(i).hp <= 2 * h ? 1 : 2;
 }
 
+}  // namespace
+
 // ---- The mrn operations -----------------------------------------------------------------------
 
 void MrnFacePlayer(i32 i, i32 p) { Boss(i).angle = Boss(i).position[0] <= Heroine(p).position.x ? 0.0f : kPi; }
@@ -98,6 +100,8 @@ void MrnDashEffects(i32 i) {
   ParticleCreate(0, 1, (i32)Owner(i), 2024, &at, h - 2.5f);
   FlashCreate(8620, &at, h, Owner(i), -1, 2);
 }
+namespace {
+
 void RandomMissile(i32 i, TypeId type) {
   const f32 a = GetRandomFloat(-kPi, kPi);
   MissileCreate(Pos(i), type, a, Owner(i), 2);
@@ -449,6 +453,8 @@ void MrnRun(i32 i, i32 p, const BossChoiceRule& rule) {
     case 773:
       if (!special) PatternDash(i, p, false);
       break;
+    case 800: MrnGathering(i, p); break;
+    case 801: MrnSurvival(i, p); break;
     case 910: Pattern910(i); break;
     case 990: Pattern990(i); break;
     default: break;
