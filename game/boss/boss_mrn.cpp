@@ -45,6 +45,7 @@ i32 Band(i32 i) {
 
 // ---- The mrn operations -----------------------------------------------------------------------
 
+
 void MrnFacePlayer(i32 i, i32 p) { Boss(i).angle = Boss(i).position[0] <= Heroine(p).position.x ? 0.0f : kPi; }
 void MrnGlide(i32 i) {
   EnemyRecord& e = Boss(i);
@@ -86,9 +87,6 @@ void MrnCameraSet(i32 mode) {
   else
     StageScript18CameraSet(mode);
 }
-void MrnTrailIfDashing(i32 i) {
-  if (Boss(i).speed > 5.0f && Boss(i).stepTimer % 5 == 0) MrnTrailEffect(Pos(i), Boss(i).heading, (i32)Owner(i));
-}
 void MrnDashEffects(i32 i) {
   const i32 t = Boss(i).stepTimer;
   const Vector3 at = Pos(i);
@@ -100,8 +98,58 @@ void MrnDashEffects(i32 i) {
   ParticleCreate(0, 1, (i32)Owner(i), 2024, &at, h - 2.5f);
   FlashCreate(8620, &at, h, Owner(i), -1, 2);
 }
+void MrnAimAtPlayer(i32 i, i32 p) {
+  EnemyRecord& e = Boss(i);
+  e.heading = std::atan2(Heroine(p).position.y - e.position[1], Heroine(p).position.x - e.position[0]);
+  e.angle = e.heading;
+}
+void MrnKnockBack(i32 i, i32 p) {
+  const f32 at[2] = {Boss(i).position[0], Boss(i).position[1]};
+  const f32 she[2] = {Heroine(p).position.x, Heroine(p).position.y};
+  if (PointDistance(at, she) >= 100.0f) return;
+  const f32 a = std::atan2(she[1] - at[1], she[0] - at[0]);
+  PlayerRecord& h = Heroine(p);
+  h.action = 11;
+  h.actionFrame = 0;
+  h.aimAngle = AngleWrapped(a + kPi);
+  h.inputAngle = a;
+  h.moveAngle = a;
+  h.speed = 10.0f;
+}
+i32 MrnMinion(i32 i, f32 dA, f32 r, f32 dF, i32 preset) {
+  const i32 m = gPlayState.hooks.create ? gPlayState.hooks.create(2200) : -1;
+  if (m < 0) return -1;
+  // The create may have moved the pool: the boss is read again by index.
+  const EnemyRecord& b = Boss(i);
+  EnemyRecord& e = EnemyTable[(size_t)m];
+  e.position[0] = b.position[0] + r * std::cos(b.angle + dA);
+  e.position[1] = b.position[1] + r * std::sin(b.angle + dA);
+  e.position[2] = 0.0f;
+  e.speed = 0.0f;
+  e.scaleX = 0.0f;
+  e.angle = b.angle + dF;
+  e.heading = b.heading;
+  e.subStep = 100;
+  e.stepTimer = preset;
+  const Vector3 at = {e.position[0], e.position[1], 0.0f};
+  const f32 h = e.heading;
+  const i32 id = e.uniqueId;
+  MrnTrailEffect(at, h, id);
+  return m;
+}
+i32 MrnMuzzleMissile(i32 i, f32 ox, f32 oy, TypeId type, f32 dA) {
+  f32 v[2] = {ox, oy};
+  VectorRotate(v, Boss(i).angle);
+  const Vector3 at = {Boss(i).position[0] + v[0], Boss(i).position[1] + v[1], Boss(i).position[2]};
+  return MissileCreate(at, type, Boss(i).heading + dA, Owner(i), 2);
+}
+
 namespace {
 
+// The dash trail of the movement patterns.
+void MrnTrailIfDashing(i32 i) {
+  if (Boss(i).speed > 5.0f && Boss(i).stepTimer % 5 == 0) MrnTrailEffect(Pos(i), Boss(i).heading, (i32)Owner(i));
+}
 void RandomMissile(i32 i, TypeId type) {
   const f32 a = GetRandomFloat(-kPi, kPi);
   MissileCreate(Pos(i), type, a, Owner(i), 2);

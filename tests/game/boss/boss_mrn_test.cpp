@@ -179,3 +179,79 @@ TEST_F(MrnTest, DashVolley) {
   EXPECT_EQ(Boss().step, 41);
   EXPECT_EQ(Boss().routine, 11);
 }
+
+// The heroine at 99 is pushed straight away from the boss, her aim turned back at it; at 100
+// she is left alone.
+TEST_F(MrnTest, KnockBack) {
+  for (f32 d : {99.0f, 100.0f}) {
+    SCOPED_TRACE(d);
+    Make(BossAiMrn, 0, 10.0f, 20.0f);
+    const f32 a = 0.6f;
+    Her().position = {10.0f + d * std::cos(a), 20.0f + d * std::sin(a), 0.0f};
+    Her().action = 3;
+    Her().actionFrame = 7;
+    Her().speed = 1.0f;
+    MrnKnockBack(0, 0);
+    const f32 b = std::atan2(Her().position.y - 20.0f, Her().position.x - 10.0f);
+    if (d < 100.0f) {
+      EXPECT_EQ(Her().action, 11);
+      EXPECT_EQ(Her().actionFrame, 0);
+      EXPECT_FLOAT_EQ(Her().aimAngle, AngleWrapped(b + kPi));
+      EXPECT_FLOAT_EQ(Her().inputAngle, b);
+      EXPECT_FLOAT_EQ(Her().moveAngle, b);
+      EXPECT_FLOAT_EQ(Her().speed, 10.0f);
+    } else {
+      EXPECT_EQ(Her().action, 3);
+      EXPECT_EQ(Her().actionFrame, 7);
+      EXPECT_FLOAT_EQ(Her().speed, 1.0f);
+    }
+    Clear();
+    SetUp();
+  }
+}
+
+// Aiming sets heading and facing alike; the muzzle offset turns with the facing while the
+// missile flies along heading + dA.
+TEST_F(MrnTest, AimAndMuzzle) {
+  Make(BossAiMrn, 0, 0.0f, 100.0f);
+  Her().position = {100.0f, 200.0f, 0.0f};
+  MrnAimAtPlayer(0, 0);
+  EXPECT_FLOAT_EQ(Boss().heading, kPi / 4.0f);
+  EXPECT_FLOAT_EQ(Boss().angle, kPi / 4.0f);
+  Boss().angle = kPi / 2.0f;
+  Boss().heading = 0.25f;
+  const i32 m = MrnMuzzleMissile(0, 30.0f, 10.0f, 8640, 0.5f);
+  ASSERT_GE(m, 0);
+  const MissileRecord& s = MissileList[(size_t)m];
+  EXPECT_NEAR(s.position.x, -10.0f, 1e-4f);
+  EXPECT_NEAR(s.position.y, 130.0f, 1e-4f);
+  EXPECT_EQ(s.side, 2);
+  EXPECT_EQ(s.owner, (ObjectHandle)BossUniqueId);
+  EXPECT_FLOAT_EQ(s.heading, 0.75f);
+}
+
+// A minion takes its place and presets from the boss, and its trail effect comes from the
+// minion itself; the boss is found again after the creation moved the pool.
+TEST_F(MrnTest, Minion) {
+  Make(BossAiMrn, 0, 50.0f, -40.0f);
+  Boss().angle = 0.5f;
+  Boss().heading = -1.0f;
+  EnemyTable.shrink_to_fit();
+  const i32 m = MrnMinion(0, kPi / 2.0f, 80.0f, 0.25f, 650);
+  ASSERT_GE(m, 0);
+  const EnemyRecord& e = EnemyTable[(size_t)m];
+  EXPECT_EQ(e.kind, 2200);
+  EXPECT_NEAR(e.position[0], 50.0f + 80.0f * std::cos(0.5f + kPi / 2.0f), 1e-4f);
+  EXPECT_NEAR(e.position[1], -40.0f + 80.0f * std::sin(0.5f + kPi / 2.0f), 1e-4f);
+  EXPECT_EQ(e.position[2], 0.0f);
+  EXPECT_EQ(e.speed, 0.0f);
+  EXPECT_EQ(e.scaleX, 0.0f);
+  EXPECT_FLOAT_EQ(e.angle, 0.75f);
+  EXPECT_FLOAT_EQ(e.heading, -1.0f);
+  EXPECT_EQ(e.subStep, 100);
+  EXPECT_EQ(e.stepTimer, 650);
+  ASSERT_EQ(calls_.draws.size(), 1u);
+  EXPECT_EQ(calls_.draws[0], "i(0,200)");
+  ASSERT_FALSE(EffectList.empty());
+  EXPECT_EQ(EffectList.back().sourceId, e.uniqueId);
+}
