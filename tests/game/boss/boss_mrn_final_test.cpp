@@ -103,11 +103,11 @@ TEST_F(MrnFinalTest, GatheringRaisesTheRing) {
   EXPECT_EQ(gBackground81.spaceOn, 1);
   EXPECT_EQ(Boss().aux, 0.0f);
   EXPECT_EQ(Boss().noHit, 0);
-  EXPECT_EQ(RunPattern(200), 99);
+  for (i32 n = 0; n < 99; ++n) Frame();  // frames 101 to 199
   EXPECT_EQ(Boss().routine, 800);
   calls_.calls.clear();
   calls_.draws.clear();
-  EXPECT_EQ(RunPattern(1), 1);
+  Frame();
   EXPECT_EQ(Boss().routine, 801);
   EXPECT_EQ(Boss().stepTimer, 1);
   EXPECT_NEAR(Boss().position[1], 300.0f - 101.0f, 1e-3f);

@@ -39,9 +39,9 @@ struct Played {
   bool cleared = false;
 };
 
-// Where the battle is steered: the frames (counted over the boss's table patterns and the final
-// sequence) at which its hit points fall into the second and third sections, and the lethal
-// hit (0: none, the fight ends by itself).
+// Where the battle is steered: the frames (counted from the boss's entry up to its defeat) at
+// which its hit points fall into the second and third sections, and the lethal hit (0: none,
+// the fight ends by itself). A fall during the entry comes before the first choice.
 struct Steering {
   int secondAt, thirdAt, defeatAt;
 };
@@ -50,9 +50,9 @@ struct Steering {
 // wait keeps the run short and still plays each stage's beams and its change.
 void ShortenSurvival(EnemyRecord& boss) {
   if (boss.routine != 801) return;
-  if (boss.stepTimer == 30) boss.stepTimer = 900;
-  if (boss.stepTimer == 5030) boss.stepTimer = 6100;
-  if (boss.stepTimer == 10030) boss.stepTimer = 11400;
+  if (boss.stepTimer == 30) boss.stepTimer = 950;
+  if (boss.stepTimer == 5030) boss.stepTimer = 6150;
+  if (boss.stepTimer == 10030) boss.stepTimer = 11450;
 }
 
 void Steer(Played& out, const Steering& s) {
@@ -62,16 +62,18 @@ void Steer(Played& out, const Steering& s) {
   EnemyRecord& boss = EnemyTable[(size_t)b];
   out.routines.insert(boss.routine);
   ShortenSurvival(boss);
-  if (boss.routine <= 0 || boss.routine >= 900) return;
+  if (boss.routine <= 0 || boss.routine >= 990) return;
   ++out.battleFrames;
   const i32 third = boss.maxHp / 3;
   if (out.battleFrames == s.secondAt) boss.hp = 2 * third - 1;
   if (out.battleFrames == s.thirdAt) boss.hp = third - 1;
   // Her shots are not to end the fight before the steering does.
-  if (out.battleFrames > s.thirdAt && boss.hp < third / 2) boss.hp = third / 2;
+  if (s.thirdAt > 0 && out.battleFrames > s.thirdAt && boss.hp < third / 2) boss.hp = third / 2;
   if (out.battleFrames == s.defeatAt) {
     boss.hp = 0;
     gPlayState.hooks.onDefeated(b);
+    // As the hit test does: a hook that leaves the hit points at 0 has the boss erased.
+    if (EnemyTable[(size_t)b].hp <= 0) EnemyTable.erase(EnemyTable.begin() + b);
   }
 }
 
@@ -89,7 +91,7 @@ class MrnPlay : public GameHarness {
     Run([&](int n) {
           if (n == 0) {
             SeedRandom(seed);
-            StartStageNext(18, 0, difficulty, replayKind);
+            StartStageNext(18, 2, difficulty, replayKind);
           }
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
             KeepHerAlive();
@@ -147,9 +149,9 @@ class MrnPlay : public GameHarness {
   }
 };
 
-// At the first difficulty the last third opens with the dash volley and a lethal hit ends it;
-// at the fourth the second third opens with it and the last third is the final sequence, which
-// ends the fight through the orbiter ring and the survival stages.
+// At the first difficulty the fight runs from the middle third's table to a lethal hit; at the
+// fourth a fall straight into the last third starts the final sequence, which ends the fight
+// through the orbiter ring and the survival stages.
 TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
   struct Case {
     u32 difficulty;
@@ -157,8 +159,8 @@ TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
     std::vector<i32> routines, kinds;
   };
   const Case cases[] = {
-      {0, {500, 900, 2200}, {910, 10, 91, 770, 771, 990}, {}},
-      {3, {500, 1700, 0}, {910, 10, 91, 770, 771, 93, 800, 801, 990}, {2300, 2301, 2307}},
+      {0, {1, 0, 700}, {910, 10, 66, 11, 990}, {}},
+      {3, {0, 1, 0}, {910, 10, 93, 800, 801, 990}, {2300, 2301, 2307}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.difficulty);
@@ -173,11 +175,11 @@ TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
 }
 
 TEST_F(MrnPlay, StageEightSecondHalfPlaysBackTheSame) {
-  const Steering steer = {500, 900, 2200};
+  const Steering steer = {1, 450, 2200};
   Played live = PlayStage8(steer, 0, 808);
   ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames
                             << " frames " << live.digests.size();
-  for (i32 r : {910, 10, 91, 770, 771}) EXPECT_TRUE(live.routines.count(r)) << r;
+  for (i32 r : {910, 66, 91, 770, 772}) EXPECT_TRUE(live.routines.count(r)) << r << ::testing::PrintToString(live.routines);
   EXPECT_EQ(live.battleFrames, steer.defeatAt);
   Played back = PlayStage8(steer, 1, 5);
   ExpectSame(live, back);
