@@ -3,6 +3,7 @@
 #include "game/boss/boss_mrn.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/random.h"
 #include "game/boss/boss.h"
@@ -11,14 +12,18 @@
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
+#include "game/enemy/barrier_ring.h"
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/geometry.h"
 #include "game/shell/sound_effect.h"
+#include "game/shot/beam.h"
 #include "game/shot/flash.h"
+#include "game/shot/laser.h"
 #include "game/shot/missile.h"
+#include "game/shot/whip.h"
 #include "game/stage/battle_camera.h"
 
 namespace {
@@ -143,6 +148,26 @@ i32 MrnMuzzleMissile(i32 i, f32 ox, f32 oy, TypeId type, f32 dA) {
   const Vector3 at = {Boss(i).position[0] + v[0], Boss(i).position[1] + v[1], Boss(i).position[2]};
   return MissileCreate(at, type, Boss(i).heading + dA, Owner(i), 2);
 }
+void MrnBackMissile(i32 i, TypeId type, f32 s) {
+  const f32 r = GetRandomFloat(kPi / 12.0f, kPi / 3.0f);
+  const f32 d = Boss(i).heading + kPi + s * r;
+  MissileCreate(Pos(i), type, d, Owner(i), 2);
+  SoundEffectPlayTimed(16, 5);
+}
+void MrnBackBeam(i32 i, TypeId type, f32 s) {
+  const f32 r = GetRandomFloat(kPi / 12.0f, kPi / 3.0f);
+  const f32 b = Boss(i).heading + kPi - s * r;
+  const Vector3 q = {Boss(i).position[0] + 50.0f * std::cos(b), Boss(i).position[1] + 50.0f * std::sin(b), 0.0f};
+  BeamCreate(type, &q, b, Owner(i), 0, 2);
+  SoundEffectPlayTimed(31, 5);
+}
+void MrnFlankMissile(i32 i, TypeId type, f32 rLo, f32 rHi, f32 s) {
+  const f32 r = GetRandomFloat(rLo, rHi);
+  f32 v[2] = {30.0f * std::cos(r) - 50.0f, s * 90.0f * std::sin(r)};
+  VectorRotate(v, Boss(i).heading);
+  const Vector3 q = {Boss(i).position[0] + v[0], Boss(i).position[1] + v[1], 0.0f};
+  MissileCreate(q, type, Boss(i).heading + s * 0.75f * r, Owner(i), 2);
+}
 
 namespace {
 
@@ -158,7 +183,7 @@ void RandomMissile(i32 i, TypeId type) {
 
 // ---- Movement ---------------------------------------------------------------------------------
 
-void Pattern10(i32 i, i32 p, bool missiles) {
+void Pattern10(i32 i, i32 p, bool missiles, bool special) {
   if (Boss(i).stepTimer == 1) {
     const f32 x = Boss(i).position[0];
     const f32 y = Boss(i).position[1];
@@ -183,7 +208,7 @@ void Pattern10(i32 i, i32 p, bool missiles) {
   MrnFacePlayer(i, p);
   const i32 t = Boss(i).stepTimer;
   if (missiles) {
-    const i32 d = Column();
+    const i32 d = special ? 2 : Column();
     const i32 band = Band(i);
     if (band == 2) {
       if (t % (d == 0 ? 20 : 15) == 0) RandomMissile(i, 8640);
@@ -198,7 +223,8 @@ void Pattern10(i32 i, i32 p, bool missiles) {
   if (Boss(i).stepTimer >= 300) Boss(i).routine = -1;
 }
 
-f32 DashFactor() {
+f32 DashFactor(bool special) {
+  if (special) return 1.0f;
   if (gPlayState.difficulty == 0) return 0.75f;
   return gPlayState.difficulty == 1 ? 0.85f : 1.0f;
 }
@@ -209,7 +235,7 @@ void CircleStart(i32 i) {
   Boss(i).stepTimer = GetRandomInt(1, 20);
 }
 // The turn toward the moving target, the trail and the dash at the difficulty's pace.
-void CircleSteer(i32 i, f32 tx, f32 ty) {
+void CircleSteer(i32 i, f32 tx, f32 ty, bool special) {
   EnemyRecord& e = Boss(i);
   const f32 d = std::atan2(ty - e.position[1], tx - e.position[0]);
   if (e.stepTimer == 1)
@@ -219,7 +245,7 @@ void CircleSteer(i32 i, f32 tx, f32 ty) {
   e.angle = e.heading;
   if (e.stepTimer % 5 == 0) MrnTrailEffect(Pos(i), e.heading, (i32)Owner(i));
   EnemyRecord& b = Boss(i);
-  const f32 f = DashFactor();
+  const f32 f = DashFactor(special);
   b.position[0] += std::cos(b.heading) * b.speed * f;
   b.position[1] += std::sin(b.heading) * b.speed * f;
   b.aux = f * b.speed;
@@ -228,53 +254,64 @@ void Decay(i32 i) {
   if (Boss(i).speed > 11.0f) Boss(i).speed -= 0.8f;
 }
 
+struct SideMissiles {
+  i32 from, to, every;  // every 0: none
+  TypeId type;
+};
+// The side missiles of 51 and 56 by band (low, middle, high), for difficulties 0 to 2 and the
+// variant.
+SideMissiles SideMissilesFor(i32 band, bool special) {
+  static const SideMissiles kTable[4][3] = {
+      {{32, 79, 8, 8616}, {32, 63, 8, 8616}, {0, 0, 0, 0}},
+      {{36, 63, 4, 8616}, {36, 63, 8, 8616}, {0, 0, 0, 0}},
+      {{36, 63, 4, 8615}, {36, 63, 8, 8615}, {0, 0, 0, 0}},
+      {{0, 0, 0, 0}, {36, 63, 4, 8615}, {36, 63, 8, 8616}},
+  };
+  return kTable[special ? 3 : Column()][band];
+}
+
 // 51 and 56 fire, 55 does not; 51 circles one way, 55 and 56 the other.
-void Pattern5x(i32 i, i32 routine) {
+void Pattern5x(i32 i, i32 routine, bool special) {
   CircleStart(i);
   Decay(i);
   f32 a = (f32)(Boss(i).age % 200) / 200.0f * (2.0f * kPi);
   if (routine != 51) a = -a;
   f32 target[2] = {400.0f, 0.0f};
   VectorRotate(target, a);
-  CircleSteer(i, target[0], target[1]);
+  CircleSteer(i, target[0], target[1], special);
   const i32 t = Boss(i).stepTimer;
-  const i32 band = Band(i);
-  if (routine != 55 && band < 2) {
-    const i32 d = Column();
-    const i32 from = d == 0 ? 32 : 36;
-    const i32 to = d == 0 && band == 0 ? 79 : 63;
-    const i32 every = d > 0 && band == 0 ? 4 : 8;
-    const i32 m = every * 2;
-    const TypeId type = d == 2 ? 8615 : 8616;
-    if (t >= from && t <= to && t % every == 0) {
-      const i32 s = MissileCreate(Pos(i), type, Boss(i).angle, Owner(i), 2);
-      if (s >= 0) MissileList[(size_t)s].heading = Boss(i).angle + (t % m == 0 ? kPi / 2.0f : -kPi / 2.0f);
-      SoundEffectPlay(16);
-    }
+  const SideMissiles c = SideMissilesFor(Band(i), special);
+  if (routine != 55 && c.every > 0 && t >= c.from && t <= c.to && t % c.every == 0) {
+    const i32 s = MissileCreate(Pos(i), c.type, Boss(i).angle, Owner(i), 2);
+    const i32 m = c.every * 2;
+    if (s >= 0) MissileList[(size_t)s].heading = Boss(i).angle + (t % m == 0 ? kPi / 2.0f : -kPi / 2.0f);
+    SoundEffectPlay(16);
   }
   if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
 }
 
-void Pattern6x(i32 i, i32 p, i32 routine) {
+void Pattern6x(i32 i, i32 p, i32 routine, bool special) {
   CircleStart(i);
   Decay(i);
   f32 a = (f32)(Boss(i).age % 500) / (routine == 61 ? 500.0f : -500.0f) * (2.0f * kPi);
   f32 offset[2] = {100.0f, 0.0f};
   VectorRotate(offset, a);
-  CircleSteer(i, Heroine(p).position.x + offset[0], Heroine(p).position.y + offset[1]);
+  CircleSteer(i, Heroine(p).position.x + offset[0], Heroine(p).position.y + offset[1], special);
   const i32 t = Boss(i).stepTimer;
-  const i32 d = Column();
+  const i32 d = special ? 2 : Column();
   const i32 band = Band(i);
   if (band == 2) {
     if (t % (d == 2 ? 10 : 15) == 0) RandomMissile(i, 8641);
   } else if (band == 1) {
     if (t % (d == 2 ? 20 : 25) == 0) RandomMissile(i, 8640);
+    // The variant moves the body attack from the low band to the middle one.
+    if (special) MrnDashEffects(i);
   } else {
     if (t % 20 == 0) {
       RandomMissile(i, 8640);
       RandomMissile(i, 8641);
     }
-    if (d > 0) MrnDashEffects(i);
+    if (d > 0 && !special) MrnDashEffects(i);
   }
   if (Boss(i).stepTimer >= 75) Boss(i).routine = -1;
 }
@@ -413,6 +450,363 @@ void PatternDash(i32 i, i32 p, bool special) {
   }
 }
 
+// ---- Attacks ----------------------------------------------------------------------------------
+
+f32 AimAngle(i32 i, i32 p) {
+  return std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
+}
+// The four muzzle missiles of the fourth difficulty's rifle volley and fan.
+void FourMuzzleMissiles(i32 i) {
+  MrnMuzzleMissile(i, 20.0f, 30.0f, 8700, 0.2f);
+  MrnMuzzleMissile(i, 20.0f, -30.0f, 8700, -0.2f);
+  MrnMuzzleMissile(i, -20.0f, 50.0f, 8700, 0.35f);
+  MrnMuzzleMissile(i, -20.0f, -50.0f, 8700, -0.35f);
+  SoundEffectPlay(39);
+}
+
+struct VolleySetting {
+  i32 frames[5];
+  i32 count;
+  f32 spread;
+  i32 end;
+};
+const VolleySetting kVolley[3] = {
+    {{13, 16}, 2, 0.2f, 50}, {{13, 16, 19}, 3, 0.25f, 40}, {{12, 14, 16, 18, 20}, 5, 0.35f, 30}};
+
+// The aimed beam on frame 10 and the spread after it; 110 at the fourth difficulty aims each
+// spread shot anew.
+void RifleVolley(i32 i, i32 p, bool special, bool coasting) {
+  const VolleySetting& c = kVolley[special ? 2 : Column()];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 10) {
+    MrnAimAtPlayer(i, p);
+    const Vector3 at = Pos(i);
+    BeamCreate(8600, &at, Boss(i).angle, Owner(i), 0, 2);
+    SoundEffectPlay(18);
+    if (special && !coasting) FourMuzzleMissiles(i);
+  }
+  for (i32 k = 0; k < c.count; ++k) {
+    if (t != c.frames[k]) continue;
+    if (special && coasting) MrnAimAtPlayer(i, p);
+    const f32 r = GetRandomFloat(-c.spread, c.spread);
+    const Vector3 at = Pos(i);
+    BeamCreate(8600, &at, Boss(i).angle + r, Owner(i), 0, 2);
+    if (special || Column() == 2)
+      SoundEffectPlayTimed(18, 4);
+    else
+      SoundEffectPlay(18);
+  }
+  if (Boss(i).stepTimer >= c.end) Boss(i).routine = -1;
+}
+
+void Pattern100(i32 i, i32 p, bool special) {
+  if (Boss(i).stepTimer == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+  }
+  RifleVolley(i, p, special, false);
+}
+
+void Pattern110(i32 i, i32 p, bool special) {
+  if (Boss(i).stepTimer == 1) {
+    Boss(i).angle = AimAngle(i, p);
+    Boss(i).speed = Boss(i).aux;
+    Boss(i).aux = 0.0f;
+  }
+  MrnGlide(i);
+  if (Boss(i).speed > 0.0f)
+    Boss(i).speed -= 0.2f;
+  else
+    Boss(i).speed = 0.0f;
+  RifleVolley(i, p, special, true);
+}
+
+struct FanSetting {
+  i32 from, to;
+  TypeId type;
+  i32 end;
+};
+
+void Pattern200(i32 i, i32 p, bool special) {
+  static const FanSetting kFan[3] = {{12, 35, 8611, 80}, {8, 39, 8611, 60}, {12, 47, 8610, 50}};
+  const FanSetting& c = kFan[special ? 2 : Column()];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+  }
+  if (special && t == 10) FourMuzzleMissiles(i);
+  if (t >= c.from && t <= c.to && t % 4 == 0) {
+    const f32 a = AimAngle(i, p);
+    const i32 m = MissileCreate(Pos(i), c.type, a, Owner(i), 2);
+    const f32 bend = (f32)(t - c.from) * 0.05f;
+    if (m >= 0) MissileList[(size_t)m].heading = t % 8 == 0 ? a + kPi / 2.0f + bend : a - kPi / 2.0f - bend;
+    SoundEffectPlay(16);
+  }
+  if (Boss(i).stepTimer >= c.end) Boss(i).routine = -1;
+}
+
+struct MinionSetting {
+  f32 dA, r, dF;
+  i32 preset;
+};
+
+void Pattern250(i32 i, i32 p, bool special) {
+  static const MinionSetting kLow[] = {{1.2f, 80.0f, 0.25f, 900}, {-1.2f, 80.0f, -0.25f, 800}};
+  static const MinionSetting kMiddle[] = {
+      {1.2f, 80.0f, 0.25f, 920}, {-1.2f, 80.0f, -0.25f, 840}, {1.5f, 100.0f, 0.25f, 760}, {-1.5f, 100.0f, -0.25f, 680}};
+  static const MinionSetting kHigh[] = {{1.2f, 80.0f, 0.25f, 950},   {-1.2f, 80.0f, -0.25f, 900},
+                                        {1.5f, 100.0f, 0.25f, 850},  {-1.5f, 100.0f, -0.25f, 800},
+                                        {1.75f, 120.0f, 0.25f, 750}, {-1.75f, 120.0f, -0.25f, 700}};
+  static const MinionSetting kSpecial[] = {{1.2f, 80.0f, 0.5f, 950},   {-1.2f, 80.0f, -0.5f, 950},
+                                           {1.5f, 160.0f, 0.5f, 850},  {-1.5f, 160.0f, -0.5f, 850},
+                                           {1.75f, 240.0f, 0.5f, 750}, {-1.75f, 240.0f, -0.5f, 750},
+                                           {2.0f, 320.0f, 0.5f, 650},  {-2.0f, 320.0f, -0.5f, 650}};
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+    SlowSet(100);
+    BlurSet(100, 100, 1, 0.0f);
+    SoundEffectPlay(6);
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    BarrierRingStart(i, 150);
+    SoundEffectPlay(10);
+    MrnKnockBack(i, p);
+  }
+  if (t < 10) MrnSpray(i);
+  if (t == 20) {
+    const MinionSetting* set = kLow;
+    size_t n = std::size(kLow);
+    if (special) {
+      set = kSpecial;
+      n = std::size(kSpecial);
+    } else if (Column() == 1) {
+      set = kMiddle;
+      n = std::size(kMiddle);
+    } else if (Column() == 2) {
+      set = kHigh;
+      n = std::size(kHigh);
+    }
+    for (size_t k = 0; k < n; ++k) MrnMinion(i, set[k].dA, set[k].r, set[k].dF, set[k].preset);
+    SoundEffectPlay(16);
+  }
+  if (Boss(i).stepTimer >= 100) Boss(i).routine = -1;
+}
+
+struct Muzzle {
+  f32 ox, oy;
+  TypeId type;
+  f32 dA;
+};
+
+void Pattern300(i32 i, i32 p, bool special) {
+  static const Muzzle kSix[] = {{20.0f, 30.0f, 8700, 0.2f},   {20.0f, -30.0f, 8700, -0.2f},
+                                {-20.0f, 50.0f, 8700, 0.35f}, {-20.0f, -50.0f, 8700, -0.35f},
+                                {-20.0f, 70.0f, 8700, 0.5f},  {-20.0f, -70.0f, 8700, -0.5f}};
+  static const Muzzle kEight[] = {{20.0f, 30.0f, 8700, 0.2f},   {20.0f, -30.0f, 8700, -0.2f},
+                                  {-20.0f, 50.0f, 8701, 0.35f}, {-20.0f, -50.0f, 8701, -0.35f},
+                                  {-20.0f, 70.0f, 8700, 0.5f},  {-20.0f, -70.0f, 8700, -0.5f},
+                                  {-20.0f, 90.0f, 8701, 0.65f}, {-20.0f, -90.0f, 8701, -0.65f}};
+  const i32 d = Column();
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+  }
+  if (t == (!special && d == 0 ? 10 : 5)) {
+    MrnAimAtPlayer(i, p);
+    const Muzzle* set = special ? kEight : kSix;
+    const size_t n = special ? std::size(kEight) : d == 2 ? std::size(kSix) : 4;
+    for (size_t k = 0; k < n; ++k) MrnMuzzleMissile(i, set[k].ox, set[k].oy, set[k].type, set[k].dA);
+    SoundEffectPlay(39);
+  }
+  if (Boss(i).stepTimer >= (!special && d == 0 ? 60 : 50)) Boss(i).routine = -1;
+}
+
+// ---- Missile fan and whip lunges --------------------------------------------------------------
+
+void Pattern400(i32 i, i32 p, bool special) {
+  static const i32 kLast[3] = {32, 44, 60};
+  static const i32 kEnd[3] = {120, 100, 80};
+  const i32 d = special ? 2 : Column();
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+  }
+  if (t >= 12 && t <= kLast[d] && t % 4 == 0) {
+    const f32 a = AimAngle(i, p);
+    const f32 bend = (f32)(t - 12) * 0.05f;
+    const bool even = t % 8 == 0;
+    const i32 m = MissileCreate(Pos(i), even ? 8620 : 8621, a, Owner(i), 2);
+    if (m >= 0) MissileList[(size_t)m].heading = even ? a + kPi / 2.0f + bend : (a - kPi / 2.0f) - bend;
+    SoundEffectPlay(16);
+  }
+  if (Boss(i).stepTimer >= kEnd[d]) Boss(i).routine = -1;
+}
+
+struct LungeSetting {
+  i32 whip;
+  bool pair;
+  i32 lungeFrame;
+  f32 lungeSpeed;
+  i32 end;
+};
+
+// One whip (650) or two half a turn apart (660, 670), then a lunge along the frame-1 aim.
+void PatternLunge(i32 i, i32 p, i32 routine, bool special) {
+  static const LungeSetting k650[3] = {{9010, false, 20, 14.0f, 120}, {9011, false, 15, 16.0f, 90}, {9012, false, 10, 18.0f, 70}};
+  static const LungeSetting k660[3] = {{9010, true, 20, 20.0f, 120}, {9011, true, 15, 20.0f, 90}, {9012, true, 10, 20.0f, 70}};
+  static const LungeSetting k670[3] = {{9020, true, 20, 16.0f, 150}, {9020, true, 15, 18.0f, 120}, {9020, true, 10, 20.0f, 90}};
+  const i32 d = special ? 2 : Column();
+  const LungeSetting& c = routine == 650 ? k650[d] : routine == 660 ? k660[d] : k670[d];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) {
+    MrnAimAtPlayer(i, p);
+    Boss(i).aux = 0.0f;
+    Boss(i).speed = 0.0f;
+    BlurSet(30, 164, 1, 0.0f);
+    const bool facesRight = std::fabs(Boss(i).angle) < kPi / 2.0f;
+    const i32 a = WhipCreate(c.whip, 2, Owner(i), Pos(i), Boss(i).angle);
+    if (a >= 0) WhipList[(size_t)a].swingAngle += facesRight ? -2.5f : 2.5f;
+    if (c.pair) {
+      const i32 b = WhipCreate(c.whip, 2, Owner(i), Pos(i), Boss(i).angle);
+      if (b >= 0) WhipList[(size_t)b].swingAngle -= facesRight ? 5.641593f : 0.641593f;
+    }
+  }
+  if (t == c.lungeFrame) Boss(i).speed = c.lungeSpeed;
+  MrnGlide(i);
+  Boss(i).speed = Boss(i).speed * 0.95f;
+  if (Boss(i).stepTimer >= c.end) Boss(i).routine = -1;
+}
+
+// ---- Backward barrages and laser sweep --------------------------------------------------------
+
+// +1 on the frames divisible by twice the volley's period, else -1: the shots alternate sides.
+f32 Side(i32 t, i32 k) { return t % (2 * k) == 0 ? 1.0f : -1.0f; }
+
+void BarrageStance(i32 i, i32 p) {
+  const Vector3 at = Pos(i);
+  EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+  SlowSet(400);
+  SoundEffectPlay(6);
+  EnemyRecord& e = Boss(i);
+  e.aux = 0.0f;
+  e.angle = std::atan2(-e.position[1], -e.position[0]);
+  e.heading = e.angle;
+  BlurSet(120, 128, 2, 0.0f);
+  BarrierRingStart(i, 200);
+  SoundEffectPlay(10);
+  MrnKnockBack(i, p);
+}
+
+struct Volley {
+  i32 period;  // 0: none
+  TypeId type;
+  f32 rLo, rHi;
+};
+struct BarrageSetting {
+  Volley backMissile, backBeam, flank8700, flank8701;
+};
+
+bool VolleyFrame(const Volley& v, i32 t) { return v.period > 0 && t >= 100 && t <= 300 && t % v.period == 0; }
+
+void Pattern780(i32 i, i32 p, bool special) {
+  constexpr f32 q = kPi;
+  static const BarrageSetting kSettings[4] = {
+      {{12, 8616, 0, 0}, {15, 8643, 0, 0}, {20, 8700, q / 20.0f, q / 4.0f}, {0, 0, 0, 0}},
+      {{10, 8616, 0, 0}, {15, 8641, 0, 0}, {15, 8700, q / 20.0f, q / 2.0f}, {0, 0, 0, 0}},
+      {{6, 8615, 0, 0}, {10, 8641, 0, 0}, {10, 8700, q / 20.0f, q / 2.0f}, {0, 0, 0, 0}},
+      {{6, 8615, 0, 0}, {10, 8641, 0, 0}, {10, 8700, q / 20.0f, q / 2.0f}, {15, 8701, q / 20.0f, q / 2.0f}},
+  };
+  const BarrageSetting& c = kSettings[special ? 3 : Column()];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) BarrageStance(i, p);
+  if (t >= 1 && t <= 19) MrnSpray(i);
+  if (VolleyFrame(c.backMissile, t)) MrnBackMissile(i, c.backMissile.type, Side(t, c.backMissile.period));
+  if (VolleyFrame(c.backBeam, t)) MrnBackBeam(i, c.backBeam.type, Side(t, c.backBeam.period));
+  if (VolleyFrame(c.flank8700, t))
+    MrnFlankMissile(i, c.flank8700.type, c.flank8700.rLo, c.flank8700.rHi, Side(t, c.flank8700.period));
+  if (VolleyFrame(c.flank8701, t))
+    MrnFlankMissile(i, c.flank8701.type, c.flank8701.rLo, c.flank8701.rHi, Side(t, c.flank8701.period));
+  if (Boss(i).stepTimer >= 400) Boss(i).routine = -1;
+}
+
+void Pattern781(i32 i, i32 p) {
+  constexpr f32 q = kPi;
+  static const BarrageSetting kSettings[3] = {
+      {{25, 8616, 0, 0}, {15, 8643, 0, 0}, {0, 0, 0, 0}, {15, 8701, q / 10.0f, q / 2.0f}},
+      {{20, 8616, 0, 0}, {15, 8641, 0, 0}, {0, 0, 0, 0}, {15, 8701, q / 20.0f, q / 2.0f}},
+      {{15, 8615, 0, 0}, {10, 8641, 0, 0}, {0, 0, 0, 0}, {10, 8701, q / 20.0f, q / 2.0f}},
+  };
+  const i32 d = Column();
+  const BarrageSetting& c = kSettings[d];
+  const i32 t = Boss(i).stepTimer;
+  if (t == 1) BarrageStance(i, p);
+  if (t >= 1 && t <= 19) MrnSpray(i);
+  // The barrage: the fanning pairs share the back missiles' period but stop before frame 300.
+  if (VolleyFrame(c.backMissile, t)) MrnBackMissile(i, c.backMissile.type, Side(t, c.backMissile.period));
+  if (t < 300 && VolleyFrame(c.backMissile, t)) {
+    const f32 h = Boss(i).heading;
+    const bool plus = t % (2 * c.backMissile.period) == 0;
+    const i32 m = MissileCreate(Pos(i), plus ? 8620 : 8621, h, Owner(i), 2);
+    const f32 r = GetRandomFloat(0.0f, 0.25f);
+    if (m >= 0) MissileList[(size_t)m].heading = plus ? (h + kPi / 2.0f) - r : (h - kPi / 2.0f) + r;
+    SoundEffectPlay(16);
+  }
+  if (VolleyFrame(c.backBeam, t)) MrnBackBeam(i, c.backBeam.type, Side(t, c.backBeam.period));
+  if (VolleyFrame(c.flank8701, t))
+    MrnFlankMissile(i, c.flank8701.type, c.flank8701.rLo, c.flank8701.rHi, Side(t, c.flank8701.period));
+  // The laser sweep.
+  if (t == 250) {
+    const Vector3 at = Pos(i);
+    EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
+    SlowSet(300);
+    SoundEffectPlay(6);
+    Boss(i).aux = 0.0f;
+    Boss(i).angle = AimAngle(i, p);
+    BlurSet(120, 128, 2, 0.0f);
+    BarrierRingStart(i, 200);
+    SoundEffectPlay(10);
+    MrnKnockBack(i, p);
+  }
+  if (t >= 250 && t <= 270) MrnSpray(i);
+  if (t == 250) {
+    SoundEffectPlay(62);
+    BlurSet(50, 128, 1, 0.0f);
+    const Vector3 at = Pos(i);
+    LaserCreate(8600, &at, Boss(i).angle, Owner(i), 2);
+  }
+  if (t == (d == 0 ? 350 : 300)) {
+    const Vector3 at = Pos(i);
+    LaserCreate(8601, &at, Boss(i).angle, Owner(i), 2);
+    BlurSet(50, 128, 2, 0.0f);
+    SoundEffectPlay(17);
+    SoundEffectPlay(33);
+  }
+  if (d == 1 && t >= 320 && t <= 380) AngleTurnToward(&Boss(i).angle, AimAngle(i, p), 0.01f);
+  if (d == 2) {
+    if (t == 380) {
+      const Vector3 at = Pos(i);
+    LaserCreate(8602, &at, Boss(i).angle, Owner(i), 2);
+      BlurSet(50, 128, 2, 0.0f);
+      SoundEffectPlay(17);
+      Boss(i).speed = -10.0f;
+    }
+    if (t >= 450 && t <= 680) {
+      const f32 toHer = EnemyAngleToPlayer(Heroine(p).id, i);
+      Boss(i).angle += AngleDiff(Boss(i).angle, toHer) * 0.0175f;
+    }
+    EnemyRecord& e = Boss(i);
+    e.position[0] += std::cos(e.angle) * e.speed;
+    e.position[1] += std::sin(e.angle) * e.speed;
+    e.speed = e.speed * 0.95f;
+  }
+  if (Boss(i).stepTimer >= (d == 2 ? 800 : 550)) Boss(i).routine = -1;
+}
+
 // ---- Entry and defeat -------------------------------------------------------------------------
 
 void Pattern910(i32 i) {
@@ -485,14 +879,23 @@ const BossChoiceRule kMrnSpecialRule = {{0, 20, 40}, {-1, -1, -1}, false, 0, Mrn
 void MrnRun(i32 i, i32 p, const BossChoiceRule& rule) {
   const bool special = &rule == &kMrnSpecialRule;
   switch (Boss(i).routine) {
-    case 10: Pattern10(i, p, true); break;
-    case 11: Pattern10(i, p, false); break;
+    case 10: Pattern10(i, p, true, special); break;
+    case 11: Pattern10(i, p, false, special); break;
     case 51:
     case 55:
-    case 56: Pattern5x(i, Boss(i).routine); break;
+    case 56: Pattern5x(i, Boss(i).routine, special); break;
     case 61:
-    case 66: Pattern6x(i, p, Boss(i).routine); break;
+    case 66: Pattern6x(i, p, Boss(i).routine, special); break;
     case 91: Pattern91(i, p); break;
+    case 100: Pattern100(i, p, special); break;
+    case 110: Pattern110(i, p, special); break;
+    case 200: Pattern200(i, p, special); break;
+    case 250: Pattern250(i, p, special); break;
+    case 300: Pattern300(i, p, special); break;
+    case 400: Pattern400(i, p, special); break;
+    case 650:
+    case 660:
+    case 670: PatternLunge(i, p, Boss(i).routine, special); break;
     case 92: PatternMove(i, p, false); break;
     case 93: PatternMove(i, p, true); break;
     case 770: Pattern770(i, p, special); break;
@@ -500,6 +903,10 @@ void MrnRun(i32 i, i32 p, const BossChoiceRule& rule) {
     case 772:
     case 773:
       if (!special) PatternDash(i, p, false);
+      break;
+    case 780: Pattern780(i, p, special); break;
+    case 781:
+      if (!special) Pattern781(i, p);
       break;
     case 800: MrnGathering(i, p); break;
     case 801: MrnSurvival(i, p); break;

@@ -36,6 +36,12 @@ i32 MrnMinion(i32 enemy, f32 dA, f32 r, f32 dF, i32 preset);
 void MrnDashEffects(i32 enemy);
 // A missile from the muzzle offset (ox, oy) turned by the facing, along heading + dA.
 i32 MrnMuzzleMissile(i32 enemy, f32 ox, f32 oy, TypeId type, f32 dA);
+// The backward barrages; s (+1 or -1) picks the side. A missile or beam leaves backward,
+// turned by a random pi/12 to pi/3 (beams to the other side); a flank missile starts behind the
+// boss to side s and leaves ahead, angled outward by 0.75 of its draw from rLo to rHi.
+void MrnBackMissile(i32 enemy, TypeId type, f32 s);
+void MrnBackBeam(i32 enemy, TypeId type, f32 s);
+void MrnFlankMissile(i32 enemy, TypeId type, f32 rLo, f32 rHi, f32 s);
 
 // The final sequence of the fourth-difficulty fight: 800 gathers at the centre and raises the
 // orbiter ring, 801 holds out through three stages of beams and ends in the defeat 990.

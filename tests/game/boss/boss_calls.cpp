@@ -40,6 +40,7 @@ i32 __real__Z10BeamCreateiPK7Vector3fjii(i32, const Vector3*, f32, u32, i32, i32
 void __real__Z7BlurSetiijf(i32, i32, u32, f32);
 void __real__Z7SlowSeti(i32);
 void __real__Z15SoundEffectPlayi(i32);
+void __real__Z20SoundEffectPlayTimedii(i32, i32);
 void __real__Z10BgmRequestib(i32, bool);
 i32 __real__Z12GetRandomIntii(i32, i32);
 f32 __real__Z14GetRandomFloatff(f32, f32);
@@ -79,6 +80,10 @@ void __wrap__Z7SlowSeti(i32 frames) {
 void __wrap__Z15SoundEffectPlayi(i32 id) {
   Record(Text("sound %d", id));
   __real__Z15SoundEffectPlayi(id);
+}
+void __wrap__Z20SoundEffectPlayTimedii(i32 id, i32 frames) {
+  Record(Text("sound %d timed %d", id, frames));
+  __real__Z20SoundEffectPlayTimedii(id, frames);
 }
 void __wrap__Z10BgmRequestib(i32 track, bool restart) {
   Record(Text("bgm %d %d", track, restart ? 1 : 0));
