@@ -159,7 +159,7 @@ TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
     std::vector<i32> routines, kinds;
   };
   const Case cases[] = {
-      {0, {1, 0, 700}, {910, 10, 66, 11, 990}, {}},
+      {0, {1, 0, 500}, {910, 10, 66, 990}, {}},
       {3, {0, 1, 0}, {910, 10, 93, 800, 801, 990}, {2300, 2301, 2307}},
   };
   for (const Case& c : cases) {
@@ -174,12 +174,14 @@ TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
   }
 }
 
+// The story's boss falls straight into its last third: the dash volley at the second
+// difficulty's pace, then the table's third round until the lethal hit erases it.
 TEST_F(MrnPlay, StageEightSecondHalfPlaysBackTheSame) {
-  const Steering steer = {1, 450, 2200};
+  const Steering steer = {0, 1, 1700};
   Played live = PlayStage8(steer, 0, 808);
   ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames
                             << " frames " << live.digests.size();
-  for (i32 r : {910, 66, 91, 770, 772}) EXPECT_TRUE(live.routines.count(r)) << r << ::testing::PrintToString(live.routines);
+  for (i32 r : {910, 91, 770, 772, 11}) EXPECT_TRUE(live.routines.count(r)) << r;
   EXPECT_EQ(live.battleFrames, steer.defeatAt);
   Played back = PlayStage8(steer, 1, 5);
   ExpectSame(live, back);
