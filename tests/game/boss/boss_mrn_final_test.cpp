@@ -149,6 +149,8 @@ TEST_F(MrnFinalTest, SurvivalStages) {
     if (t == 1000 || t == 6200) {
       SCOPED_TRACE(t);
       EXPECT_EQ(Boss().stepTimer, t == 1000 ? 5001 : 10001);
+      EXPECT_EQ(gHitStop.frames, 100);
+      HitStopReset();
       const std::vector<const EnemyRecord*> o = Orbiters();
       ASSERT_EQ(o.size(), aux.size());
       for (size_t n = 0; n < o.size(); ++n) {
