@@ -250,6 +250,24 @@ void Stage8HimeFans() {
     boss.stepTimer = 0;
   }
 }
+// Battle 18 at the fourth difficulty sent into the mrn boss's final sequence once its script
+// has started the fight, the survival stages moved on to the third: the eight orbiters open
+// and flashing, a beam every five frames. The heroine is kept alive throughout.
+void AtFourth() { g_difficulty = 3; }
+void MrnFinalThirdStage() {
+  for (PlayerRecord& her : PlayerList) her.hp = her.maxHp;
+  const i32 b = EnemyFindById(BossUniqueId);
+  if (b < 0) return;
+  EnemyRecord& boss = EnemyTable[(size_t)b];
+  if (gPlayState.phase == 15 && gPlayState.phaseFrames > 200 && boss.routine < 800) {
+    boss.routine = 800;
+    boss.stepTimer = 1;
+  }
+  if (boss.routine != 801) return;
+  if (boss.stepTimer == 30) boss.stepTimer = 990;
+  if (boss.stepTimer == 5030) boss.stepTimer = 6190;
+  if (boss.stepTimer == 10030) boss.stepTimer = 10195;
+}
 
 struct PlayCase {
   const char* name;                // the case's name in the results
@@ -294,6 +312,7 @@ const PlayCase kPlayCases[] = {
     {"carrier", 7, 4242, 1200, TutorialWord, Stage7Carrier, AtHard},
     {"sb2storm", 7, 4242, 400, TutorialWord, Stage7Sb2Storm, AtHard},
     {"hime600", 8, 4242, 1000, TutorialWord, Stage8HimeFans, AtHard},
+    {"mrnfinal", 18, 4242, 1500, TutorialWord, MrnFinalThirdStage, AtFourth},
 };
 
 u32 g_frameCap = 0;

@@ -907,6 +907,8 @@ void MrnRun(i32 i, i32 p, const BossChoiceRule& rule) {
     case 781:
       if (!special) Pattern781(i, p);
       break;
+    case 800: MrnGathering(i, p); break;
+    case 801: MrnSurvival(i, p); break;
     case 910: Pattern910(i); break;
     case 990: Pattern990(i); break;
     default: break;

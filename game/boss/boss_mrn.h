@@ -42,3 +42,10 @@ i32 MrnMuzzleMissile(i32 enemy, f32 ox, f32 oy, TypeId type, f32 dA);
 void MrnBackMissile(i32 enemy, TypeId type, f32 s);
 void MrnBackBeam(i32 enemy, TypeId type, f32 s);
 void MrnFlankMissile(i32 enemy, TypeId type, f32 rLo, f32 rHi, f32 s);
+
+// The final sequence of the fourth-difficulty fight: 800 gathers at the centre and raises the
+// orbiter ring, 801 holds out through three stages of beams and ends in the defeat 990.
+void MrnGathering(i32 enemy, i32 player);
+void MrnSurvival(i32 enemy, i32 player);
+// Eight orbiters around the arena's centre, the hub first; the pool may have moved.
+void MrnOrbiterRing();
