@@ -19,19 +19,7 @@ namespace {
 constexpr int kFrameLimit = 6000;
 const i32 kAttacks[] = {100, 110, 200, 250, 300, 400, 650, 660, 670, 780, 781};
 
-InputMask ScriptedWord(int frame) {
-  InputMask w = 0;
-  switch ((frame / 41) % 5) {
-    case 0: w |= INPUT_LEFT | INPUT_UP; break;
-    case 1: w |= INPUT_DOWN; break;
-    case 2: w |= INPUT_RIGHT; break;
-    case 3: w |= INPUT_UP | INPUT_RIGHT; break;
-    default: break;
-  }
-  if ((frame / 5) % 3 != 0) w |= INPUT_MAIN;
-  if (frame % 67 == 20) w |= INPUT_DASH;
-  return w;
-}
+InputMask ScriptedWord(int frame) { return harness::WanderingFireWord(frame, 67); }
 
 struct Played {
   std::vector<u64> digests;

@@ -17,19 +17,7 @@ namespace {
 
 constexpr int kFrameLimit = 9000;
 
-InputMask ScriptedWord(int frame) {
-  InputMask w = 0;
-  switch ((frame / 41) % 5) {
-    case 0: w |= INPUT_LEFT | INPUT_UP; break;
-    case 1: w |= INPUT_DOWN; break;
-    case 2: w |= INPUT_RIGHT; break;
-    case 3: w |= INPUT_UP | INPUT_RIGHT; break;
-    default: break;
-  }
-  if ((frame / 5) % 3 != 0) w |= INPUT_MAIN;
-  if (frame % 53 == 20) w |= INPUT_DASH;
-  return w;
-}
+InputMask ScriptedWord(int frame) { return harness::WanderingFireWord(frame, 53); }
 
 struct Played {
   std::vector<u64> digests;

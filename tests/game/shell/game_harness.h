@@ -85,6 +85,24 @@ inline void HoldWord(InputMask word) {
   for (int bit = 0; bit < 11; ++bit) PlatformHeadlessSetKey(KeyOfBit(bit), (word >> bit) & 1);
 }
 
+// A wandering, firing player for the boss fights: a walk that turns every 41 frames, the main
+// shot two frames in three, a dash once every `dashPeriod` frames and, when asked, the lock key
+// for three frames in every 101.
+inline InputMask WanderingFireWord(int frame, int dashPeriod, bool lock = false) {
+  InputMask w = 0;
+  switch ((frame / 41) % 5) {
+    case 0: w |= INPUT_LEFT | INPUT_UP; break;
+    case 1: w |= INPUT_DOWN; break;
+    case 2: w |= INPUT_RIGHT; break;
+    case 3: w |= INPUT_UP | INPUT_RIGHT; break;
+    default: break;
+  }
+  if ((frame / 5) % 3 != 0) w |= INPUT_MAIN;
+  if (frame % dashPeriod == 20) w |= INPUT_DASH;
+  if (lock && frame % 101 < 3) w |= INPUT_LOCK;
+  return w;
+}
+
 }  // namespace harness
 
 class GameHarness : public ::testing::Test {
