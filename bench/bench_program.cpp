@@ -16,6 +16,7 @@
 #include "game/shell/replay.h"
 #include "game/shell/save_data.h"
 #include "game/shell/talk.h"
+#include "game/shell/voice.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/dialog.h"
@@ -67,9 +68,10 @@ void Prepare(PlatformBackend backend) {
   gPause = PauseState{};
   gFade = FadeState{};
   gInitialState.entryMode = 0;
-  // A run quit during a talk leaves the talk's font pointing at an object the engine's shutdown
-  // released; each run starts without a talk.
+  // A run quit during a talk or a voice event leaves its font pointing at an object the engine's
+  // shutdown released; each run starts without either.
   g_talk = TalkState{};
+  g_voiceEvent = VoiceEventState{};
 }
 
 void Finish() {
