@@ -34,86 +34,23 @@
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
-class Stage2AiTest : public ::testing::Test {
+class Stage2AiTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(2, 0, EnemyCreateStage2, EnemyAiStage2, EnemyDefeatedStage2);
     gModelSetTable.idCounter = 100;
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = EnemyCreateStage2;
-    gPlayState.hooks.onDefeated = EnemyDefeatedStage2;
-    gPlayState.hooks.enemyAi = EnemyAiStage2;
-    gPlayState.stage = 2;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gBlur.active = 0;
-    gBlur.frames = 0;
-    gSlow = SlowState{};
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{-200.0f, 100.0f, 0.0f};
-    PlayerList.push_back(she);
+    AddHeroine(-200.0f, 100.0f);
     SeedRandom(77);
-    log_.clear();
-    SetLogCapture(&log_);
-  }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    gBlur.active = 0;
-    gSlow = SlowState{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<SparkRecord>().swap(SparkList);
-    std::vector<FlashRecord>().swap(FlashList);
-    std::vector<LaserRecord>().swap(LaserList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static std::vector<i32> Sounds() {
-    std::vector<i32> out;
-    for (i32 id = 0; id < kSoundEffectIdCount; ++id)
-      if (gSoundEffect.gates[id].mayPlay == 0) out.push_back(id);
-    return out;
-  }
-  static i32 Add(i32 id, i32 routine, i32 kind = 0, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
   }
   // A record made by the stage's own create event, given a routine.
   static i32 Make(i32 event, i32 routine) {
     const i32 r = EnemyCreateStage2(event);
     EnemyTable[(size_t)r].routine = routine;
     return r;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
-  static i32 CountEffects(i32 type) {
-    return (i32)std::count_if(EffectList.begin(), EffectList.end(), [&](const EffectRecord& e) { return e.type == type; });
-  }
-  static i32 CountBeams(i32 type) {
-    return (i32)std::count_if(BeamList.begin(), BeamList.end(), [&](const BeamRecord& b) { return b.type == type; });
   }
   // Calls the behaviour at every stepTimer from 0 to last and lists the timers on which the
   // pool grew.
@@ -128,7 +65,6 @@ class Stage2AiTest : public ::testing::Test {
     }
     return frames;
   }
-  std::string log_;
 };
 
 std::vector<i32> Where(i32 last, bool (*rule)(i32)) {

@@ -27,6 +27,8 @@
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
@@ -38,54 +40,16 @@ f32 Wrapped(f32 a) {
   return a;
 }
 
-class Stage5BossPartsTest : public ::testing::Test {
+class Stage5BossPartsTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(14, 0, EnemyCreateStage5, EnemyAiStage5);
     gModelSetTable.idCounter = 100;
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = EnemyCreateStage5;
-    gPlayState.hooks.enemyAi = EnemyAiStage5;
-    gPlayState.stage = 14;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
     gPlayState.arenaHalfWidth = 320.0f;
     gPlayState.arenaHalfHeight = 240.0f;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
     AddHeroine(-100.0f, -150.0f);
     SeedRandom(47);
-    log_.clear();
-    SetLogCapture(&log_);
   }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<LaserRecord>().swap(LaserList);
-    std::vector<FlashRecord>().swap(FlashList);
-  }
-  static void AddHeroine(f32 x, f32 y) {
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{x, y, 0.0f};
-    PlayerList.push_back(she);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
   // One call of the behaviour with the timer the walk would hand it.
   static void Call(i32 i, i32 t) {
     E(i).stepTimer = t;
@@ -102,7 +66,6 @@ class Stage5BossPartsTest : public ::testing::Test {
   // The boss and its eighteen parts; the index of the part of that kind.
   static void MakeBoss() { ASSERT_GE(EnemyCreateStage5(1000), 0); }
   static i32 Part(i32 kind) { return EnemyFindByKind(kind); }
-  std::string log_;
 };
 
 // ---- Frame parts, hands and the cannon: showing ---------------------------------------------------

@@ -29,6 +29,8 @@
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 bool gCreateFails = false;
@@ -59,57 +61,17 @@ i32 TestCreate(i32 event) {
   return c;
 }
 
-class Stage5AiTest : public ::testing::Test {
+class Stage5AiTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(5, 0, TestCreate, EnemyAiStage5);
     gCreateFails = false;
     gModelSetTable.idCounter = 100;
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = TestCreate;
-    gPlayState.hooks.enemyAi = EnemyAiStage5;
-    gPlayState.stage = 5;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
     gPlayState.arenaHalfWidth = 320.0f;
     gPlayState.arenaHalfHeight = 240.0f;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gBlur.active = 0;
-    gBlur.frames = 0;
-    gSlow = SlowState{};
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{-100.0f, -150.0f, 0.0f};
-    PlayerList.push_back(she);
+    AddHeroine(-100.0f, -150.0f);
     SeedRandom(55);
-    log_.clear();
-    SetLogCapture(&log_);
   }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    gBlur.active = 0;
-    gSlow = SlowState{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<LaserRecord>().swap(LaserList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
   // Calls the behaviour at each stepTimer from first to last and lists the timers on which the
   // pool grew.
   template <typename Pool>
@@ -140,7 +102,6 @@ class Stage5AiTest : public ::testing::Test {
     E(glow).scaleY = 0.0f;
     return core;
   }
-  std::string log_;
 };
 
 std::vector<i32> Range(i32 first, i32 last, i32 step) {

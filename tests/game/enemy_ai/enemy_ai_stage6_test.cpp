@@ -34,6 +34,8 @@
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 i32 gNextId = 500;
@@ -56,74 +58,15 @@ i32 EscortCreate(i32 event) {
 
 i32 NoCreate(i32) { return -1; }
 
-class Stage6AiTest : public ::testing::Test {
+class Stage6AiTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(6, 0, EscortCreate, EnemyAiStage6, EnemyDefeatedStage6);
     gNextId = 500;
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = EscortCreate;
-    gPlayState.hooks.onDefeated = EnemyDefeatedStage6;
-    gPlayState.hooks.enemyAi = EnemyAiStage6;
-    gPlayState.stage = 6;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gBlur.active = 0;
-    gBlur.frames = 0;
-    gSlow = SlowState{};
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{-200.0f, 100.0f, 0.0f};
-    PlayerList.push_back(she);
+    AddHeroine(-200.0f, 100.0f);
     SeedRandom(606);
-    log_.clear();
-    SetLogCapture(&log_);
   }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    gBlur.active = 0;
-    gSlow = SlowState{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<FlashRecord>().swap(FlashList);
-    std::vector<LaserRecord>().swap(LaserList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
-  static i32 Add(i32 id, i32 routine, i32 kind = 0, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   static PlayerRecord& Her() { return PlayerList[0]; }
-  static i32 CountEffects(i32 type) {
-    return (i32)std::count_if(EffectList.begin(), EffectList.end(), [&](const EffectRecord& e) { return e.type == type; });
-  }
-  static i32 CountBeams(i32 type) {
-    return (i32)std::count_if(BeamList.begin(), BeamList.end(), [&](const BeamRecord& b) { return b.type == type; });
-  }
   // Calls the behaviour at every stepTimer from first to last and lists the timers on which the
   // pool grew.
   template <typename Pool>
@@ -153,7 +96,6 @@ class Stage6AiTest : public ::testing::Test {
     CrtSrand(state);
     return after;
   }
-  std::string log_;
 };
 
 std::vector<i32> Steps(i32 first, i32 last, i32 by) {

@@ -28,6 +28,8 @@
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 i32 gNextId = 500;
@@ -48,64 +50,17 @@ i32 CreateBare(i32 event) {
   return (i32)EnemyTable.size() - 1;
 }
 
-class Stage7CarrierTest : public ::testing::Test {
+class Stage7CarrierTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(7, 2, CreateBare, EnemyAiStage7);
     gNextId = 500;
     gCreateFails = false;
     gRequests.clear();
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = CreateBare;
-    gPlayState.hooks.enemyAi = EnemyAiStage7;
-    gPlayState.stage = 7;
     gPlayState.difficulty = 0;
-    gPlayState.phase = 2;
     gPlayState.bossGaugeShown = 0;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    gSlow = SlowState{};
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{-200.0f, 100.0f, 0.0f};
-    PlayerList.push_back(she);
+    AddHeroine(-200.0f, 100.0f);
     SeedRandom(77);
-  }
-  void TearDown() override {
-    gPlayState.hooks = StageHookTable{};
-    gSlow = SlowState{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<SmokeRecord>().swap(SmokeList);
-    std::vector<FlashRecord>().swap(FlashList);
-    std::vector<LaserRecord>().swap(LaserList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
-  static i32 Add(i32 id, i32 routine, i32 kind) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
-  static i32 CountEffects(i32 type) {
-    return (i32)std::count_if(EffectList.begin(), EffectList.end(), [&](const EffectRecord& e) { return e.type == type; });
   }
   static i32 Carrier(i32 subStep) {
     const i32 c = Add(100, 5000, 5000);

@@ -28,6 +28,8 @@
 
 extern f32 spiralAngle[3];
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 i32 gNextId = 500;
@@ -43,67 +45,20 @@ i32 CreateBare(i32 event) {
   return (i32)EnemyTable.size() - 1;
 }
 
-class Stage7AiTest : public ::testing::Test {
+class Stage7AiTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(7, 1, CreateBare, EnemyAiStage7);
     gNextId = 500;
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = CreateBare;
-    gPlayState.hooks.enemyAi = EnemyAiStage7;
-    gPlayState.stage = 7;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 1;
     gPlayState.bossGaugeShown = 1;
     gPlayState.arenaHalfWidth = 320.0f;
     gPlayState.arenaHalfHeight = 240.0f;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    gSlow = SlowState{};
     gBackground70.phase = 0;
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = Vector3{-200.0f, 100.0f, 0.0f};
-    PlayerList.push_back(she);
+    AddHeroine(-200.0f, 100.0f);
     SeedRandom(77);
   }
-  void TearDown() override {
-    gPlayState.hooks = StageHookTable{};
-    gSlow = SlowState{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<SparkRecord>().swap(SparkList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
-  static i32 Add(i32 id, i32 routine, i32 kind, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   static i32 Count(const std::vector<EffectRecord>& pool, i32 type) {
     return (i32)std::count_if(pool.begin(), pool.end(), [&](const EffectRecord& e) { return e.type == type; });
-  }
-  static i32 CountBeams(i32 type) {
-    return (i32)std::count_if(BeamList.begin(), BeamList.end(), [&](const BeamRecord& b) { return b.type == type; });
   }
   static PlayerRecord& She() { return PlayerList[0]; }
   // One frame of the behaviour over the whole table, then every record's clocks, as the enemy

@@ -34,62 +34,29 @@
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
 
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
+
 namespace {
 
 constexpr char kLostLine[] = "▲マニュアルプレイヤーをロストしました。";
 
-class Stage8AiTest : public ::testing::Test {
+class Stage8AiTest : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
+    StartStage(8, 16, EnemyCreateStage8, EnemyAiStage8, EnemyDefeatedStage8);
     gModelSetTable.idCounter = 100;  // as every stage starts: issued IDs never meet the boss's 11
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.hooks.create = EnemyCreateStage8;
-    gPlayState.hooks.onDefeated = EnemyDefeatedStage8;
-    gPlayState.hooks.enemyAi = EnemyAiStage8;
-    gPlayState.stage = 8;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 16;
     gPlayState.arenaRadius = 0.0f;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
     g_voiceEvent.active = 0;
-    gBlur.active = 0;
-    gBlur.frames = 0;
     gBlur.level = 0.0f;
-    gSlow = SlowState{};
-    gConfigRecord.soundEffectsOff = 0;
-    ReopenSounds();
     AddPlayer(ManualPlayerId, 0.0f, -2000.0f);
     SeedRandom(808);
-    log_.clear();
-    SetLogCapture(&log_);
   }
   void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
     gPlayState.arenaRadius = 0.0f;
-    gBlur.active = 0;
-    gSlow = SlowState{};
     g_voiceEvent.active = 0;
     g_voiceEvent.entries.clear();
-    Clear();
+    EnemyAiFixture::TearDown();
   }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<SmokeRecord>().swap(SmokeList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-    std::vector<FlashRecord>().swap(FlashList);
-  }
-  static void ReopenSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
   static i32 AddPlayer(u32 id, f32 x, f32 y) {
     PlayerRecord p;
     PlayerRecordReset(&p);
@@ -131,7 +98,6 @@ class Stage8AiTest : public ::testing::Test {
     E(i).scaleX = scale;
     return i;
   }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   // One frame of the enemy walk with the frame's flashes dropped first, as the Game frame does.
   static void Frame() {
     FlashClear();
@@ -168,7 +134,6 @@ class Stage8AiTest : public ::testing::Test {
     for (size_t at = log_.find(kLostLine); at != std::string::npos; at = log_.find(kLostLine, at + 1)) ++n;
     return n;
   }
-  std::string log_;
 };
 
 // ---- The function as a whole --------------------------------------------------------------------
