@@ -57,39 +57,50 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// An X server of the test's own on a display number nobody uses.
+// An X server of the test's own on a display number nobody uses. The server picks the number
+// itself and reports it through a pipe, so two tests starting servers side by side can never
+// end up talking to the same one.
 struct OwnXServer {
   pid_t pid = -1;
   std::string display;
   Display* connection = nullptr;
 
   bool Start() {
-    for (int n = 40 + getpid() % 200; n < 40 + getpid() % 200 + 100; ++n) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(lock) || fs::exists(socket)) continue;
-      display = ":" + std::to_string(n);
-      pid = fork();
-      if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1), dup2(null, 2);
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-      }
-      for (long long until = NowMs() + 10000; NowMs() < until; Sleep(50)) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-          pid = -1;  // taken after all: try the next number
-          break;
-        }
-        if ((connection = XOpenDisplay(display.c_str())) != nullptr) {
-          // A window may go between listing it and reading its title: that is no failure.
-          XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-          return true;
-        }
-      }
-      if (pid > 0) Stop();
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1), dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             nullptr);
+      _exit(127);
     }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return false;
+    }
+    // The number arrives as a line once the server listens; a server that fails closes the pipe.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return false;
+    }
+    display = ":" + number;
+    for (long long until = NowMs() + 10000; NowMs() < until; Sleep(50)) {
+      if ((connection = XOpenDisplay(display.c_str())) != nullptr) {
+        // A window may go between listing it and reading its title: that is no failure.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        return true;
+      }
+    }
+    Stop();
     return false;
   }
 
