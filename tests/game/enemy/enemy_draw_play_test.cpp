@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -210,7 +211,14 @@ void CountingDraw(i32 index) {
     const RecordedCall& c = calls[k];
     Mix((u64)c.call);
     Mix(c.a), Mix(c.b), Mix(c.c), Mix(c.d);
-    for (uint8_t byte : c.bytes) Mix(byte);
+    // The payloads (vertex data, pictures) are large: mixed a word at a time.
+    size_t k8 = 0;
+    for (; k8 + 8 <= c.bytes.size(); k8 += 8) {
+      u64 word;
+      std::memcpy(&word, c.bytes.data() + k8, 8);
+      Mix(word);
+    }
+    for (; k8 < c.bytes.size(); ++k8) Mix(c.bytes[k8]);
   }
 }
 
