@@ -4,6 +4,7 @@
 // third after a set number of battle frames (so the orbiters are summoned and sent), and to 0
 // later, as lethal hits would.
 #include <set>
+#include <string>
 
 #include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
@@ -137,25 +138,34 @@ TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
   for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
 }
 
-TEST_F(MiraPlay, StoryBattleEndsClearedAndPlaysBackTheSame) {
-  struct Case {
-    u32 difficulty;
-    std::vector<i32> patterns;  // patterns that must have run
-  };
-  const Case cases[] = {{0, {90, 10, 850, 100, 800, 810}}, {2, {90, 10, 850, 700, 100, 800, 810}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.difficulty);
-    Played live = Play(c.difficulty, 0, 300 + c.difficulty);
-    ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames << " frames " << live.digests.size();
-    EXPECT_EQ(live.battleFrames, kDefeatAt);
-    EXPECT_TRUE(live.routines.count(900));
-    EXPECT_TRUE(live.routines.count(990));
-    for (i32 p : c.patterns) EXPECT_TRUE(live.routines.count(p)) << p;
-    EXPECT_TRUE(live.kinds.count(1200));  // wing minions
-    EXPECT_TRUE(live.kinds.count(1150));  // a diver
-    Played back = Play(c.difficulty, 1, 5);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
-    EXPECT_TRUE(back.cleared);
-  }
+struct MiraStoryCase {
+  u32 difficulty;
+  std::vector<i32> patterns;  // patterns that must have run
+};
+void PrintTo(const MiraStoryCase& c, std::ostream* os) { *os << "difficulty " << c.difficulty; }
+
+class MiraStoryPlay : public MiraPlay, public ::testing::WithParamInterface<MiraStoryCase> {};
+
+TEST_P(MiraStoryPlay, BattleEndsClearedAndPlaysBackTheSame) {
+  const MiraStoryCase& c = GetParam();
+  Played live = Play(c.difficulty, 0, 300 + c.difficulty);
+  ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames << " frames " << live.digests.size();
+  EXPECT_EQ(live.battleFrames, kDefeatAt);
+  EXPECT_TRUE(live.routines.count(900));
+  EXPECT_TRUE(live.routines.count(990));
+  for (i32 p : c.patterns) EXPECT_TRUE(live.routines.count(p)) << p;
+  EXPECT_TRUE(live.kinds.count(1200));  // wing minions
+  EXPECT_TRUE(live.kinds.count(1150));  // a diver
+  Played back = Play(c.difficulty, 1, 5);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  EXPECT_TRUE(back.cleared);
 }
+
+// Each difficulty is its own test, so the two long plays run side by side.
+INSTANTIATE_TEST_SUITE_P(Difficulties, MiraStoryPlay,
+                         ::testing::Values(MiraStoryCase{0, {90, 10, 850, 100, 800, 810}},
+                                           MiraStoryCase{2, {90, 10, 850, 700, 100, 800, 810}}),
+                         [](const ::testing::TestParamInfo<MiraStoryCase>& i) {
+                           return "Difficulty" + std::to_string(i.param.difficulty);
+                         });

@@ -5,6 +5,7 @@
 // long survival stages of the final sequence are shortened by moving the pattern frame on, the
 // same way in both runs.
 #include <set>
+#include <string>
 
 #include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
@@ -140,27 +141,32 @@ class MrnPlay : public GameHarness {
 // At the first difficulty the fight runs from the middle third's table to a lethal hit; at the
 // fourth a fall straight into the last third starts the final sequence, which ends the fight
 // through the orbiter ring and the survival stages.
-TEST_F(MrnPlay, BattleEighteenPlaysBackTheSame) {
-  struct Case {
-    u32 difficulty;
-    Steering steer;
-    std::vector<i32> routines, kinds;
-  };
-  const Case cases[] = {
-      {0, {1, 0, 500}, {910, 10, 66, 990}, {}},
-      {3, {0, 1, 0}, {910, 10, 93, 800, 801, 990}, {2300, 2301, 2307}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.difficulty);
-    Played live = PlayBattle(c.difficulty, c.steer, 0, 1800 + c.difficulty);
-    ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames
-                              << " frames " << live.digests.size();
-    for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << r;
-    for (i32 k : c.kinds) EXPECT_TRUE(live.kinds.count(k)) << k;
-    Played back = PlayBattle(c.difficulty, c.steer, 1, 5);
-    ExpectSame(live, back);
-  }
+struct MrnBattleCase {
+  u32 difficulty;
+  Steering steer;
+  std::vector<i32> routines, kinds;
+};
+void PrintTo(const MrnBattleCase& c, std::ostream* os) { *os << "difficulty " << c.difficulty; }
+
+class MrnBattlePlay : public MrnPlay, public ::testing::WithParamInterface<MrnBattleCase> {};
+
+TEST_P(MrnBattlePlay, BattleEighteenPlaysBackTheSame) {
+  const MrnBattleCase& c = GetParam();
+  Played live = PlayBattle(c.difficulty, c.steer, 0, 1800 + c.difficulty);
+  ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames
+                            << " frames " << live.digests.size();
+  for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << r;
+  for (i32 k : c.kinds) EXPECT_TRUE(live.kinds.count(k)) << k;
+  Played back = PlayBattle(c.difficulty, c.steer, 1, 5);
+  ExpectSame(live, back);
 }
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, MrnBattlePlay,
+                         ::testing::Values(MrnBattleCase{0, {1, 0, 500}, {910, 10, 66, 990}, {}},
+                                           MrnBattleCase{3, {0, 1, 0}, {910, 10, 93, 800, 801, 990}, {2300, 2301, 2307}}),
+                         [](const ::testing::TestParamInfo<MrnBattleCase>& i) {
+                           return "Difficulty" + std::to_string(i.param.difficulty);
+                         });
 
 // The story's boss falls straight into its last third: the dash volley at the second
 // difficulty's pace, then the table's third round until the lethal hit erases it.

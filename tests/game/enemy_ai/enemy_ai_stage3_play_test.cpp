@@ -174,29 +174,33 @@ class Stage3Play : public GameHarness {
   }
 };
 
-TEST_F(Stage3Play, LiveAndPlaybackGiveTheSameFrames) {
-  const u32 difficulties[] = {2, 1};
-  for (u32 d : difficulties) {
-    Played live = Play(d, 0, 4711 + d);
-    EXPECT_TRUE(live.realHooks);
-    ASSERT_GT(live.digests.size(), 1000u) << d;
-    const i32 routines[] = {100, 110, 120, 130, 190, 195, 200, 205, 210, 250, 300, 350, 400,
-                            500, 510, 520, 540, 900, 1100, 1150, 1190, 1200, 1250};
-    for (i32 r : routines) EXPECT_TRUE(live.routines.count(r)) << "difficulty " << d << " routine " << r;
-    const TypeId shots[] = {3010, 3100, 3200, 3500, 3510, 3930};
-    for (TypeId t : shots) EXPECT_TRUE(live.shots.count(t)) << "difficulty " << d << " shot " << t;
+class Stage3PlayAt : public Stage3Play, public ::testing::WithParamInterface<u32> {};
 
-    char path[260] = {};
-    ASSERT_EQ(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-    Played back = Play(d, 1, 5);
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << d;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "difficulty " << d << ": first difference at frame " << i;
-  }
+TEST_P(Stage3PlayAt, LiveAndPlaybackGiveTheSameFrames) {
+  const u32 d = GetParam();
+  Played live = Play(d, 0, 4711 + d);
+  EXPECT_TRUE(live.realHooks);
+  ASSERT_GT(live.digests.size(), 1000u);
+  const i32 routines[] = {100, 110, 120, 130, 190, 195, 200, 205, 210, 250, 300, 350, 400,
+                          500, 510, 520, 540, 900, 1100, 1150, 1190, 1200, 1250};
+  for (i32 r : routines) EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
+  const TypeId shots[] = {3010, 3100, 3200, 3500, 3510, 3930};
+  for (TypeId t : shots) EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+
+  char path[260] = {};
+  ASSERT_EQ(ReplayFindFreeName(path), 0);
+  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+  gReplayRecord = ReplayRecord{};
+  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+  std::remove(PlatformTranslatePath(path).c_str());
+  Played back = Play(d, 1, 5);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
 }
+
+// One test a difficulty, so the plays run side by side.
+INSTANTIATE_TEST_SUITE_P(Difficulties, Stage3PlayAt, ::testing::Values(2u, 1u),
+                         [](const ::testing::TestParamInfo<u32>& i) { return "Difficulty" + std::to_string(i.param); });
 
 }  // namespace

@@ -94,36 +94,43 @@ class StagePlay : public GameHarness {
   }
 };
 
-TEST_F(StagePlay, LiveAndPlaybackGiveTheSameFrames) {
-  struct Case {
-    StageCase stage;
-    std::vector<i32> routines;  // behaviours that must have run
-    std::vector<TypeId> shots;  // enemy shots that must have flown
-  };
-  const Case cases[] = {
-      {{0, 6000, StageScript0, EnemyAiStage0}, {100, 110}, {900}},
-      {{1, 6000, StageScript1, EnemyAiStage1},
-       {110, 111, 190, 200, 201, 300, 310, 500, 502, 503, 510},
-       {1010, 1020, 1030, 1050, 1300, 1500}},
-  };
-  for (const Case& c : cases) {
-    Played live = Play(c.stage, 0, 31337);
-    EXPECT_TRUE(live.realHooks) << c.stage.stage;
-    ASSERT_GT(live.digests.size(), 100u) << c.stage.stage;
-    for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << "stage " << c.stage.stage << " routine " << r;
-    for (TypeId t : c.shots) EXPECT_TRUE(live.shots.count(t)) << "stage " << c.stage.stage << " shot " << t;
+struct StagePlayCase {
+  StageCase stage;
+  std::vector<i32> routines;  // behaviours that must have run
+  std::vector<TypeId> shots;  // enemy shots that must have flown
+};
+void PrintTo(const StagePlayCase& c, std::ostream* os) { *os << "stage " << c.stage.stage; }
 
-    char path[260] = {};
-    ASSERT_EQ(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-    Played back = Play(c.stage, 1, 5);
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << c.stage.stage;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "stage " << c.stage.stage << ": first difference at frame " << i;
-  }
+class StagePlayEach : public StagePlay, public ::testing::WithParamInterface<StagePlayCase> {};
+
+TEST_P(StagePlayEach, LiveAndPlaybackGiveTheSameFrames) {
+  const StagePlayCase& c = GetParam();
+  Played live = Play(c.stage, 0, 31337);
+  EXPECT_TRUE(live.realHooks);
+  ASSERT_GT(live.digests.size(), 100u);
+  for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
+  for (TypeId t : c.shots) EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+
+  char path[260] = {};
+  ASSERT_EQ(ReplayFindFreeName(path), 0);
+  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
+  gReplayRecord = ReplayRecord{};
+  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+  std::remove(PlatformTranslatePath(path).c_str());
+  Played back = Play(c.stage, 1, 5);
+  ASSERT_EQ(back.digests.size(), live.digests.size());
+  for (size_t i = 0; i < live.digests.size(); ++i)
+    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
 }
+
+// One test a stage, so the plays run side by side.
+INSTANTIATE_TEST_SUITE_P(Stages, StagePlayEach,
+                         ::testing::Values(StagePlayCase{{0, 6000, StageScript0, EnemyAiStage0}, {100, 110}, {900}},
+                                           StagePlayCase{{1, 6000, StageScript1, EnemyAiStage1},
+                                                         {110, 111, 190, 200, 201, 300, 310, 500, 502, 503, 510},
+                                                         {1010, 1020, 1030, 1050, 1300, 1500}}),
+                         [](const ::testing::TestParamInfo<StagePlayCase>& i) {
+                           return "Stage" + std::to_string(i.param.stage.stage);
+                         });
 
 }  // namespace
