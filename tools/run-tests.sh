@@ -12,15 +12,16 @@ run_display() {
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; fi
 }
 
+# suite DIR TIMEOUT CMAKE-ARGS...: build into DIR and run every test, each bounded to TIMEOUT s.
 suite() {
-  local dir=$1; shift
+  local dir=$1 timeout=$2; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display ctest -j "$jobs" --output-on-failure --timeout 300)
+  (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display ctest -j "$jobs" --output-on-failure --timeout "$timeout")
 }
 
 echo "== suite (release)"
-suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite build/release 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The benchmark program, every case once at its smallest (figures are not checked, only that
 # each case still runs).
 echo "== benchmarks (each case once)"
@@ -35,8 +36,10 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export LP_NUM_THREADS=0
 
 echo "== suite (address and undefined-behaviour sanitizers)"
+# The sanitizers make the long replays several times slower than in the release suite: a
+# wider bound, so that a slower machine does not count them as hung.
 ASAN_OPTIONS=$sanitize_asan UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
+  suite build/sanitize 600 -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
