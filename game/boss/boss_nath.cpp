@@ -416,6 +416,16 @@ void Pattern220(const Run& r) {
 
 void Bullet(i32 i, TypeId type, const Vector3& at, f32 a) { BeamCreate(type, &at, a, Owner(i), 0, 2); }
 
+// The angle from (x, y) to the heroine.
+f32 ToHeroine(i32 p, f32 x, f32 y) { return std::atan2(Heroine(p).position.y - y, Heroine(p).position.x - x); }
+
+// One round of the boss's gun at `at` along `a`: the shot, its muzzle flash and the shot sound.
+void GunRound(i32 i, const Vector3& at, f32 a) {
+  Bullet(i, 5940, at, a);
+  EffectCreate(122, &at, a, (i32)Owner(i), 0);
+  SoundEffectPlayTimed(30, 4);
+}
+
 void Pattern300(const Run& r) {
   const i32 i = r.i;
   const i32 t = Frame(i);
@@ -424,12 +434,9 @@ void Pattern300(const Run& r) {
   static const f32 kHi[3] = {0.5f, 0.75f, 1.0f};
   if (t >= 10 && t <= kLast[r.col] && t % 2 == 0) {
     const Vector3 m = Ahead(i, Boss(i).angle);
-    const f32 a = std::atan2(Heroine(r.p).position.y - m.y, Heroine(r.p).position.x - m.x);
+    const f32 a = ToHeroine(r.p, m.x, m.y);
     const f32 d = GetRandomFloat(kLo[r.col], kHi[r.col]);
-    const f32 s = t % 4 == 0 ? a + d : a - d;
-    Bullet(i, 5940, m, s);
-    EffectCreate(122, &m, s, (i32)Owner(i), 0);
-    SoundEffectPlayTimed(30, 4);
+    GunRound(i, m, t % 4 == 0 ? a + d : a - d);
   }
   if (Frame(i) >= 120) End(i);
 }
@@ -438,13 +445,10 @@ void PatternSpecial300(const Run& r) {
   const i32 i = r.i;
   const i32 t = Frame(i);
   if (t >= 10 && t <= 100 && t % 2 == 0) {
-    const f32 a = std::atan2(Heroine(r.p).position.y - Boss(i).position[1], Heroine(r.p).position.x - Boss(i).position[0]);
+    const f32 a = ToHeroine(r.p, Boss(i).position[0], Boss(i).position[1]);
     const f32 d = GetRandomFloat(-0.75f, 1.25f);
     const f32 s = t % 4 == 0 ? a + d : a - d;
-    const Vector3 m = Ahead(i, s);
-    Bullet(i, 5940, m, s);
-    EffectCreate(122, &m, s, (i32)Owner(i), 0);
-    SoundEffectPlayTimed(30, 4);
+    GunRound(i, Ahead(i, s), s);
   }
   if (Frame(i) >= 120) End(i);
 }
@@ -561,12 +565,9 @@ void PatternSpecial550(const Run& r) {
   i32 n = 0;
   if (OnFrame(t, {50, 8, 16}, &n)) NathDriftMissile(i, n);
   if (t >= 100 && t <= 200 && t % 2 == 0) {
-    f32 a = std::atan2(Heroine(r.p).position.y - Boss(i).position[1], Heroine(r.p).position.x - Boss(i).position[0]);
+    f32 a = ToHeroine(r.p, Boss(i).position[0], Boss(i).position[1]);
     a += GetRandomFloat(-0.25f, 0.75f);
-    const Vector3 q = Ahead(i, a);
-    Bullet(i, 5940, q, a);
-    EffectCreate(122, &q, a, (i32)Owner(i), 0);
-    SoundEffectPlayTimed(30, 4);
+    GunRound(i, Ahead(i, a), a);
   }
   if (Frame(i) >= 220) End(i);
 }

@@ -70,6 +70,7 @@ class EnemyAiFixture : public ::testing::Test {
     std::vector<SparkRecord>().swap(SparkList);
     std::vector<FlashRecord>().swap(FlashList);
     std::vector<LaserRecord>().swap(LaserList);
+    gPlayState.LockMarkerList.clear();
   }
   static void ReopenSounds() {
     for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};

@@ -17,6 +17,7 @@
 #include "game/enemy/enemy_update.h"
 #include "game/enemy/model_set.h"
 #include "game/enemy_ai/enemy_ai.h"
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
@@ -30,50 +31,16 @@ namespace {
 
 constexpr f32 kPi = 3.14159265f;
 
-class Stage1Ai : public ::testing::Test {
+class Stage1Ai : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.stage = 1;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
+    StartStage(1, 0, nullptr, nullptr);
     gPlayState.frameIndex = 0;
     gModelSetTable.idCounter = 100;  // as every stage starts: issued IDs never meet the boss's 11
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
     PlayerRecord she{};
     she.id = ManualPlayerId;
     PlayerList.push_back(she);
-    log_.clear();
-    SetLogCapture(&log_);
   }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<SmokeRecord>().swap(SmokeList);
-    gPlayState.LockMarkerList.clear();
-  }
-  static i32 Add(i32 id, i32 routine, i32 kind = 0, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   static PlayerRecord& She() { return PlayerList[0]; }
   // One behaviour call at every stepTimer from first to last; the timers on which the pool grew.
   template <typename T>
@@ -92,7 +59,6 @@ class Stage1Ai : public ::testing::Test {
     E(index).stepTimer += 1;
     E(index).age += 1;
   }
-  std::string log_;
 };
 
 TEST_F(Stage1Ai, LeggedShooterDashesInThenStands) {

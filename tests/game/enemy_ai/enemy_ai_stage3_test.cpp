@@ -17,6 +17,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/enemy/model_set.h"
 #include "game/enemy_ai/enemy_ai.h"
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
@@ -31,62 +32,22 @@ namespace {
 
 constexpr f32 kPi = 3.14159265f;
 
-class Stage3Ai : public ::testing::Test {
+class Stage3Ai : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.stage = 3;
-    gPlayState.difficulty = 1;
-    gPlayState.phase = 0;
+    StartStage(3, 0, nullptr, nullptr);
     gPlayState.frameIndex = 0;
     gModelSetTable.idCounter = 100;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gBlur.active = 0;
     PlayerRecord she{};
     she.id = ManualPlayerId;
     she.comboClock = 1;
     she.hittable = 1;
     PlayerList.push_back(she);
-    ArmSounds();
-    log_.clear();
-    SetLogCapture(&log_);
   }
   void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
+    EnemyAiFixture::TearDown();
     for (SoundEffectGate& g : gSoundEffect.gates) g = SoundEffectGate{-1, 1, 0};
-    Clear();
   }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<FlashRecord>().swap(FlashList);
-    std::vector<LaserRecord>().swap(LaserList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<SmokeRecord>().swap(SmokeList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-  }
-  // Every sound id gets a gate that closes when the id plays, so a test can see what played.
-  static void ArmSounds() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = SoundEffectGate{0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
-  static i32 Add(i32 id, i32 routine, i32 kind = 0, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   static PlayerRecord& She() { return PlayerList[0]; }
   static void Tick(i32 index) {
     E(index).stepTimer += 1;
@@ -121,7 +82,6 @@ class Stage3Ai : public ::testing::Test {
     for (i32 t = first; t <= last; t += period) v.push_back(t);
     return v;
   }
-  std::string log_;
 };
 
 // ---- The fortress
@@ -184,7 +144,7 @@ TEST_F(Stage3Ai, FortressLandsThenCyclesItsPatterns) {
     i32 pauseStart = (i32)gPlayState.frameIndex;
     while (seen.size() < 5 && frames < 20000) {
       i32 before = E(0).subStep;
-      ArmSounds();
+      ReopenSounds();
       Frame();
       ++frames;
       if (before == 100 && E(0).subStep != 100) {
@@ -304,7 +264,7 @@ TEST_F(Stage3Ai, FortressArcingMissiles) {
         E(0).position[1] = -100.0f;
         SeedRandom((u32)t + 1);
         u32 seed = CrtRandState();
-        ArmSounds();
+        ReopenSounds();
         size_t before = MissileList.size();
         EnemyAiStage3(0);
         if (MissileList.size() == before) {
@@ -539,7 +499,7 @@ TEST_F(Stage3Ai, FortressDeathRunStreamsAndFinalBurst) {
     i32 erasedAt = -1;
     std::vector<i32> sounds;
     for (i32 t = 0; t < 600 && erasedAt < 0; ++t) {
-      ArmSounds();
+      ReopenSounds();
       size_t fx = EffectList.size();
       size_t parts = ParticleList.size();
       EXPECT_EQ(CrtRandState(), state);
@@ -728,7 +688,7 @@ TEST_F(Stage3Ai, ThrownWheelBouncesOffOneEdgeAndRings) {
     E(w).speed = c.speed - 0.75f;  // raised by 0.75 before the test
     E(w).position[0] = c.x - std::cos(c.heading) * E(w).speed;
     E(w).position[1] = c.y - std::sin(c.heading) * E(w).speed;
-    ArmSounds();
+    ReopenSounds();
     gBlur.active = 0;
     EnemyAiStage3(w);
     EXPECT_EQ(E(w).subStep, c.bounces ? 200 : 100) << c.x << "," << c.y << " t " << c.stepTimer;
@@ -809,7 +769,7 @@ TEST_F(Stage3Ai, WallRunnerRestsThenRunsTheBorderPastHer) {
   std::vector<f32> aux;
   i32 frames = 0;
   while (E(w).subStep == 100 && frames < 400) {
-    ArmSounds();
+    ReopenSounds();
     EnemyAiStage3(w);
     aux.push_back(E(w).aux);
     Tick(w);
@@ -834,7 +794,7 @@ TEST_F(Stage3Ai, WallRunnerRestsThenRunsTheBorderPastHer) {
     EXPECT_EQ(E(w).position[0], restX);
     Tick(w);
   }
-  ArmSounds();
+  ReopenSounds();
   EnemyAiStage3(w);
   EXPECT_EQ(E(w).subStep, 300);
   EXPECT_TRUE(Played(22));

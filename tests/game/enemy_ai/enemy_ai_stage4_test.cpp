@@ -16,6 +16,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/enemy/model_set.h"
 #include "game/enemy_ai/enemy_ai.h"
+#include "tests/game/enemy_ai/enemy_ai_fixture.h"
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/shell/fade.h"
@@ -31,61 +32,21 @@ namespace {
 
 constexpr f32 kPiF = 3.14159265f;
 
-class Stage4Ai : public ::testing::Test {
+class Stage4Ai : public EnemyAiFixture {
  protected:
   void SetUp() override {
-    Clear();
-    gPlayState.hooks = StageHookTable{};
-    gPlayState.stage = 4;
+    StartStage(4, 0, nullptr, nullptr);
     gPlayState.difficulty = 0;
-    gPlayState.phase = 0;
     gPlayState.frameIndex = 0;
     gPlayState.arenaHalfWidth = 320.0f;
     gPlayState.arenaHalfHeight = 240.0f;
     gModelSetTable.idCounter = 100;
-    gScreenView.zoom = 1.0f;
-    gScreenView.centreX = gScreenView.centreY = 0.0f;
-    g_talk.active = 0;
-    gConfigRecord.soundEffectsOff = 0;
     PlayerRecord she{};
     she.id = ManualPlayerId;
     she.hittable = 1;
     she.comboClock = 1;
     PlayerList.push_back(she);
-    ReopenGates();
-    log_.clear();
-    SetLogCapture(&log_);
   }
-  void TearDown() override {
-    SetLogCapture(nullptr);
-    gPlayState.hooks = StageHookTable{};
-    Clear();
-  }
-  static void Clear() {
-    std::vector<EnemyRecord>().swap(EnemyTable);
-    std::vector<PlayerRecord>().swap(PlayerList);
-    std::vector<BeamRecord>().swap(BeamList);
-    std::vector<MissileRecord>().swap(MissileList);
-    std::vector<LaserRecord>().swap(LaserList);
-    std::vector<EffectRecord>().swap(EffectList);
-    std::vector<SmokeRecord>().swap(SmokeList);
-    std::vector<ParticleRecord>().swap(ParticleList);
-  }
-  static void ReopenGates() {
-    for (SoundEffectGate& g : gSoundEffect.gates) g = {0, 1, 0};
-  }
-  static bool Played(i32 id) { return gSoundEffect.gates[id].mayPlay == 0; }
-  static i32 Add(i32 id, i32 routine, i32 kind, i32 parent = -1) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = id;
-    e.kind = kind;
-    e.routine = routine;
-    e.parentId = parent;
-    EnemyTable.push_back(e);
-    return (i32)EnemyTable.size() - 1;
-  }
-  static EnemyRecord& E(i32 i) { return EnemyTable[(size_t)i]; }
   static PlayerRecord& She() { return PlayerList[0]; }
   // One call, then what EnemyUpdate does for a record that stays.
   static i32 Step(i32 i) {
@@ -144,7 +105,6 @@ class Stage4Ai : public ::testing::Test {
     E(0).subStep = -1;
     E(0).position[0] = E(0).position[1] = -1000.0f;
   }
-  std::string log_;
 };
 
 // ---- The serpent's patterns --------------------------------------------------------------------
@@ -276,7 +236,7 @@ TEST_F(Stage4Ai, SerpentRingsAndLasersByDifficulty) {
     E(head).subStep = c.pattern;
     std::vector<i32> rings, lasers;
     for (i32 t = c.from; t <= c.to; ++t) {
-      ReopenGates();
+      ReopenSounds();
       E(head).stepTimer = t;
       size_t beams = BeamList.size(), lines = LaserList.size();
       const u32 seed = CrtRandState();
@@ -338,7 +298,7 @@ TEST_F(Stage4Ai, SegmentWeaponsOnTheirOwnClock) {
   }
   // The pair leaves on both sides; the field follows the segment.
   gPlayState.difficulty = 0;
-  ReopenGates();
+  ReopenSounds();
   E(1).hittable = 0;
   E(1).stepTimer = 199;
   MissileList.clear();
@@ -381,7 +341,7 @@ TEST_F(Stage4Ai, SerpentDiesOnceNoSegmentIsWholeAndFallsApart) {
   // The run from t = 1 to 199, then its last call: the draws in order.
   SeedRandom(4242);
   for (i32 t = 0; t < 200; ++t) {
-    ReopenGates();
+    ReopenSounds();
     EnemyAiStage4(0);
     E(0).stepTimer += 1;
   }
@@ -466,7 +426,7 @@ TEST_F(Stage4Ai, TrainLeaderRingsFromEverySegment) {
     E(serpents).hittable = 0;
     E(lead).stepTimer = 150;
     E(lead).speed = 4.0f;
-    ReopenGates();
+    ReopenSounds();
     EnemyAiStage4(lead);
     EXPECT_EQ(BeamList.size(), (size_t)(3 * c.n)) << "difficulty " << c.difficulty;
     EXPECT_EQ(CountEffects(122), c.n ? 3 : 0);
@@ -672,7 +632,7 @@ TEST_F(Stage4Ai, TrioBreaksWhenAWispIsGone) {
   i32 calls = 0;
   i32 r = 0;
   while (r == 0 && calls < 400) {
-    ReopenGates();
+    ReopenSounds();
     r = Step(0);
     ++calls;
   }
@@ -849,7 +809,7 @@ TEST_F(Stage4Ai, ThrownBlocksBurstOnlyAfter100OutOfViewByTheirTest) {
     i32 r = b;
     i32 calls = 0;
     while (r == b && calls < 110) {
-      ReopenGates();
+      ReopenSounds();
       r = Step(b);
       ++calls;
     }
