@@ -751,8 +751,8 @@ i32 GorgonPod(i32 i) {
   return i;
 }
 
-// The turret swings toward the heroine and fires its bursts along its own angle, so it keeps
-// firing straight on while she is gone.
+// The turret swings toward the heroine and fires its bursts along its own angle; while she is
+// gone it holds still and silent (no spread is drawn either).
 i32 GorgonTurret(i32 i, i32 player) {
   const i32 t = E(i).stepTimer;
   if (t < 50) return i;
@@ -760,10 +760,9 @@ i32 GorgonTurret(i32 i, i32 player) {
     E(i).motion = 1;
     return i;
   }
-  if (player >= 0) {
-    AngleTurnToward(&E(i).angle, EnemyAiAimAt(i, player), 0.015f);
-    AngleWrap(&E(i).angle);
-  }
+  if (player < 0) return i;
+  AngleTurnToward(&E(i).angle, EnemyAiAimAt(i, player), 0.015f);
+  AngleWrap(&E(i).angle);
   i32 period = 0;
   f32 d = 0.0f;
   switch (gPlayState.difficulty) {

@@ -55,7 +55,7 @@ void PlaceHeroine(i32 p, f32 x, f32 y, i32 action, i32 control) {
   she.position.x = x;
   she.position.y = y;
   she.lockOn = 1;
-  she.alive = 1;
+  she.battleStance = 1;
   she.action = action;
   she.control = (u16)control;
   she.actionFrame = 0;
@@ -150,7 +150,7 @@ void Entrance(size_t which, i32 p, i32 pf) {
   if (which == k10 && pf == 150) {
     PlayerRecord& she = She(p);
     she.control = 64;
-    she.alive = 1;
+    she.battleStance = 1;
     she.action = 4;
     she.actionFrame = 0;
     she.position.x = 400.0f;
@@ -160,7 +160,7 @@ void Entrance(size_t which, i32 p, i32 pf) {
   }
   if (which == k11 && pf == 10) {
     PlayerRecord& she = She(p);
-    she.alive = 1;
+    she.battleStance = 1;
     she.action = 2;
     she.actionFrame = 0;
     she.facingLeft = 0;

@@ -69,7 +69,7 @@ void SetUp(i32 p) {
   she.position.x = 150.0f;
   she.position.y = 0.0f;
   she.lockOn = 1;
-  she.alive = 1;
+  she.battleStance = 1;
   she.poseOverride = 7;
   she.facingLeft = 0;
   she.action = 0;
@@ -142,7 +142,7 @@ void AfterDefeat(i32 p, i32 pf) {
     ps.phaseFrames = 0;
     ps.playerGaugesShown = 0;
     PlayerRecord& she = She(p);
-    she.alive = 1;
+    she.battleStance = 1;
     she.action = 21;
     she.actionFrame = 0;
     she.aimAngle = kPi;
@@ -198,7 +198,7 @@ void BlackScreen(i32 p, i32 pf) {
   PlayerRecord& she = She(p);
   she.position.x = 200.0f;
   she.position.y = 1000.0f;
-  she.alive = 1;
+  she.battleStance = 1;
   she.action = 20;
   she.actionFrame = 0;
   she.control = 62;

@@ -83,7 +83,7 @@ void SetUp(i32 p) {
   she.control = 2;
   she.position.x = 50.0f;
   she.position.y = 500.0f;
-  she.alive = 1;
+  she.battleStance = 1;
   she.actionFrame = 0;
   she.lockOn = 0;
   she.facingLeft = 0;
@@ -152,7 +152,7 @@ void CutScene(i32 p, i32 f) {
     she.position.x = 200.0f;
     she.position.y = 300.0f;
     she.lockOn = 0;
-    she.alive = 1;
+    she.battleStance = 1;
     she.action = 24;
     she.actionFrame = 0;
     she.control = 2;

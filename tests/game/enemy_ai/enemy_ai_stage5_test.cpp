@@ -806,6 +806,7 @@ TEST_F(Stage5AiTest, GorgonPodLasersAndTurretBursts) {
       if (!withHer) PlayerList.clear();
       MissileList.clear();
       E(turret).angle = 1.0f;
+      SeedRandom(9);
       std::vector<i32> bursts;
       for (i32 t = 0; t < c.period + 50; ++t) {
         E(turret).stepTimer = t;
@@ -824,7 +825,13 @@ TEST_F(Stage5AiTest, GorgonPodLasersAndTurretBursts) {
         EXPECT_EQ(m.type, t % 10 == 0 ? 5600u : 5601u);
         EXPECT_LE(std::fabs(AngleDiff(E(turret).angle, m.heading)), c.spread + 1e-4f);
       }
-      EXPECT_EQ(bursts, Range(c.period, c.period + 45, 5));
+      // Without her the turret neither turns nor fires, and draws no spread.
+      EXPECT_EQ(bursts, withHer ? Range(c.period, c.period + 45, 5) : std::vector<i32>{});
+      if (!withHer) {
+        const i32 next = GetRandomInt(0, 32767);
+        SeedRandom(9);
+        EXPECT_EQ(next, GetRandomInt(0, 32767));
+      }
     }
     PlayerRecord she;
     PlayerRecordReset(&she);

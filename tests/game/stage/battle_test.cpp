@@ -81,6 +81,7 @@ TEST_F(BattleTest, EachBattleFromItsSetUpToItsClear) {
     gPlayState.stage = c.stage;
     gPlayState.frameIndex = 1;
     She().facingLeft = 1;
+    She().battleStance = 0;
     Step();
     EXPECT_EQ(gPlayState.phase, c.entrance);
     EXPECT_EQ(She().position.x, c.startX);
@@ -88,6 +89,7 @@ TEST_F(BattleTest, EachBattleFromItsSetUpToItsClear) {
     EXPECT_EQ(She().action, c.action);
     EXPECT_EQ(She().control, c.control);
     EXPECT_EQ(She().lockOn, 1);
+    EXPECT_EQ(She().battleStance, 1);
     EXPECT_EQ(She().facingLeft, 0);
     EXPECT_EQ(gPlayState.playerGaugesShown, 1);
     EXPECT_EQ(gPlayState.arenaHalfWidth, 320.0f);
@@ -134,6 +136,24 @@ TEST_F(BattleTest, EachBattleFromItsSetUpToItsClear) {
   }
 }
 
+// Frame 150 throws her in from the right: a glide toward the boss, in her battle stance.
+TEST_F(BattleTest, Stage10GlidesHerInAtFrame150) {
+  Use(StageScript10, MakeBoss);
+  Step();
+  Run(149);
+  EXPECT_EQ(She().action, 2);
+  She().battleStance = 0;
+  Step();  // frame 150
+  EXPECT_EQ(She().battleStance, 1);
+  EXPECT_EQ(She().action, 4);
+  EXPECT_EQ(She().actionFrame, 0);
+  EXPECT_EQ(She().control, 64);
+  EXPECT_EQ(She().position.x, 400.0f);
+  EXPECT_EQ(She().position.y, 0.0f);
+  EXPECT_FLOAT_EQ(She().moveAngle, kPi);
+  EXPECT_EQ(She().speed, 12.0f);
+}
+
 TEST_F(BattleTest, Stage11WalksHerInAndFightsWhenTheBossIsHittable) {
   Use(StageScript11, MakeBoss);
   Step();
@@ -141,7 +161,9 @@ TEST_F(BattleTest, Stage11WalksHerInAndFightsWhenTheBossIsHittable) {
   EXPECT_EQ(She().position.x, 500.0f);
   Run(9);
   EXPECT_TRUE(Asked().empty());
+  She().battleStance = 0;
   Step();  // frame 10
+  EXPECT_EQ(She().battleStance, 1);
   ASSERT_NE(Boss(), nullptr);
   EXPECT_EQ(Boss()->heading, -2.0f);
   EXPECT_EQ(Boss()->speed, 1.0f);
@@ -254,7 +276,9 @@ TEST_F(BattleTest, Stage16NeverMakesABossNorEnds) {
 TEST_F(BattleTest, Stage18FramesThePairAndEnds) {
   Use(StageScript18, MakeBoss);
   gScreenView.centreX = 30.0f;
+  She().battleStance = 0;
   Step();
+  EXPECT_EQ(She().battleStance, 1);
   EXPECT_EQ(gPlayState.arenaHalfWidth, 720.0f);
   EXPECT_EQ(gPlayState.arenaRadius, 480.0f);
   EXPECT_EQ(gScreenView.followMode, 0u);

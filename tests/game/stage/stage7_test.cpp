@@ -212,6 +212,7 @@ TEST_F(Stage7Test, PartsEventsMakeTheirRecords) {
 }
 
 TEST_F(Stage7Test, SetUpPlacesHerAndTheCoreGroupAndOpensTalk70) {
+  She().battleStance = 0;
   Step();
   EXPECT_EQ(gPlayState.phase, 10u);
   EXPECT_EQ(gScreenView.zoom, 1.25f);
@@ -225,6 +226,7 @@ TEST_F(Stage7Test, SetUpPlacesHerAndTheCoreGroupAndOpensTalk70) {
   EXPECT_EQ(She().action, 0);
   EXPECT_EQ(She().control, 2);
   EXPECT_EQ(She().poseOverride, 7);
+  EXPECT_EQ(She().battleStance, 1);
   ASSERT_EQ(EnemyTable.size(), 4u);
   const EnemyRecord& g = EnemyTable[0];
   EXPECT_EQ(g.routine, 5000);
@@ -383,8 +385,10 @@ TEST_F(Stage7Test, DepartureNeedsAllFourTalkValuesAtOnce) {
     g_talk.line = c.line;
     g_talk.state = c.state;
     g_talk.stateFrames = c.frames;
+    She().battleStance = 0;
     Step();
     EXPECT_EQ(gPlayState.phase, c.leaves ? 4u : 11u);
+    EXPECT_EQ(She().battleStance, c.leaves ? 1 : 0);
   }
   g_talk.active = 0;
   EXPECT_EQ(She().action, 21);
@@ -416,11 +420,13 @@ TEST_F(Stage7Test, DepartureFadesOutAndTheBlackScreenEndsAReplay) {
     gPlayState.replayKind = c.replayKind;
     gPlayState.endRequest = 0;
     Enter(5, 0);
+    She().battleStance = 0;
     for (int i = 0; i < 501; ++i) Step();
     EXPECT_EQ(gPlayState.phase, 5u);  // frame 500 still black
     EXPECT_EQ(gFade.active, 1);
     Step();  // frame 501
     EXPECT_EQ(gPlayState.phase, c.phase);
+    EXPECT_EQ(She().battleStance, c.phase == 6 ? 1 : 0);  // only the staff roll places her
     EXPECT_EQ(gPlayState.endRequest, c.phase == 29 ? 1 : 0);
     EXPECT_EQ(gFade.active, c.phase == 29 ? 0 : 1);
   }

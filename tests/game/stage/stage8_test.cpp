@@ -82,6 +82,7 @@ TEST_F(Stage8Test, EachEventMakesOneRecord) {
 }
 
 TEST_F(Stage8Test, OpeningFadesInVoicesAndShowsItsTwoFlashes) {
+  She().battleStance = 0;
   Step();
   EXPECT_EQ(gPlayState.phase, 1u);
   EXPECT_EQ(gFade.kind, 6u);
@@ -90,6 +91,7 @@ TEST_F(Stage8Test, OpeningFadesInVoicesAndShowsItsTwoFlashes) {
   EXPECT_EQ(She().position.y, 500.0f);
   EXPECT_EQ(She().action, 2);
   EXPECT_EQ(She().control, 2);
+  EXPECT_EQ(She().battleStance, 1);
   EXPECT_EQ(gPlayState.playerGaugesShown, 0);
   Enter(1, 100);
   Step();
@@ -188,8 +190,10 @@ TEST_F(Stage8Test, CutSceneDashAndTheFirstBattle) {
   EnemyTable[0].position[0] = -120.0f;
   EnemyTable[0].position[1] = 40.0f;
   Enter(11, 100);
+  She().battleStance = 0;
   Step();
   EXPECT_EQ(She().action, 24);
+  EXPECT_EQ(She().battleStance, 1);
   EXPECT_EQ(She().position.y, 300.0f);
   Enter(11, 1500);
   Step();
