@@ -214,7 +214,7 @@ void WeaponDraw() {
     End2D();
     MenuNameDraw(1.0f);
     Draw(s.system, RECT{450, 454, 630, 466}, RECT{0, 364, 359, 387},
-         SceneColour((u32)(255 - (i32)(255.0f * s.detailAlpha)) & 0xFF, 0xFFFFFF));
+         SceneColour((u32)(i32)(255.0f - 255.0f * s.detailAlpha) & 0xFF, 0xFFFFFF));
     WeaponSlotsDraw();
     WeaponDetailDraw();
     CommentDraw();

@@ -82,13 +82,15 @@ f32 PointDistance(const f32* a, const f32* b) {
 
 void AngleWrap(f32* angle) {
   f32 a = *angle;
-  // An infinite angle never comes into range, and one so large that a step of 2 pi no longer
-  // moves it would loop for ever: bring those down first (NaN is left as it is).
+  // An infinite angle never comes into range (NaN fails both tests and is left as it is).
   if (std::isinf(a)) return;
-  if (Fabs(a) > 65536.0f) a = (f32)std::fmod((double)a, (double)kTwoPi);
   while (a < -kPi || a > kPi) {
+    f32 before = a;
     if (a < -kPi) a += kTwoPi;
     if (a > kPi) a -= kTwoPi;
+    // Beyond 2^27 a step of 2 pi rounds away to nothing and would loop for ever: reduce such an
+    // angle once and step on from there. Below that every step moves it, however large it is.
+    if (a == before) a = (f32)std::fmod((double)a, (double)kTwoPi);
   }
   *angle = a;
 }

@@ -93,7 +93,8 @@ i32 AgingTrail(i32 i, f32 step) {
 }
 
 // 2911 and 2915 turn one way, 2913 and 2917 the other: brake while curving, circle, then
-// speed away; one phase a frame.
+// speed away. The phases are steps of one frame in turn, so a shot whose age a phase has just
+// moved on runs the next phase in the same frame.
 i32 SpiralShot(i32 i, f32 sense, bool homesLater, TypeId trail) {
   BeamRecord& b = BeamAt(i);
   if (b.age < 1000) {
@@ -103,11 +104,13 @@ i32 SpiralShot(i32 i, f32 sense, bool homesLater, TypeId trail) {
     } else {
       b.age = 1000;
     }
-  } else if (b.age < 2000) {
+  }
+  if (b.age >= 1000 && b.age < 2000) {
     b.heading += sense * 0.05f;
     b.facing = b.heading;
     if (b.age > 1200) b.age = 2000;
-  } else {
+  }
+  if (b.age >= 2000) {
     b.speed += 0.1f;
     if (homesLater) {
       b.type = 2935;
@@ -158,7 +161,8 @@ i32 Drifter(i32 i, bool flickers, f32 turnOffset) {
   return i;
 }
 
-// 2931 and 2935: hard turn while braking, then a loose swaying chase, then straight.
+// 2931 and 2935: hard turn while braking, then a loose swaying chase, then straight. As with
+// the spiral shots, the frame that ends the braking already runs the chase.
 i32 HomingShot(i32 i, TypeId trail) {
   BeamRecord& b = BeamAt(i);
   i32 p = BeamTargetPlayer(i);
@@ -172,7 +176,8 @@ i32 HomingShot(i32 i, TypeId trail) {
     } else {
       b.age = 1000;
     }
-  } else if (b.age < 2000) {
+  }
+  if (b.age >= 1000 && b.age < 2000) {
     if (b.speed < 8.0f) b.speed += 0.25f;
     if (p >= 0) {
       AngleTurnToward(&b.heading, BeamAimAt(i, p), b.speed / 500.0f);

@@ -53,8 +53,11 @@ void WavePullAndSweep(i32 index) {
     const LaserRecord& l = LaserAt(index);
     Vector3 ahead = LaserPointAlong(l, 100.0f);
     f32 origin[2] = {l.pos.x, l.pos.y};
+    // The side sign is negative on the angle + pi/2 side of the axis, so a player there steps
+    // along angle - pi/2 and one on the other side along angle + pi/2: always toward the axis.
+    // One exactly on it steps along angle - pi/2.
     i32 s = PointSideOfLine(origin, &ahead.x, &p->position.x);
-    f32 toward = s < 0 ? l.angle + kPi / 2.0f : l.angle - kPi / 2.0f;
+    f32 toward = s > 0 ? l.angle + kPi / 2.0f : l.angle - kPi / 2.0f;
     p->position.x += 1.5f * std::cos(toward);
     p->position.y += 1.5f * std::sin(toward);
   }

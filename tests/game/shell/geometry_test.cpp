@@ -54,13 +54,16 @@ TEST(Geometry, AngleWrapping) {
   struct Case {
     f32 in, out;
   } cases[] = {{kPi, kPi}, {-kPi, -kPi}, {3 * kPi / 2, -kPi / 2}, {-3 * kPi / 2, kPi / 2}, {0.5f, 0.5f},
-               {-kPi - 0.5f, kPi - 0.5f}};
+               {-kPi - 0.5f, kPi - 0.5f},
+               // Large angles come down by single-precision steps of 2 pi, each rounded, as long
+               // as a step still moves them (up to 2^27), not by an exact remainder.
+               {70000.0f, -2.15435696f}, {-123456.0f, -0.408158302f}, {1e6f, 2.72260904f},
+               {2e7f, -2.56060696f}, {134217728.0f, -2.56060696f}, {-134217728.0f, 2.56060696f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(AngleWrapped(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isnan(AngleWrapped(NAN)));
   // Angles that could never come into range by steps of 2 pi do not hang the game.
   EXPECT_TRUE(std::isinf(AngleWrapped(INFINITY)));
-  f32 huge = AngleWrapped(1e30f);
-  EXPECT_LE(std::fabs(huge), kPi);
+  for (f32 huge : {1e30f, -1e30f, 134217744.0f, -1e9f}) EXPECT_LE(std::fabs(AngleWrapped(huge)), kPi) << huge;
   EXPECT_FLOAT_EQ(AngleDiff(3.0f, -3.0f), -6.0f + kTwoPi);
   EXPECT_FLOAT_EQ(AngleDiff(-3.0f, 3.0f), 6.0f - kTwoPi);
   EXPECT_FLOAT_EQ(AngleDiff(0.0f, 1.0f), 1.0f);

@@ -182,6 +182,67 @@ TEST_F(BeamStage, Stage2SpiralShotsBecomeHomingShots) {
   }
 }
 
+// A phase that moves the age on hands over to the next phase within the same frame; a braking
+// frame that does not end the phase stays in it.
+TEST_F(BeamStage, Stage2SpiralAndHomingShotsRunTheNextPhaseInTheFrameTheyReachIt) {
+  gPlayState.hooks.beamHandler = BeamUpdateStage2;
+  AddPlayer(0.0f, 500.0f);
+  struct Case {
+    TypeId kind;
+    u32 difficulty;
+    bool targeted;
+    i32 age;
+    f32 speed;
+    // after the frame
+    TypeId type;
+    i32 wantAge;
+    f32 wantSpeed, heading, facing;
+    bool moves;  // by the speed along the heading, with a trail behind
+  };
+  const Case cases[] = {
+      // Phase A ends at speed 4: phase B's turn and facing follow at once.
+      {2911, 0, false, 0, 4.0f, 2911, 1001, 4.0f, 0.1f, 0.1f, true},
+      {2913, 0, false, 0, 4.0f, 2913, 1001, 4.0f, -0.1f, -0.1f, true},
+      {2915, 0, false, 0, 4.0f, 2915, 1001, 4.0f, 0.1f, 0.1f, true},
+      {2911, 0, false, 0, 4.5f, 2911, 1, 4.0f, 0.0475f, 0.0f, true},
+      // Past 1200 phase B gives way to C: the turned shots end the frame unmoved.
+      {2915, 0, false, 1201, 3.0f, 2935, 100, 10.0f, 0.05f, 0.05f, false},
+      {2917, 1, false, 1201, 3.0f, 2935, 100, 10.0f, -0.05f, -0.05f, false},
+      {2911, 2, false, 1201, 3.0f, 2931, 500, 10.0f, 0.05f, 0.05f, false},
+      {2911, 0, false, 1201, 3.0f, 2911, 2001, 3.1f, 0.05f, 0.05f, true},
+      {2915, 0, false, 1200, 3.0f, 2915, 1201, 3.0f, 0.05f, 0.05f, true},
+      // A homing shot braked to 2 speeds up again in that frame, and with a target turns twice.
+      {2931, 0, false, 0, 2.0f, 2931, 1001, 2.25f, 0.0f, 0.0f, true},
+      {2935, 0, false, 500, 2.0f, 2935, 1001, 2.25f, 0.0f, 0.0f, true},
+      {2931, 0, true, 0, 2.0f, 2931, 1001, 2.25f, 2.0f / 75.0f + 2.25f / 500.0f, 2.0f / 75.0f + 2.25f / 500.0f,
+       true},
+      {2931, 0, false, 0, 2.25f, 2931, 1, 2.0f, 0.0f, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " age " << c.age << " speed " << c.speed << " difficulty "
+                                    << c.difficulty << (c.targeted ? " targeted" : ""));
+    for (size_t n = BeamList.size(); n-- > 0;) BeamList.pop_back();
+    gPlayState.difficulty = c.difficulty;
+    // A 2935 is only ever made from a 2915.
+    i32 b = Make(c.kind == 2935 ? 2915 : c.kind);
+    ASSERT_GE(b, 0);
+    BeamList[(size_t)b].type = c.kind;
+    BeamList[(size_t)b].age = c.age;
+    BeamList[(size_t)b].speed = c.speed;
+    if (c.targeted) BeamList[(size_t)b].target = ManualPlayerId;
+    Frame();
+    EXPECT_EQ(BeamList.size(), c.moves ? 2u : 1u);
+    const BeamRecord& s = BeamList[(size_t)b];
+    EXPECT_EQ(s.type, c.type);
+    EXPECT_EQ(s.age, c.wantAge);
+    EXPECT_FLOAT_EQ(s.speed, c.wantSpeed);
+    EXPECT_NEAR(s.heading, c.heading, 1e-6f);
+    EXPECT_NEAR(s.facing, c.facing, 1e-6f);
+    EXPECT_NEAR(s.position.x, c.moves ? c.wantSpeed * std::cos(c.heading) : 0.0f, 1e-5f);
+    EXPECT_NEAR(s.position.y, c.moves ? c.wantSpeed * std::sin(c.heading) : 0.0f, 1e-5f);
+  }
+}
+
 TEST_F(BeamStage, Stage2HomingShotWithoutATargetOnlyBrakesAndFlies) {
   gPlayState.hooks.beamHandler = BeamUpdateStage2;
   AddPlayer(0.0f, 500.0f);

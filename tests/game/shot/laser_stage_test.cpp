@@ -154,8 +154,7 @@ TEST_F(StageLaser, ScriptedWaveFlashesForEverySideAndSweepsForeignMissiles) {
   LaserUpdate();
   ASSERT_EQ(MissileList.size(), 1u);
   EXPECT_EQ(MissileList[0].side, 2);
-  // The step goes by the side sign as written: a player at +y (sign -1) moves a further 1.5 along +y.
-  EXPECT_FLOAT_EQ(PlayerList[0].position.y, 31.5f);
+  EXPECT_FLOAT_EQ(PlayerList[0].position.y, 28.5f);
   // Age 60: segments 0 to 11 are full grown, each with its flash of side 3 and owner -1.
   std::vector<std::string> flashes = calls_.Starting("flash 3950");
   ASSERT_EQ(flashes.size(), 12u);
@@ -164,9 +163,49 @@ TEST_F(StageLaser, ScriptedWaveFlashesForEverySideAndSweepsForeignMissiles) {
   calls_.calls.clear();
   LaserList[0].age = 131;
   LaserUpdate();
-  EXPECT_FLOAT_EQ(PlayerList[0].position.y, 31.5f);
+  EXPECT_FLOAT_EQ(PlayerList[0].position.y, 28.5f);
   EXPECT_TRUE(calls_.Starting("flash").empty());
   EXPECT_FLOAT_EQ(LaserList[0].segments[0].drawAlpha, 1.0f - 1.0f / 20.0f);
+}
+
+TEST_F(StageLaser, WavePullsThePlayerTowardItsAxisWhileItRuns) {
+  struct Case {
+    f32 angle;       // the beam's, from the origin
+    f32 x, y;        // the player before the frame
+    i32 age;         // the wave's at the frame
+    f32 wantX, wantY;
+  };
+  const Case cases[] = {
+      {0.0f, 200.0f, 50.0f, 60, 200.0f, 48.5f},
+      {0.0f, 200.0f, -50.0f, 60, 200.0f, -48.5f},
+      {0.0f, -300.0f, 50.0f, 60, -300.0f, 48.5f},  // behind the origin, still toward the line
+      {0.0f, 200.0f, 0.0f, 60, 200.0f, -1.5f},     // on the axis: along angle - pi/2
+      {kPi / 2.0f, 50.0f, 200.0f, 60, 48.5f, 200.0f},
+      {kPi / 2.0f, -50.0f, 200.0f, 60, -48.5f, 200.0f},
+      {kPi, 200.0f, 50.0f, 60, 200.0f, 48.5f},
+      // Only while 10 < age < 130.
+      {0.0f, 200.0f, 50.0f, 10, 200.0f, 50.0f},
+      {0.0f, 200.0f, 50.0f, 11, 200.0f, 48.5f},
+      {0.0f, 200.0f, -50.0f, 129, 200.0f, -48.5f},
+      {0.0f, 200.0f, 50.0f, 130, 200.0f, 50.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " at " << c.x << "," << c.y << " age " << c.age);
+    Clear();
+    AddPlayer(c.x, c.y);
+    Fire(3900, Scripted, 0.0f, 0.0f, c.angle);
+    LaserList[0].age = c.age;
+    LaserUpdate();
+    EXPECT_NEAR(PlayerList[0].position.x, c.wantX, 1e-4f);
+    EXPECT_NEAR(PlayerList[0].position.y, c.wantY, 1e-4f);
+  }
+  // Frame after frame she closes on the axis and then hovers across it, never drifting off.
+  Clear();
+  AddPlayer(200.0f, 50.0f);
+  Fire(3900, Scripted);
+  LaserList[0].age = 11;
+  for (i32 i = 0; i < 119; ++i) LaserUpdate();
+  EXPECT_LE(std::fabs(PlayerList[0].position.y), 1.5f);
 }
 
 TEST_F(StageLaser, AimLineStopsAtTheViewWhereTheShotOnlySkips) {
