@@ -310,7 +310,7 @@ int PlatformDialogRun(PlatformDialog* d) {
       break;
     }
     Paint(d, w.renderer, text);
-    SDL_Event e;
+    SDL_Event e = {};
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId &&
                                e.window.event == SDL_WINDOWEVENT_CLOSE)) {
