@@ -13,7 +13,7 @@ static uint32_t g_lastSleep = 0;
 
 // <chrono> does not compile under the Shift-JIS execution charset, so the POSIX clock serves.
 static int64_t MonotonicNanoseconds() {
-  timespec ts;
+  timespec ts = {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }

@@ -124,8 +124,10 @@ void Fill(SDL_Renderer* r, int x, int y, int w, int h, SDL_Color c) {
 void Paint(PlatformDialog* d, SDL_Renderer* r, TextPainter& text) {
   const SDL_Color face = {236, 233, 216, 255}, ink = {0, 0, 0, 255}, grey = {128, 128, 128, 255},
                   white = {255, 255, 255, 255}, dim = {160, 160, 160, 255};
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  // The face replaces every pixel: blending it would read the window's unwritten first frame.
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   Fill(r, 0, 0, d->width, d->height, face);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   for (const PlatformControl& c : d->controls) {
     if (c.hidden) continue;
     SDL_Color t = (c.enabled && d->enabled) ? ink : dim;
@@ -310,7 +312,7 @@ int PlatformDialogRun(PlatformDialog* d) {
       break;
     }
     Paint(d, w.renderer, text);
-    SDL_Event e;
+    SDL_Event e = {};
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId &&
                                e.window.event == SDL_WINDOWEVENT_CLOSE)) {

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -35,8 +34,7 @@ int OnDisplayLost(Display*) {
 void PlatformCatchExitSignals() {
   // SDL would turn these signals into a quit event of its own, which any dialog's loop may eat.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
+  struct sigaction action = {};
   action.sa_handler = OnExitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

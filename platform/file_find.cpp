@@ -35,7 +35,7 @@ bool PlatformFindFiles(const char* windowsPattern, std::vector<std::string>* nam
   std::vector<std::string> found;
   while (dirent* e = readdir(d)) {
     if (!WildMatch(mask.c_str(), e->d_name)) continue;
-    struct stat st;
+    struct stat st = {};
     std::string full = native + "/" + e->d_name;
     if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     found.push_back(e->d_name);

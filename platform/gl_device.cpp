@@ -927,7 +927,7 @@ class GlGraphics : public Counted<PlatformGraphics> {
     return DEV_OK;
   }
   DevResult GetDisplayMode(DevMode* out) override {
-    SDL_DisplayMode m;
+    SDL_DisplayMode m = {};
     if (SDL_GetDesktopDisplayMode(0, &m) != 0) return DEV_NOT_AVAILABLE;
     *out = {(uint32_t)m.w, (uint32_t)m.h, (uint32_t)m.refresh_rate, FormatOf(m.format)};
     return DEV_OK;
@@ -985,7 +985,7 @@ class GlGraphics : public Counted<PlatformGraphics> {
     std::vector<DevMode> out;
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
-      SDL_DisplayMode m;
+      SDL_DisplayMode m = {};
       if (SDL_GetDisplayMode(0, i, &m) == 0)
         out.push_back({(uint32_t)m.w, (uint32_t)m.h, (uint32_t)m.refresh_rate, FormatOf(m.format)});
     }

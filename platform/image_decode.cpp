@@ -146,9 +146,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, PlatformImage* out) {
   int width = 0, height = 0;
   bool tooLarge = false;
   for (int pass = 0; pass < 2; ++pass) {
-    jpeg_decompress_struct info;
-    JpegError error;
-    memset(&info, 0, sizeof info);
+    jpeg_decompress_struct info = {};
+    JpegError error = {};
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = JpegFail;
     error.base.emit_message = JpegQuiet;

@@ -121,7 +121,7 @@ AVCodecContext* OpenDecoder(AVStream* st) {
 
 bool SetUpAudio(PlatformMovie* m) {
   AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-  AVChannelLayout in;
+  AVChannelLayout in = {};
   if (m->audio->ch_layout.nb_channels <= 0 || m->audio->sample_rate <= 0) return false;
   if (av_channel_layout_copy(&in, &m->audio->ch_layout) < 0) return false;
   if (in.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, in.nb_channels);

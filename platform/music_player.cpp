@@ -60,7 +60,7 @@ constexpr uint32_t kMusicMaxRate = 200000;
 struct PlatformMusicPlayer {
   Stretch stretch;
   bool vorbis = false;
-  OggVorbis_File vf;
+  OggVorbis_File vf = {};
   uint32_t stream = 0;  // the audio output's stream that this player feeds
   // WAV: where the samples lie inside the stretch.
   uint64_t dataStart = 0, dataSize = 0, dataPos = 0;

@@ -12,7 +12,7 @@
 #include "platform/text.h"
 
 static bool Exists(const std::string& p) {
-  struct stat st;
+  struct stat st = {};
   return lstat(p.c_str(), &st) == 0;
 }
 
@@ -118,7 +118,7 @@ bool PlatformFileRemove(const char* windowsPath) { return unlink(PlatformTransla
 
 PlatformDirResult PlatformCreateDirectory(const char* windowsPath) {
   std::string p = PlatformTranslatePath(windowsPath);
-  struct stat st;
+  struct stat st = {};
   if (stat(p.c_str(), &st) == 0) return PlatformDirResult::AlreadyExists;
   return mkdir(p.c_str(), 0755) == 0 ? PlatformDirResult::Created : PlatformDirResult::Failed;
 }

@@ -104,7 +104,7 @@ void PlatformSetCursorVisible(bool visible) {
 void PlatformDesktopMode(int* width, int* height, int* bitsPerPixel) {
   int w = 1024, h = 768, bpp = 32;
   if (!PlatformIsHeadless() && EnsureVideo()) {
-    SDL_DisplayMode m;
+    SDL_DisplayMode m = {};
     if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
       w = m.w;
       h = m.h;
@@ -151,7 +151,7 @@ void PlatformPollEvents(std::vector<PlatformEvent>& out) {
     return;
   }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  SDL_Event e;
+  SDL_Event e = {};
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:

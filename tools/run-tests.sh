@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test: the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a bounded time. Window and GL tests run on a virtual X display.
+# Every test: the suite, the platform layer's tests under Valgrind's memcheck, the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+# Window and GL tests run on a virtual X display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -26,6 +27,16 @@ suite build/release 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # each case still runs).
 echo "== benchmarks (each case once)"
 bash bench/run.sh --smoke
+
+# The platform layer's tests once more under Valgrind's memcheck, which sees a read of memory
+# nobody wrote (the sanitizers do not): an error with our code on its stack, or in memory our
+# code made, fails; what stays inside the libraries is listed in tests/valgrind.supp. The two
+# timed tests of the game's own exit stay with the release suite: the game runs there as a child
+# outside memcheck, and their bounds mean nothing beside a parent under it.
+echo "== platform tests under memcheck"
+SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 run_display \
+  python3 tools/memcheck.py build/release/test_platform --jobs "$jobs" --suppressions tests/valgrind.supp \
+  --exclude ExitSignals.EndTheProgramThroughItsExitRoad --exclude ExitSignals.LostDisplayEndsTheProgram
 
 # Leak detection in the sanitizer suite: a leak of our own code fails its test. Leaks inside
 # third-party libraries (fontconfig, the D-Bus library SDL uses) are named in tests/lsan.supp.

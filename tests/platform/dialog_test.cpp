@@ -206,10 +206,13 @@ TEST(RealDialogSignal, ExitSignalClosesAMessageBox) {
     int result = PlatformMessageBox(16, "Error", "signal");
     _exit(result == 1 && PlatformExitSignalled() ? 0 : 1);
   }
+  // By its path: under a tool such as Valgrind, /proc/self/exe is the tool's own program.
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   pid_t pid = fork();
   if (pid == 0) {
     setenv("TESK_BOX_SIGNAL_CHILD", "1", 1);
-    execl("/proc/self/exe", "test_platform", "--gtest_filter=RealDialogSignal.ExitSignalClosesAMessageBox", nullptr);
+    execl(self, "test_platform", "--gtest_filter=RealDialogSignal.ExitSignalClosesAMessageBox", nullptr);
     _exit(127);
   }
   int status = 0;
