@@ -633,11 +633,17 @@ void NathChargeFrame(benchmark::State& state) {
     gPlayState.arenaRadius = 0.0f;
     i32 frames = 0;
     for (auto _ : state) {
+      // Every pool the charge feeds starts empty: the loop updates only some of them (the
+      // particles and smoke it makes are never aged), so what one charge leaves would pile up.
       SeedRandom(7);
       MissileList.clear();
       BeamList.clear();
+      LaserList.clear();
       FlashClear();
       EffectList.clear();
+      SparkList.clear();
+      SmokeList.clear();
+      ParticleList.clear();
       EnemyTable.clear();
       PlayerList.clear();
       PlayerRecord she;
@@ -673,8 +679,12 @@ void NathChargeFrame(benchmark::State& state) {
     state.counters["missiles"] = (double)MissileList.size();
     MissileList.clear();
     BeamList.clear();
+    LaserList.clear();
     FlashClear();
     EffectList.clear();
+    SparkList.clear();
+    SmokeList.clear();
+    ParticleList.clear();
     EnemyTable.clear();
     PlayerList.clear();
     gPlayState.hooks = StageHookTable{};
