@@ -250,7 +250,7 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
     // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
     if (in >= sourceSize) return 0;
     u32 flags = source[in++];
-    if (cb == nullptr && sourceSize - in >= 16 && size - written >= 8 * 18) {
+    if (cb == nullptr && sourceSize - in >= 16 && size - written > 8 * 18) {
       // Eight tokens that can neither run out of stream nor fill the picture.
       if (flags == 0xFF) {
         memcpy(out + written, source + in, 8);

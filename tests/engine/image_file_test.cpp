@@ -200,6 +200,9 @@ TEST(Lzss, LiteralsReferencesAndTheRing) {
       {"ends inside a reference's two bytes", {0x01, 1, 0xF0}, 3, 0, {1, 0, 0}},
       {"ends before a flag byte", {0xFF, 1, 2, 3, 4, 5, 6, 7, 8}, 9, 0, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
       {"nothing asked", {0xFF, 1}, 0, 0, {}},
+      // Eight references of the longest length make the whole picture, and the stream ends there.
+      {"eight longest references fill it", {0x00, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F},
+       144, 1, std::vector<u8>(144, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
