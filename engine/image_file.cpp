@@ -26,11 +26,10 @@ const char* SetMessage(char* buffer, const char* text) {
   return buffer;
 }
 
-// Buffers are whole zero-filled pages, so a short entry leaves zeros rather than garbage.
-bool AllocatePages(std::vector<u8>* buffer, u64 bytes) {
-  u64 rounded = (bytes + 4095) & ~u64(4095);
+// A buffer for one step of a load; false when the memory cannot be had.
+bool AllocateBuffer(PixelBuffer* buffer, u64 bytes) {
   try {
-    buffer->assign(size_t(rounded), 0);
+    buffer->resize(size_t(bytes));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -107,7 +106,7 @@ ImageFile* CreateImageFile() {
   return image;
 }
 
-void ImageFile::TakePixels(std::vector<u8>&& buffer, i32 w, i32 h) {
+void ImageFile::TakePixels(PixelBuffer&& buffer, i32 w, i32 h) {
   pixelStorage = std::move(buffer);
   pixels = pixelStorage.data();
   width = w;
@@ -235,6 +234,24 @@ inline void CopyReference(u8* out, u32 written, u32 distance, u32 count) {
   }
 }
 
+// The same inside the fast loop, where the output has room for 7 bytes past the reference and
+// every source byte was written already: eight bytes at a time.
+inline void CopyRun(u8* to, u32 distance, u32 length) {
+  const u8* from = to - distance;
+  if (distance >= 8) {
+    // Each group of eight reads bytes at least eight back, which are final by then.
+    for (u32 k = 0; k < length; k += 8) memcpy(to + k, from + k, 8);
+  } else if (8 % distance == 0) {
+    // A run of one, two or four bytes over and over (a pixel repeated).
+    u8 pattern[8];
+    memcpy(pattern, from, distance);
+    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
+    for (u32 k = 0; k < length; k += 8) memcpy(to + k, pattern, 8);
+  } else {
+    for (u32 k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
 }  // namespace
 
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
@@ -250,8 +267,8 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
     // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
     if (in >= sourceSize) return 0;
     u32 flags = source[in++];
-    if (cb == nullptr && sourceSize - in >= 16 && size - written > 8 * 18) {
-      // Eight tokens that can neither run out of stream nor fill the picture.
+    if (cb == nullptr && sourceSize - in >= 16 && size - written > 8 * 18 + 8) {
+      // Eight tokens that can neither run out of stream nor reach the picture's end.
       if (flags == 0xFF) {
         memcpy(out + written, source + in, 8);
         in += 8;
@@ -267,8 +284,8 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         in += 2;
         u32 length = (b1 & 0x0F) + 3;
         u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
-        if (distance >= 18 && distance <= written) {
-          memcpy(out + written, out + written - distance, 18);  // the bytes past length are rewritten later
+        if (distance <= written) {
+          CopyRun(out + written, distance, length);  // the bytes past length are written again later
         } else {
           CopyReference(out, written, distance, length);
         }
@@ -322,26 +339,29 @@ FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u6
     fclose(f);
     return nullptr;
   };
-  if (fseeko(f, 0, SEEK_END) != 0) return fail();
-  u64 fileSize = u64(ftello(f));
-  if (fseeko(f, 0, SEEK_SET) != 0) return fail();
+  // The headers are read where they lie, one read each, rather than through the stream's
+  // buffer, which every seek past an entry's data would drop and fill again.
+  u64 fileSize = 0;
+  if (!PlatformFileSize(f, &fileSize)) return fail();
+  auto readAt = [&](void* to, size_t n, u64 at) { return PlatformFileReadAt(f, to, n, at); };
 
   u8 magic[8];
-  if (fread(magic, 1, 8, f) != 8 || memcmp(magic, "LAG\0", 4) != 0) return fail();
+  if (!readAt(magic, 8, 0) || memcmp(magic, "LAG\0", 4) != 0) return fail();
 
   size_t nameLength = strnlen(name, 256);
   u64 position = 8;
   for (;;) {
     u8 header[kLagEntryHeaderSize] = {};
-    if (fread(header, 1, kLagEntryHeaderSize, f) != kLagEntryHeaderSize) return fail();  // entry not found
+    if (!readAt(header, kLagEntryHeaderSize, position)) return fail();  // entry not found
     position += kLagEntryHeaderSize;
     u32 storedSize = LoadU32(header + 28);
     size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
     if (storedLength != nameLength || memcmp(header, name, nameLength) != 0) {
       position += storedSize;
-      if (position > fileSize || fseeko(f, off_t(position), SEEK_SET) != 0) return fail();
+      if (position > fileSize) return fail();
       continue;
     }
+    if (fseeko(f, off_t(position), SEEK_SET) != 0) return fail();
     *entry = {LoadU32(header + 16), LoadU32(header + 20), LoadU32(header + 24), storedSize};
     *fileSizeOut = fileSize - position;  // the bytes from the entry's data to the end
     return f;
@@ -361,8 +381,8 @@ u32 EntryBytes(ImageFile* image, const PackEntry& e, u64 bytesLeft) {
 // Reads the entry's data at the file's position and unpacks it into out (bytes long).
 bool ReadEntryData(FILE* f, ImageFile* image, const PackEntry& e, u8* out, u32 bytes) {
   if (image->IsCompressedType(e.type)) {
-    std::vector<u8> packed;
-    if (!AllocatePages(&packed, e.storedSize)) return false;
+    PixelBuffer packed;
+    if (!AllocateBuffer(&packed, e.storedSize)) return false;
     if (fread(packed.data(), 1, e.storedSize, f) != e.storedSize) return false;
     return DecodeLzss(packed.data(), e.storedSize, &out, bytes, nullptr) != 0;
   }
@@ -419,8 +439,8 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 
   u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  std::vector<u8> converted;
-  if (!AllocatePages(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  PixelBuffer converted;
+  if (!AllocateBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
   if ((e.type & 3) == LAG_PIXEL_8888) {
     // The entry already holds the pixels' own layout: it is unpacked straight into them.
     if (cb) cb(0);
@@ -428,8 +448,8 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
     if (cb) cb(0);
     if (cb) cb(0);
   } else {
-    std::vector<u8> raw;
-    if (!AllocatePages(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+    PixelBuffer raw;
+    if (!AllocateBuffer(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
     if (cb) cb(0);
     if (!ReadEntryData(f, this, e, raw.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
     if (cb) cb(0);
@@ -448,8 +468,8 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 const char* ImageFile::LoadFromMemory(const void* data, u32 size, u32 colorKey) {
   PlatformImage image;
   if (!PlatformDecodeImageMemory(data, size, &image)) return SetMessage(g_loadFromFileMessage, kFileUnreadable);
-  std::vector<u8> buffer;
-  if (!AllocatePages(&buffer, u64(image.width) * u64(image.height) * 4))
+  PixelBuffer buffer;
+  if (!AllocateBuffer(&buffer, u64(image.width) * u64(image.height) * 4))
     return SetMessage(g_loadFromFileMessage, kNoMemory);
   u8* out = buffer.data();
   for (u32 argb : image.pixels) {

@@ -203,6 +203,15 @@ TEST(Lzss, LiteralsReferencesAndTheRing) {
       // Eight references of the longest length make the whole picture, and the stream ends there.
       {"eight longest references fill it", {0x00, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F},
        144, 1, std::vector<u8>(144, 0)},
+      // The same references, then literals up to the end: the fast copies of the references
+      // must leave nothing the literals do not write again.
+      {"longest references, then literals", {0x00, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0,
+                                               0x0F, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9},
+       153, 1, [] {
+         std::vector<u8> v(144, 0);
+         for (u8 b = 1; b <= 9; ++b) v.push_back(b);
+         return v;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
