@@ -26,11 +26,10 @@ const char* SetMessage(char* buffer, const char* text) {
   return buffer;
 }
 
-// Buffers are whole zero-filled pages, so a short entry leaves zeros rather than garbage.
-bool AllocatePages(std::vector<u8>* buffer, u64 bytes) {
-  u64 rounded = (bytes + 4095) & ~u64(4095);
+// A buffer for one step of a load; false when the memory cannot be had.
+bool AllocateBuffer(PixelBuffer* buffer, u64 bytes) {
   try {
-    buffer->assign(size_t(rounded), 0);
+    buffer->resize(size_t(bytes));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -107,7 +106,7 @@ ImageFile* CreateImageFile() {
   return image;
 }
 
-void ImageFile::TakePixels(std::vector<u8>&& buffer, i32 w, i32 h) {
+void ImageFile::TakePixels(PixelBuffer&& buffer, i32 w, i32 h) {
   pixelStorage = std::move(buffer);
   pixels = pixelStorage.data();
   width = w;
@@ -141,6 +140,34 @@ u32 ImageFile::DitherTo5Bit(u32 value, i32 x, i32 y) { return ((value * 249) >> 
 
 u32 ImageFile::DitherTo4Bit(u32 value, i32 x, i32 y) { return ((value * 242) >> 8) + kDither4[y & 3][x & 3]; }
 
+namespace {
+
+// Whole runs of elements into 8-bit channels, the conversion of every load; each matches the
+// channel-by-channel rule of the general conversion below.
+void Convert4444To8888(const u8* in, u8* out, u64 count) {
+  for (u64 i = 0; i < count; ++i, in += 2, out += 4) {
+    u32 word = LoadU16(in);
+    out[0] = u8(((word >> 12) & 15u) * 17u);  // n x 255 / 15
+    out[1] = u8(((word >> 8) & 15u) * 17u);
+    out[2] = u8(((word >> 4) & 15u) * 17u);
+    out[3] = u8((word & 15u) * 17u);
+  }
+}
+
+void Convert16161616To8888(const u8* in, u8* out, u64 count) {
+  for (u64 i = 0; i < count * 4; ++i, in += 2) out[i] = u8(u32(LoadU16(in)) * 255u / 65535u);
+}
+
+void ConvertFloatTo8888(const u8* in, u8* out, u64 count) {
+  for (u64 i = 0; i < count * 4; ++i, in += 4) {
+    f32 f;
+    memcpy(&f, in, 4);
+    out[i] = u8(FloatToChannel(f, 255));
+  }
+}
+
+}  // namespace
+
 void ImageFile::ConvertPixelType(i32 w, i32 h, u32 sourceType, const void* source, u32 destinationType,
                                  u8** destination, ProgressCallback cb) {
   if (w <= 0 || h <= 0 || source == nullptr || destination == nullptr || *destination == nullptr) return;
@@ -149,6 +176,19 @@ void ImageFile::ConvertPixelType(i32 w, i32 h, u32 sourceType, const void* sourc
   const u8* src = static_cast<const u8*>(source);
   u8* dst = *destination;
   u64 count = u64(w) * u64(h);
+  if (cb == nullptr) {
+    // Without a progress hook nothing tells the runs apart from the element loop.
+    if (from == to) {
+      memcpy(dst, src, size_t(count * kElementBytes[from]));
+      return;
+    }
+    if (to == 1) {
+      if (from == 0) Convert4444To8888(src, dst, count);
+      else if (from == 2) Convert16161616To8888(src, dst, count);
+      else ConvertFloatTo8888(src, dst, count);
+      return;
+    }
+  }
   for (u64 i = 0; i < count; ++i) {
     const u8* in = src + i * kElementBytes[from];
     u8* out = dst + i * kElementBytes[to];
@@ -175,108 +215,203 @@ void ImageFile::ConvertPixelType(i32 w, i32 h, u32 sourceType, const void* sourc
 
 // ------------------------------------------------------------------------------ LZSS
 
+namespace {
+
+// One back reference of the decoder at output position written: the ring position p read
+// from the stream stands for the byte written distance bytes back, or zero when no byte was
+// written that far back (the ring starts zeroed with its write position at 0xFF0).
+inline u32 RingDistance(u32 p, u32 written) { return ((((0xFF0 + written) & 0xFFF) - p - 1) & 0xFFF) + 1; }
+
+inline void CopyReference(u8* out, u32 written, u32 distance, u32 count) {
+  u8* to = out + written;
+  if (distance > written) {
+    for (u32 k = 0; k < count; ++k) to[k] = written + k >= distance ? out[written + k - distance] : 0;
+  } else if (distance >= count) {
+    memcpy(to, to - distance, count);
+  } else {
+    const u8* from = to - distance;
+    for (u32 k = 0; k < count; ++k) to[k] = from[k];  // a run that repeats what it writes
+  }
+}
+
+// The same inside the fast loop, where the output has room for 7 bytes past the reference and
+// every source byte was written already: eight bytes at a time.
+inline void CopyRun(u8* to, u32 distance, u32 length) {
+  const u8* from = to - distance;
+  if (distance >= 8) {
+    // Each group of eight reads bytes at least eight back, which are final by then.
+    for (u32 k = 0; k < length; k += 8) memcpy(to + k, from + k, 8);
+  } else if (8 % distance == 0) {
+    // A run of one, two or four bytes over and over (a pixel repeated).
+    u8 pattern[8];
+    memcpy(pattern, from, distance);
+    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
+    for (u32 k = 0; k < length; k += 8) memcpy(to + k, pattern, 8);
+  } else {
+    for (u32 k = 0; k < length; ++k) to[k] = from[k];
+  }
+}
+
+}  // namespace
+
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
   if (size == 0 || destination == nullptr || *destination == nullptr) return 0;
   if (source == nullptr) sourceSize = 0;
   u8* out = *destination;
-  // A ring of our own per decode: the decoder can then run on any thread.
-  u8 ring[4096] = {};
-  u32 r = 0xFF0;
-  u32 flags = 0;
+  // The output itself serves as the ring: see RingDistance.
   u32 in = 0;
   u32 written = 0;
   u32 referenceBytes = 0;
   if (cb) cb(0);
   for (;;) {
-    flags >>= 1;
-    if ((flags & 0x100) == 0) {
-      if (in >= sourceSize) return 0;
-      flags = source[in++] | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (in >= sourceSize) return 0;
-      u8 c = source[in++];
-      out[written++] = c;
-      ring[r] = c;
-      r = (r + 1) & 0xFFF;
-      if (written == size) return 1;
-    } else {
-      if (sourceSize - in < 2) return 0;
-      u32 b0 = source[in], b1 = source[in + 1];
-      in += 2;
-      u32 p = b0 | ((b1 & 0xF0) << 4);
-      u32 length = (b1 & 0x0F) + 3;
-      for (u32 k = 0; k < length; ++k) {
-        u8 c = ring[(p + k) & 0xFFF];
-        out[written++] = c;
-        ring[r] = c;
-        r = (r + 1) & 0xFFF;
-        if (written == size) return 1;
-        if (cb && ++referenceBytes % 65536 == 0) cb(0);
+    // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
+    if (in >= sourceSize) return 0;
+    u32 flags = source[in++];
+    if (cb == nullptr && sourceSize - in >= 16 && size - written > 8 * 18 + 8) {
+      // Eight tokens that can neither run out of stream nor reach the picture's end.
+      if (flags == 0xFF) {
+        memcpy(out + written, source + in, 8);
+        in += 8;
+        written += 8;
+        continue;
       }
+      for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
+        if (flags & 1) {
+          out[written++] = source[in++];
+          continue;
+        }
+        u32 b0 = source[in], b1 = source[in + 1];
+        in += 2;
+        u32 length = (b1 & 0x0F) + 3;
+        u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
+        if (distance <= written) {
+          CopyRun(out + written, distance, length);  // the bytes past length are written again later
+        } else {
+          CopyReference(out, written, distance, length);
+        }
+        written += length;
+      }
+      continue;
     }
-    if (cb) cb(0);
+    for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= sourceSize) return 0;
+        out[written++] = source[in++];
+        if (written == size) return 1;
+      } else {
+        if (sourceSize - in < 2) return 0;
+        u32 b0 = source[in], b1 = source[in + 1];
+        in += 2;
+        u32 length = (b1 & 0x0F) + 3;
+        u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
+        u32 copied = length < size - written ? length : size - written;
+        CopyReference(out, written, distance, copied);
+        written += copied;
+        if (cb) {
+          // The byte that completes the picture ends the decode before it is counted.
+          u32 counted = written == size ? copied - 1 : copied;
+          for (u32 k = 0; k < counted; ++k)
+            if (++referenceBytes % 65536 == 0) cb(0);
+        }
+        if (written == size) return 1;
+      }
+      if (cb) cb(0);
+    }
   }
 }
 
 // ------------------------------------------------------------------------------ packs
 
-u32 ImageFile::ReadPackEntry(const char* packPath, const char* name, u32* outWidth, u32* outHeight, u8** outPixels,
-                             u32 pixelCapacity, u32* outType, ProgressCallback cb) {
-  if (packPath == nullptr || name == nullptr) return 0;
-  FILE* f = PlatformFileOpen(packPath, "rb");
-  if (!f) return 0;
-  struct Closer {
-    FILE* f;
-    ~Closer() { fclose(f); }
-  } closer{f};
+namespace {
 
-  if (fseeko(f, 0, SEEK_END) != 0) return 0;
-  u64 fileSize = u64(ftello(f));
-  if (fseeko(f, 0, SEEK_SET) != 0) return 0;
+// One pack entry found by walking the headers: its header values and where its data starts.
+struct PackEntry {
+  u32 width, height, type, storedSize;
+};
+
+// Opens a pack and walks it to the entry of that name, leaving the file at the entry's data.
+// Null when the pack cannot be opened, is not a pack or has no such entry.
+FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u64* fileSizeOut) {
+  if (packPath == nullptr || name == nullptr) return nullptr;
+  FILE* f = PlatformFileOpen(packPath, "rb");
+  if (!f) return nullptr;
+  auto fail = [&]() -> FILE* {
+    fclose(f);
+    return nullptr;
+  };
+  // The headers are read where they lie, one read each, rather than through the stream's
+  // buffer, which every seek past an entry's data would drop and fill again.
+  u64 fileSize = 0;
+  if (!PlatformFileSize(f, &fileSize)) return fail();
+  auto readAt = [&](void* to, size_t n, u64 at) { return PlatformFileReadAt(f, to, n, at); };
 
   u8 magic[8];
-  if (fread(magic, 1, 8, f) != 8 || memcmp(magic, "LAG\0", 4) != 0) return 0;
+  if (!readAt(magic, 8, 0) || memcmp(magic, "LAG\0", 4) != 0) return fail();
 
   size_t nameLength = strnlen(name, 256);
   u64 position = 8;
   for (;;) {
     u8 header[kLagEntryHeaderSize] = {};
-    if (fread(header, 1, kLagEntryHeaderSize, f) != kLagEntryHeaderSize) return 0;  // entry not found
+    if (!readAt(header, kLagEntryHeaderSize, position)) return fail();  // entry not found
     position += kLagEntryHeaderSize;
     u32 storedSize = LoadU32(header + 28);
     size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
     if (storedLength != nameLength || memcmp(header, name, nameLength) != 0) {
       position += storedSize;
-      if (position > fileSize || fseeko(f, off_t(position), SEEK_SET) != 0) return 0;
+      if (position > fileSize) return fail();
       continue;
     }
-
-    u32 w = LoadU32(header + 16), h = LoadU32(header + 20), type = LoadU32(header + 24);
-    if (outWidth) *outWidth = w;
-    if (outHeight) *outHeight = h;
-    if (outType) *outType = type;
-    u32 result = GetImageBytes(w, h, type);
-    if (result == 0) return 0;
-    // The entry's data must lie inside the file, and must be able to hold the picture: as raw
-    // elements, or as an LZSS stream, which never makes more than 9 bytes of one.
-    if (storedSize > fileSize - position) return 0;
-    if (IsCompressedType(type) ? u64(result) > u64(storedSize) * 9 : storedSize < result) return 0;
-    if (cb) cb(0);
-
-    if (outPixels != nullptr) {
-      if (*outPixels == nullptr || pixelCapacity < result) return 0;
-      if (IsCompressedType(type)) {
-        std::vector<u8> packed;
-        if (!AllocatePages(&packed, storedSize)) return 0;
-        if (fread(packed.data(), 1, storedSize, f) != storedSize) return 0;
-        if (!DecodeLzss(packed.data(), storedSize, outPixels, result, nullptr)) return 0;
-      } else {
-        if (fread(*outPixels, 1, result, f) != result) return 0;
-      }
-    }
-    return result;
+    if (fseeko(f, off_t(position), SEEK_SET) != 0) return fail();
+    *entry = {LoadU32(header + 16), LoadU32(header + 20), LoadU32(header + 24), storedSize};
+    *fileSizeOut = fileSize - position;  // the bytes from the entry's data to the end
+    return f;
   }
+}
+
+// The unpacked size of a found entry, or 0 when its data cannot hold the picture: as raw
+// elements, or as an LZSS stream, which never makes more than 9 bytes of one.
+u32 EntryBytes(ImageFile* image, const PackEntry& e, u64 bytesLeft) {
+  u32 result = image->GetImageBytes(e.width, e.height, e.type);
+  if (result == 0) return 0;
+  if (e.storedSize > bytesLeft) return 0;
+  if (image->IsCompressedType(e.type) ? u64(result) > u64(e.storedSize) * 9 : e.storedSize < result) return 0;
+  return result;
+}
+
+// Reads the entry's data at the file's position and unpacks it into out (bytes long).
+bool ReadEntryData(FILE* f, ImageFile* image, const PackEntry& e, u8* out, u32 bytes) {
+  if (image->IsCompressedType(e.type)) {
+    PixelBuffer packed;
+    if (!AllocateBuffer(&packed, e.storedSize)) return false;
+    if (fread(packed.data(), 1, e.storedSize, f) != e.storedSize) return false;
+    return DecodeLzss(packed.data(), e.storedSize, &out, bytes, nullptr) != 0;
+  }
+  return fread(out, 1, bytes, f) == bytes;
+}
+
+}  // namespace
+
+u32 ImageFile::ReadPackEntry(const char* packPath, const char* name, u32* outWidth, u32* outHeight, u8** outPixels,
+                             u32 pixelCapacity, u32* outType, ProgressCallback cb) {
+  PackEntry e = {};
+  u64 bytesLeft = 0;
+  FILE* f = OpenPackEntry(packPath, name, &e, &bytesLeft);
+  if (!f) return 0;
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
+  if (outWidth) *outWidth = e.width;
+  if (outHeight) *outHeight = e.height;
+  if (outType) *outType = e.type;
+  u32 result = EntryBytes(this, e, bytesLeft);
+  if (result == 0) return 0;
+  if (cb) cb(0);
+  if (outPixels != nullptr) {
+    if (*outPixels == nullptr || pixelCapacity < result) return 0;
+    if (!ReadEntryData(f, this, e, *outPixels, result)) return 0;
+  }
+  return result;
 }
 
 const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName, ProgressCallback cb) {
@@ -289,31 +424,42 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
   }
   SetCurrentFolderToExecutable();
 
-  u32 w = 0, h = 0, type = 0;
-  u32 bytes = ReadPackEntry(packPath, lowerName, &w, &h, nullptr, 0, &type, cb);
+  // One walk of the pack finds the entry and reads its data.
+  PackEntry e = {};
+  u64 bytesLeft = 0;
+  FILE* f = OpenPackEntry(packPath, lowerName, &e, &bytesLeft);
+  if (!f) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  struct Closer {
+    FILE* f;
+    ~Closer() { fclose(f); }
+  } closer{f};
+  u32 bytes = EntryBytes(this, e, bytesLeft);
   if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-
-  std::vector<u8> raw;
-  if (!AllocatePages(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
-  if (cb) cb(0);
-  u8* rawPointer = raw.data();
-  u32 w2 = 0, h2 = 0, type2 = 0;
-  // The second walk must find the entry the first one measured.
-  if (ReadPackEntry(packPath, lowerName, &w2, &h2, &rawPointer, u32(raw.size()), &type2, nullptr) != bytes ||
-      w2 != w || h2 != h || type2 != type)
-    return SetMessage(g_loadFromPackMessage, kCantLoadLag);
   if (cb) cb(0);
 
-  u64 pixelBytes = u64(w) * u64(h) * 4;
+  u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  std::vector<u8> converted;
-  if (!AllocatePages(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
-  if (cb) cb(0);
-  u8* convertedPointer = converted.data();
-  ConvertPixelType(i32(w), i32(h), type, raw.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+  PixelBuffer converted;
+  if (!AllocateBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  if ((e.type & 3) == LAG_PIXEL_8888) {
+    // The entry already holds the pixels' own layout: it is unpacked straight into them.
+    if (cb) cb(0);
+    if (!ReadEntryData(f, this, e, converted.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (cb) cb(0);
+    if (cb) cb(0);
+  } else {
+    PixelBuffer raw;
+    if (!AllocateBuffer(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+    if (cb) cb(0);
+    if (!ReadEntryData(f, this, e, raw.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (cb) cb(0);
+    if (cb) cb(0);
+    u8* convertedPointer = converted.data();
+    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+  }
   if (cb) cb(0);
 
-  TakePixels(std::move(converted), i32(w), i32(h));
+  TakePixels(std::move(converted), i32(e.width), i32(e.height));
   return nullptr;
 }
 
@@ -322,8 +468,8 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 const char* ImageFile::LoadFromMemory(const void* data, u32 size, u32 colorKey) {
   PlatformImage image;
   if (!PlatformDecodeImageMemory(data, size, &image)) return SetMessage(g_loadFromFileMessage, kFileUnreadable);
-  std::vector<u8> buffer;
-  if (!AllocatePages(&buffer, u64(image.width) * u64(image.height) * 4))
+  PixelBuffer buffer;
+  if (!AllocateBuffer(&buffer, u64(image.width) * u64(image.height) * 4))
     return SetMessage(g_loadFromFileMessage, kNoMemory);
   u8* out = buffer.data();
   for (u32 argb : image.pixels) {
@@ -390,27 +536,45 @@ u32 ImageFile::ConvertToLockedRect(const LockedRect* destination, ProgressCallba
   if (rowPitch < i64(w) * bytesPerPixel) return 0;
 
   u8* base = static_cast<u8*>(destination->bits);
+  if (cb == nullptr && bytesPerPixel == 4) {
+    for (i32 y = 0; y < h; ++y) memcpy(base + i64(y) * rowPitch, pixels + i64(y) * pitch, size_t(w) * 4);
+    return 1;
+  }
+  // The dithered channel values of each 4x4 position, taken from the dither operations once per
+  // conversion, so that the rows below need one look-up a channel.
+  u8 high5[16][256], high6[16][256], high4[16][256];
+  if (bytesPerPixel == 2) {
+    for (i32 cell = 0; cell < 16; ++cell) {
+      i32 x = cell & 3, y = cell >> 2;
+      for (u32 v = 0; v < 256; ++v) {
+        high5[cell][v] = u8(DitherTo5Bit(v, x, y) >> 3);
+        high6[cell][v] = u8(DitherTo5Bit(v, x, y) >> 2);
+        high4[cell][v] = u8(DitherTo4Bit(v, x, y) >> 4);
+      }
+    }
+  }
   u32 done = 0;
   for (i32 y = 0; y < h; ++y) {
     const u8* src = pixels + i64(y) * pitch;
     u8* dst = base + i64(y) * rowPitch;
+    const i32 row = (y & 3) << 2;
     for (i32 x = 0; x < w; ++x, src += 4) {
       u32 B = src[0], G = src[1], R = src[2], A = src[3];
+      const i32 cell = row | (x & 3);
       switch (format) {
         case FMT_A8R8G8B8: case FMT_X8R8G8B8:
           memcpy(dst + 4 * x, src, 4);
           break;
         case FMT_R5G6B5:
-          WriteU16(dst + 2 * x, (DitherTo5Bit(R, x, y) >> 3) << 11 | (DitherTo5Bit(G, x, y) >> 2) << 5 |
-                                    (DitherTo5Bit(B, x, y) >> 3));
+          WriteU16(dst + 2 * x, u32(high5[cell][R]) << 11 | u32(high6[cell][G]) << 5 | high5[cell][B]);
           break;
         case FMT_X1R5G5B5: case FMT_A1R5G5B5:
-          WriteU16(dst + 2 * x, (A >= 128 ? 0x8000u : 0u) | (DitherTo5Bit(R, x, y) >> 3) << 10 |
-                                    (DitherTo5Bit(G, x, y) >> 3) << 5 | (DitherTo5Bit(B, x, y) >> 3));
+          WriteU16(dst + 2 * x, (A >= 128 ? 0x8000u : 0u) | u32(high5[cell][R]) << 10 | u32(high5[cell][G]) << 5 |
+                                    high5[cell][B]);
           break;
         default:  // A4R4G4B4, X4R4G4B4
-          WriteU16(dst + 2 * x, (DitherTo4Bit(A, x, y) >> 4) << 12 | (DitherTo4Bit(R, x, y) >> 4) << 8 |
-                                    (DitherTo4Bit(G, x, y) >> 4) << 4 | (DitherTo4Bit(B, x, y) >> 4));
+          WriteU16(dst + 2 * x, u32(high4[cell][A]) << 12 | u32(high4[cell][R]) << 8 | u32(high4[cell][G]) << 4 |
+                                    high4[cell][B]);
           break;
       }
       if (cb && ++done % 65536 == 0) cb(0);

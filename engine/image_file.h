@@ -2,6 +2,8 @@
 // optionally LZSS-packed) or one picture file, decoded to 32-bit pixels and written into a
 // locked surface in that surface's format, dithered down for the 16-bit formats.
 #pragma once
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -20,6 +22,25 @@ enum LagPixelType : u32 {
 // Size of one entry header in a pack, and of its name field.
 constexpr u32 kLagEntryHeaderSize = 32;
 constexpr u32 kLagNameSize = 16;
+
+// A byte buffer whose growth leaves the new bytes unset: every pixel buffer of a load is written
+// whole before anything reads it (a short or broken entry fails the load instead).
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBuffer = std::vector<u8, UnsetAllocator<u8>>;
 
 class ImageFile : public EngineObject {
  public:
@@ -61,8 +82,8 @@ class ImageFile : public EngineObject {
   i32 pitch;
 
  private:
-  void TakePixels(std::vector<u8>&& buffer, i32 w, i32 h);
-  std::vector<u8> pixelStorage;
+  void TakePixels(PixelBuffer&& buffer, i32 w, i32 h);
+  PixelBuffer pixelStorage;
 };
 
 // Allocates and constructs one ImageFile (reference count 1).

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "platform/backend.h"
 #include "platform/device_internal.h"
@@ -85,10 +87,42 @@ MemSurface::MemSurface(uint32_t w, uint32_t h, PlatformPixelFormat f) : width_(w
   uint32_t b = PlatformPixelFormatBytes(f);
   if (b == 0) b = 1;
   pitch_ = (int32_t)(w * b);
-  pixels_.assign((size_t)pitch_ * h, 0);
   ++g_deviceLiveObjects;
 }
 MemSurface::~MemSurface() { --g_deviceLiveObjects; }
+
+// Surface bytes from calloc, whose fresh pages are zero without being cleared again.
+static std::shared_ptr<uint8_t> NewBytes(size_t n, bool zeroed = true) {
+  uint8_t* p = (uint8_t*)(zeroed ? calloc(n ? n : 1, 1) : malloc(n ? n : 1));
+  if (!p) throw std::bad_alloc();
+  return std::shared_ptr<uint8_t>(p, free);
+}
+
+uint8_t* MemSurface::Made() {
+  if (!pixels_) pixels_ = NewBytes(Bytes());
+  return pixels_.get();
+}
+
+uint8_t* MemSurface::Own() {
+  if (pixels_ && pixels_.use_count() > 1) {
+    std::shared_ptr<uint8_t> own = NewBytes(Bytes(), false);
+    memcpy(own.get(), pixels_.get(), Bytes());
+    pixels_ = std::move(own);
+  }
+  return Made();
+}
+
+void MemSurface::ShareFrom(MemSurface* other) {
+  if (!other || other == this || other->pixels_ == pixels_ || other->Bytes() != Bytes()) return;
+  // Bytes of its own (a texture refreshed again and again, its copy written in between) are
+  // written over rather than dropped for a share, which the copy's next lock would undo at the
+  // cost of new bytes.
+  if (locked_ || other->locked_ || (pixels_ && pixels_.use_count() == 1)) {
+    memcpy(Own(), other->Made(), Bytes());
+    return;
+  }
+  pixels_ = other->pixels_;  // null stays null: both all zero
+}
 
 uint32_t MemSurface::Release() {
   if (ownerTexture) return ownerTexture->Release();
@@ -108,7 +142,7 @@ DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
     offset = (size_t)rect->top * pitch_ + (size_t)rect->left * b;
   }
   out->pitch = pitch_;
-  out->bits = pixels_.data() + offset;
+  out->bits = Own() + offset;
   locked_ = true;
   return DEV_OK;
 }
@@ -116,7 +150,6 @@ DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
 DevResult MemSurface::UnlockRect() {
   if (!locked_) return DEV_INVALID_CALL;
   locked_ = false;
-  if (onUnlock) onUnlock(this, onUnlockContext);
   return DEV_OK;
 }
 
@@ -183,7 +216,7 @@ DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, 
     return DEV_INVALID_ARG;
   uint32_t b = PlatformPixelFormatBytes(src->Format());
   for (int32_t i = 0; i < h; ++i)
-    memmove(dst->Row(p.y + i) + (size_t)p.x * b, src->Row(r.top + i) + (size_t)r.left * b, (size_t)w * b);
+    memmove(dst->Row(p.y + i) + (size_t)p.x * b, src->ReadRow(r.top + i) + (size_t)r.left * b, (size_t)w * b);
   return DEV_OK;
 }
 

@@ -1,6 +1,7 @@
 // Pieces the two device backends share: memory-held pixels and the backend entry points.
 #pragma once
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +33,9 @@ class RefCounted : public Counted<Interface> {
 };
 
 // Pixels held in memory, rows top-down. The recording backend keeps every surface this way; the
-// OpenGL backend uses it for image surfaces, system-memory textures and lock copies.
+// OpenGL backend uses it for image surfaces and lock copies. The bytes are made (zeroed) when
+// first used, and two surfaces can hold one set of bytes until either is written, so a texture
+// refreshed from its copy does not hold the picture twice.
 class MemSurface : public PlatformSurface {
  public:
   MemSurface(uint32_t w, uint32_t h, PlatformPixelFormat f);
@@ -41,29 +44,35 @@ class MemSurface : public PlatformSurface {
   uint32_t Width() const override { return width_; }
   uint32_t Height() const override { return height_; }
   PlatformPixelFormat Format() const override { return format_; }
+  // A lock may write: the surface then holds bytes of its own.
   DevResult LockRect(DevLockedRect* out, const DevRect* rect) override;
   DevResult UnlockRect() override;
 
-  uint8_t* Row(uint32_t y) { return pixels_.data() + (size_t)y * pitch_; }
+  // A row to write (the surface's own bytes) and a row to read (perhaps shared).
+  uint8_t* Row(uint32_t y) { return Own() + (size_t)y * pitch_; }
+  const uint8_t* ReadRow(uint32_t y) { return Made() + (size_t)y * pitch_; }
   int32_t Pitch() const { return pitch_; }
   bool Locked() const { return locked_; }
-  std::vector<uint8_t>& Pixels() { return pixels_; }
+  // Takes the bytes of another surface of the same size and format, shared until one is
+  // written (copied instead into bytes of its own, and while either is locked, so that a
+  // lock's pointer stays its own).
+  void ShareFrom(MemSurface* other);
   void Destroy() { delete this; }  // for the texture that owns this level
-  // Called after every unlock (the OpenGL backend uploads the pixels then).
-  void (*onUnlock)(MemSurface*, void*) = nullptr;
-  void* onUnlockContext = nullptr;
   PlatformTexture* ownerTexture = nullptr;  // set for a texture level: references go to the texture
 
  protected:
   ~MemSurface() override;
 
  private:
+  uint8_t* Made();
+  uint8_t* Own();
   uint32_t refs_ = 1;
   uint32_t width_, height_;
   PlatformPixelFormat format_;
   int32_t pitch_;
   bool locked_ = false;
-  std::vector<uint8_t> pixels_;
+  size_t Bytes() const { return (size_t)pitch_ * height_; }
+  std::shared_ptr<uint8_t> pixels_;  // Bytes() long, or null while all zero
 };
 
 // Vertex or index bytes in memory (both backends draw buffers from memory).

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/device_internal.h"
 #include "platform/sdl_window.h"
@@ -127,7 +129,7 @@ std::vector<uint32_t> ToArgb(MemSurface* s) {
   std::vector<uint32_t> out((size_t)s->Width() * s->Height());
   uint32_t b = PlatformPixelFormatBytes(s->Format());
   for (uint32_t y = 0; y < s->Height(); ++y) {
-    const uint8_t* row = s->Row(y);
+    const uint8_t* row = s->ReadRow(y);
     for (uint32_t x = 0; x < s->Width(); ++x) {
       uint32_t p = 0;
       memcpy(&p, row + x * b, b);
@@ -159,25 +161,91 @@ GLuint MakeGlTexture(uint32_t w, uint32_t h) {
   return t;
 }
 
-// A texture: pixels in memory (the only copy for a system-memory texture) and, for the default
-// pool, a GL texture refreshed at every unlock and update. A render-target texture keeps its
-// pixels only on the GL side.
+// The pixels of a texture as GL holds them: 0xAARRGGBB words from which the format's pixels
+// come back unchanged (the 16-bit channels widened so that narrowing them again is exact). The
+// unused bits of the X formats are held as ones, the opaque alpha that drawing reads.
+void ToTextureWords(MemSurface* s, uint32_t* out) {
+  const PlatformPixelFormat f = s->Format();
+  const uint32_t w = s->Width(), b = PlatformPixelFormatBytes(f);
+  for (uint32_t y = 0; y < s->Height(); ++y, out += w) {
+    const uint8_t* row = s->ReadRow(y);
+    if (b == 4) {
+      memcpy(out, row, (size_t)w * 4);
+      if (f == PlatformPixelFormat::X8R8G8B8)
+        for (uint32_t x = 0; x < w; ++x) out[x] |= 0xFF000000u;
+      continue;
+    }
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t p = 0;
+      memcpy(&p, row + x * b, b);
+      out[x] = UnpackColour(f, p);
+    }
+  }
+}
+
+void FromTextureWords(const uint32_t* in, MemSurface* s) {
+  const PlatformPixelFormat f = s->Format();
+  const uint32_t w = s->Width(), b = PlatformPixelFormatBytes(f);
+  for (uint32_t y = 0; y < s->Height(); ++y, in += w) {
+    uint8_t* row = s->Row(y);
+    if (b == 4) {
+      memcpy(row, in, (size_t)w * 4);
+      if (f == PlatformPixelFormat::X8R8G8B8)
+        for (uint32_t x = 0; x < w; ++x) row[4 * x + 3] = 0xFF;
+      continue;
+    }
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t p = PackColour(f, in[x]);
+      memcpy(row + x * b, &p, b);
+    }
+  }
+}
+
+// One GL texture's pixels, which a texture and its copy share until either is written.
+struct GlPixels {
+  GLuint name = 0;
+  GlPixels(uint32_t w, uint32_t h) { name = MakeGlTexture(w, h); }
+  ~GlPixels() { glDeleteTextures(1, &name); }
+  GlPixels(const GlPixels&) = delete;
+  GlPixels& operator=(const GlPixels&) = delete;
+};
+
+class GlTexture;
+
+// Level 0 of a texture whose pixels live in GL: its locks are the texture's.
+class GlTextureLevel : public PlatformSurface {
+ public:
+  explicit GlTextureLevel(GlTexture* owner) : owner_(owner) { ++g_deviceLiveObjects; }
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  uint32_t Width() const override;
+  uint32_t Height() const override;
+  PlatformPixelFormat Format() const override;
+  DevResult LockRect(DevLockedRect* out, const DevRect* rect) override;
+  DevResult UnlockRect() override;
+  void Destroy() { delete this; }
+  GlTexture* Owner() const { return owner_; }
+
+ private:
+  ~GlTextureLevel() override { --g_deviceLiveObjects; }
+  GlTexture* owner_;
+};
+
+// A texture. Its pixels are held on the GL side: a lock reads them back into memory and the
+// unlock writes them again, and the update of a default-pool texture from its system-memory
+// copy lets both name the same GL pixels until either is written. A system-memory texture,
+// which is never drawn, keeps what its locks wrote in memory instead until the next update
+// takes it to GL, so that writing it lock after lock (a font's glyphs) costs no transfers. A
+// render-target texture keeps its pixels in its colour surface.
 class GlTexture : public RefCounted<PlatformTexture> {
  public:
   GlTexture(GlDevice* dev, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, PlatformPixelFormat f,
             DevPool pool)
-      : levels_(levels), usage_(usage), pool_(pool), w_(w), h_(h), f_(f) {
+      : dev_(dev), levels_(levels), usage_(usage), pool_(pool), w_(w), h_(h), f_(f) {
     if (usage & DUSAGE_RENDERTARGET) {
       target_ = new GlColourSurface(dev, w, h, f, this);
     } else {
-      mem_ = new MemSurface(w, h, f);
-      mem_->ownerTexture = this;
-      if (pool != DPOOL_SYSTEMMEM) {
-        tex_ = MakeGlTexture(w, h);
-        mem_->onUnlock = [](MemSurface*, void* self) { static_cast<GlTexture*>(self)->Upload(); };
-        mem_->onUnlockContext = this;
-        Upload();
-      }
+      level_ = new GlTextureLevel(this);
     }
     ++g_deviceLiveObjects;
   }
@@ -190,38 +258,51 @@ class GlTexture : public RefCounted<PlatformTexture> {
   DevResult GetSurfaceLevel(uint32_t level, PlatformSurface** out) override {
     if (level != 0 || !out) return DEV_INVALID_CALL;
     AddRef();
-    *out = target_ ? static_cast<PlatformSurface*>(target_) : mem_;
+    *out = target_ ? static_cast<PlatformSurface*>(target_) : level_;
     return DEV_OK;
   }
-  DevResult LockRect(uint32_t level, DevLockedRect* out, const DevRect* rect) override {
-    if (level != 0) return DEV_INVALID_CALL;
-    return target_ ? target_->LockRect(out, rect) : mem_->LockRect(out, rect);
-  }
-  DevResult UnlockRect(uint32_t level) override {
-    if (level != 0) return DEV_INVALID_CALL;
-    return target_ ? target_->UnlockRect() : mem_->UnlockRect();
-  }
-  void Upload() {
-    if (tex_) UploadRgba(tex_, w_, h_, ToArgb(mem_));
-  }
-  GLuint GlName() const { return target_ ? target_->Texture() : tex_; }
-  MemSurface* Memory() { return mem_; }
+  DevResult LockRect(uint32_t level, DevLockedRect* out, const DevRect* rect) override;
+  DevResult UnlockRect(uint32_t level) override;
+  // Whether the pixels are the texture's own (not a render target's).
+  bool HoldsPixels() const { return target_ == nullptr; }
+  // Takes the pixels of another texture of the same size and format.
+  void TakePixelsOf(GlTexture* source);
+  // Writes a rectangle of a surface of the same format at a point, straight into GL pixels of
+  // the texture's own (false when it has none to write into: the caller copies through locks).
+  bool CopyRectFrom(PlatformSurface* source, const DevRect& rect, const DevPoint& at);
+  GLuint GlName();
 
  private:
   ~GlTexture() override {
-    if (tex_) glDeleteTextures(1, &tex_);
-    if (mem_) mem_->Destroy();
+    pixels_.reset();
+    if (memory_) memory_->Release();
+    if (level_) level_->Destroy();
     if (target_) target_->Destroy();
     --g_deviceLiveObjects;
   }
+  // Writes memory pixels into GL pixels of this texture's own.
+  void Store(MemSurface* m);
+  // Takes pixels written in memory to GL, ending the memory copy unless it is locked.
+  void StoreMemory();
+  GlDevice* dev_;
   uint32_t levels_, usage_;
   DevPool pool_;
   uint32_t w_, h_;
   PlatformPixelFormat f_;
-  MemSurface* mem_ = nullptr;
+  GlTextureLevel* level_ = nullptr;
   GlColourSurface* target_ = nullptr;
-  GLuint tex_ = 0;
+  std::shared_ptr<GlPixels> pixels_;  // null until first written: all zero
+  MemSurface* memory_ = nullptr;      // the pixels while locked, and written ones not yet in GL
+  bool locked_ = false;
 };
+
+uint32_t GlTextureLevel::AddRef() { return owner_->AddRef(); }
+uint32_t GlTextureLevel::Release() { return owner_->Release(); }
+uint32_t GlTextureLevel::Width() const { return owner_->Width(); }
+uint32_t GlTextureLevel::Height() const { return owner_->Height(); }
+PlatformPixelFormat GlTextureLevel::Format() const { return owner_->Format(); }
+DevResult GlTextureLevel::LockRect(DevLockedRect* out, const DevRect* rect) { return owner_->LockRect(0, out, rect); }
+DevResult GlTextureLevel::UnlockRect() { return owner_->UnlockRect(0); }
 
 // The values every state has on a fresh or reset device, as the engine expects of its device.
 void DefaultStates(uint32_t rs[256], uint32_t tss[4][256]) {
@@ -432,10 +513,8 @@ class GlDevice : public Counted<PlatformDevice> {
       return DEV_INVALID_CALL;
     GlTexture* src = static_cast<GlTexture*>(s);
     GlTexture* dst = static_cast<GlTexture*>(d);
-    if (!src->Memory() || !dst->Memory()) return DEV_INVALID_CALL;
-    MakeCurrent();
-    dst->Memory()->Pixels() = src->Memory()->Pixels();
-    dst->Upload();
+    if (!src->HoldsPixels() || !dst->HoldsPixels()) return DEV_INVALID_CALL;
+    dst->TakePixelsOf(src);
     return DEV_OK;
   }
   DevResult CreateImageSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) override {
@@ -581,6 +660,107 @@ DevResult GlColourSurface::UnlockRect() {
   copy_->Release();
   copy_ = nullptr;
   return DEV_OK;
+}
+
+DevResult GlTexture::LockRect(uint32_t level, DevLockedRect* out, const DevRect* rect) {
+  if (level != 0) return DEV_INVALID_CALL;
+  if (target_) return target_->LockRect(out, rect);
+  if (locked_ || !out) return DEV_INVALID_CALL;
+  if (!memory_) {
+    memory_ = new MemSurface(w_, h_, f_);
+    if (pixels_) {
+      dev_->MakeCurrent();
+      std::vector<uint32_t> words((size_t)w_ * h_);
+      glBindTexture(GL_TEXTURE_2D, pixels_->name);
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, words.data());
+      FromTextureWords(words.data(), memory_);
+    }
+  }
+  DevResult r = memory_->LockRect(out, rect);
+  if (r != DEV_OK) return r;
+  locked_ = true;
+  return DEV_OK;
+}
+
+DevResult GlTexture::UnlockRect(uint32_t level) {
+  if (level != 0) return DEV_INVALID_CALL;
+  if (target_) return target_->UnlockRect();
+  if (!locked_) return DEV_INVALID_CALL;
+  memory_->UnlockRect();
+  locked_ = false;
+  // A default-pool texture is drawn: what was written goes to GL now.
+  if (pool_ != DPOOL_SYSTEMMEM) StoreMemory();
+  return DEV_OK;
+}
+
+void GlTexture::Store(MemSurface* m) {
+  dev_->MakeCurrent();
+  // Pixels another texture still shows are left to it.
+  if (!pixels_ || pixels_.use_count() > 1) pixels_ = std::make_shared<GlPixels>(w_, h_);
+  std::vector<uint32_t> words((size_t)w_ * h_);
+  ToTextureWords(m, words.data());
+  UploadRgba(pixels_->name, w_, h_, words);
+}
+
+void GlTexture::StoreMemory() {
+  if (!memory_) return;
+  Store(memory_);
+  if (!locked_) {
+    memory_->Release();
+    memory_ = nullptr;
+  }
+}
+
+void GlTexture::TakePixelsOf(GlTexture* source) {
+  if (source == this) return;
+  if (source->memory_ && pixels_ && pixels_ == source->pixels_ && pixels_.use_count() == 2) {
+    // The copy was written again since the last update: both take the new pixels in the GL
+    // pixels they share, and the copy keeps them in memory too, so that writing it frame after
+    // frame reads nothing back.
+    dev_->MakeCurrent();
+    std::vector<uint32_t> words((size_t)w_ * h_);
+    ToTextureWords(source->memory_, words.data());
+    UploadRgba(pixels_->name, w_, h_, words);
+    return;
+  }
+  source->StoreMemory();
+  pixels_ = source->pixels_;
+}
+
+bool GlTexture::CopyRectFrom(PlatformSurface* source, const DevRect& r, const DevPoint& at) {
+  if (target_ || locked_ || memory_ || !pixels_ || pixels_.use_count() > 1) return false;
+  const uint32_t w = (uint32_t)(r.right - r.left), h = (uint32_t)(r.bottom - r.top);
+  const uint32_t b = PlatformPixelFormatBytes(f_);
+  if (w == 0 || h == 0) return true;
+  DevLockedRect ls;
+  if (source->LockRect(&ls, nullptr) != DEV_OK) return false;
+  MemSurface* part = new MemSurface(w, h, f_);
+  for (uint32_t y = 0; y < h; ++y)
+    memcpy(part->Row(y), (const uint8_t*)ls.bits + (size_t)(r.top + (int32_t)y) * ls.pitch + (size_t)r.left * b,
+           (size_t)w * b);
+  source->UnlockRect();
+  std::vector<uint32_t> words((size_t)w * h);
+  ToTextureWords(part, words.data());
+  part->Release();
+  dev_->MakeCurrent();
+  glBindTexture(GL_TEXTURE_2D, pixels_->name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  words.data());
+  return true;
+}
+
+GLuint GlTexture::GlName() {
+  if (target_) return target_->Texture();
+  if (!locked_) StoreMemory();
+  if (!pixels_) {
+    // Drawn before anything was written: zero pixels.
+    MemSurface* zero = new MemSurface(w_, h_, f_);
+    Store(zero);
+    zero->Release();
+  }
+  return pixels_->name;
 }
 
 DevResult GlDevice::GetCaps(DevCaps* out) {
@@ -857,6 +1037,19 @@ DevResult GlDevice::DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v
 
 DevResult GlDevice::CopyRects(PlatformSurface* s, const DevRect* r, PlatformSurface* d, const DevPoint* p) {
   if (!s || !d || s == d || s->Format() != d->Format()) return DEV_INVALID_CALL;
+  if (GlTextureLevel* level = dynamic_cast<GlTextureLevel*>(d)) {
+    // Into a texture only the rectangle is written: the rest of its pixels need not come back
+    // from GL (the game copies the back buffer into its blur texture every frame).
+    DevRect rect = r ? *r : DevRect{0, 0, (int32_t)s->Width(), (int32_t)s->Height()};
+    DevPoint at = p ? *p : DevPoint{rect.left, rect.top};
+    if (rect.left < 0 || rect.top < 0 || rect.right > (int32_t)s->Width() || rect.bottom > (int32_t)s->Height() ||
+        rect.left > rect.right || rect.top > rect.bottom)
+      return DEV_INVALID_ARG;
+    if (at.x < 0 || at.y < 0 || at.x + (rect.right - rect.left) > (int32_t)d->Width() ||
+        at.y + (rect.bottom - rect.top) > (int32_t)d->Height())
+      return DEV_INVALID_ARG;
+    if (level->Owner()->CopyRectFrom(s, rect, at)) return DEV_OK;
+  }
   // Through locks, which every kind of colour surface offers; both are whole-surface locks.
   DevLockedRect ls, ld;
   if (s->LockRect(&ls, nullptr) != DEV_OK) return DEV_INVALID_CALL;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -108,6 +109,27 @@ FILE* PlatformFileOpen(const char* windowsPath, const char* mode) {
 }
 
 bool PlatformFileExists(const char* windowsPath) { return Exists(PlatformTranslatePath(windowsPath)); }
+
+bool PlatformFileSize(FILE* f, uint64_t* size) {
+  struct stat info;
+  const int fd = f ? fileno(f) : -1;
+  if (fd < 0 || fstat(fd, &info) != 0) return false;
+  *size = (uint64_t)info.st_size;
+  return true;
+}
+
+bool PlatformFileReadAt(FILE* f, void* to, size_t n, uint64_t offset) {
+  const int fd = f ? fileno(f) : -1;
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = pread(fd, (uint8_t*)to + done, n - done, (off_t)(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += (size_t)got;
+  }
+  return true;
+}
 
 
 bool PlatformFileRename(const char* fromWindowsPath, const char* toWindowsPath) {

@@ -3,6 +3,7 @@
 // and where the exact name is missing each component is matched without regard to ASCII case,
 // because data copied from a Windows install keeps its own spelling.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,10 @@ std::string PlatformNativeToWindowsPath(const std::string& nativePath);
 
 FILE* PlatformFileOpen(const char* windowsPath, const char* mode);
 bool PlatformFileExists(const char* windowsPath);
+// The size of an open file, and a read of exactly n bytes at an offset that leaves the stream's
+// position and buffer alone (false when the file ends first or cannot be read).
+bool PlatformFileSize(FILE* f, uint64_t* size);
+bool PlatformFileReadAt(FILE* f, void* to, size_t n, uint64_t offset);
 // Moves a file over another (the target is replaced at once).
 bool PlatformFileRename(const char* fromWindowsPath, const char* toWindowsPath);
 bool PlatformFileRemove(const char* windowsPath);

@@ -236,7 +236,8 @@ class RecDevice : public Counted<PlatformDevice> {
     Record(RecCall::UpdateTexture, 0, 0, 0, 0, d);
     if (!s || !d || s->Width() != d->Width() || s->Height() != d->Height() || s->Format() != d->Format())
       return DEV_INVALID_CALL;
-    static_cast<RecTexture*>(d)->Level()->Pixels() = static_cast<RecTexture*>(s)->Level()->Pixels();
+    // The destination holds the source's bytes until either is written.
+    static_cast<RecTexture*>(d)->Level()->ShareFrom(static_cast<RecTexture*>(s)->Level());
     return DEV_OK;
   }
   DevResult CreateImageSurface(uint32_t w, uint32_t h, PlatformPixelFormat f, PlatformSurface** out) override {

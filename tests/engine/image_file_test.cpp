@@ -200,6 +200,18 @@ TEST(Lzss, LiteralsReferencesAndTheRing) {
       {"ends inside a reference's two bytes", {0x01, 1, 0xF0}, 3, 0, {1, 0, 0}},
       {"ends before a flag byte", {0xFF, 1, 2, 3, 4, 5, 6, 7, 8}, 9, 0, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
       {"nothing asked", {0xFF, 1}, 0, 0, {}},
+      // Eight references of the longest length make the whole picture, and the stream ends there.
+      {"eight longest references fill it", {0x00, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F},
+       144, 1, std::vector<u8>(144, 0)},
+      // The same references, then literals up to the end: the fast copies of the references
+      // must leave nothing the literals do not write again.
+      {"longest references, then literals", {0x00, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0,
+                                               0x0F, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x01, 9},
+       153, 1, [] {
+         std::vector<u8> v(144, 0);
+         for (u8 b = 1; b <= 9; ++b) v.push_back(b);
+         return v;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +231,145 @@ TEST(Lzss, PackedEntryStopsAtThePictureSize) {
   // One literal, then a reference of 18 bytes: more than the 1 x 2 picture of type 5 needs.
   std::string pack = dir.Write("p.dat", BuildLagPack({{"r", 1, 2, 5, {0x01, 7, 0xF0, 0xFF}}}));
   EXPECT_EQ(Load(pack, "r").pixels, (std::vector<u8>{7, 7, 7, 7, 7, 7, 7, 7}));
+}
+
+namespace {
+
+// The decoder as its format describes it: a zeroed 4096-byte ring written from 0xFF0, one byte
+// at a time. Counts the progress calls the format asks for.
+u32 RingDecode(const std::vector<u8>& source, std::vector<u8>* out, u32 size, u32* calls) {
+  u8 ring[4096] = {};
+  u32 r = 0xFF0, flags = 0, in = 0, referenceBytes = 0;
+  out->assign(size, 0);
+  u32 written = 0;
+  ++*calls;
+  if (size == 0) return 0;
+  for (;;) {
+    flags >>= 1;
+    if ((flags & 0x100) == 0) {
+      if (in >= source.size()) return 0;
+      flags = source[in++] | 0xFF00u;
+    }
+    if (flags & 1) {
+      if (in >= source.size()) return 0;
+      u8 c = source[in++];
+      (*out)[written++] = c;
+      ring[r] = c;
+      r = (r + 1) & 0xFFF;
+      if (written == size) return 1;
+    } else {
+      if (source.size() - in < 2) return 0;
+      u32 b0 = source[in], b1 = source[in + 1];
+      in += 2;
+      u32 p = b0 | ((b1 & 0xF0) << 4), length = (b1 & 0x0F) + 3;
+      for (u32 k = 0; k < length; ++k) {
+        u8 c = ring[(p + k) & 0xFFF];
+        (*out)[written++] = c;
+        ring[r] = c;
+        r = (r + 1) & 0xFFF;
+        if (written == size) return 1;
+        if (++referenceBytes % 65536 == 0) ++*calls;
+      }
+    }
+    ++*calls;
+  }
+}
+
+u32 g_progressCalls = 0;
+void CountProgress(u32) { ++g_progressCalls; }
+
+// A stream of random tokens: literals with the given share, references to any ring position
+// or to the few bytes just written (runs that read what they write).
+std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences) {
+  u32 state = seed;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  std::vector<u8> out;
+  u32 written = 0;
+  for (u32 t = 0; t < tokens; t += 8) {
+    size_t flagAt = out.size();
+    out.push_back(0);
+    for (u32 bit = 0; bit < 8; ++bit) {
+      if (next() % 100 < literalPercent) {
+        out[flagAt] |= u8(1u << bit);
+        out.push_back(u8(next() % 7));  // few values, so references repeat real bytes
+        ++written;
+      } else {
+        u32 length = next() % 16;
+        u32 p = nearReferences ? (0xFF0 + written - 1 - next() % 20) & 0xFFF : next() & 0xFFF;
+        out.push_back(u8(p));
+        out.push_back(u8(((p >> 4) & 0xF0) | length));
+        written += length + 3;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
+  struct Case {
+    const char* what;
+    u32 seed, tokens, literalPercent;
+    bool nearReferences;
+    i32 sizeFromEnd;  // the asked size: the stream's output plus this (negative stops early)
+    i32 truncate;     // bytes cut off the end of the stream
+  } cases[] = {
+      {"mostly literals", 1, 4000, 90, false, 0, 0},
+      {"mostly references anywhere in the ring", 2, 6000, 10, false, 0, 0},
+      {"runs that read what they write", 3, 6000, 20, true, 0, 0},
+      {"stops inside the stream", 4, 3000, 50, true, -1001, 0},
+      {"asks for more than the stream makes", 5, 3000, 50, false, 40, 0},
+      {"stream cut short", 6, 3000, 30, true, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> stream = RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences);
+    std::vector<u8> full;
+    u32 unused = 0;
+    RingDecode(stream, &full, 1u << 24, &unused);  // runs out of stream: full.size() is the cap
+    u32 made = 0;
+    {
+      // How many bytes the whole stream makes.
+      std::vector<u8> probe;
+      for (u32 size = 1; size < (1u << 24); size *= 2) {
+        u32 calls = 0;
+        if (!RingDecode(stream, &probe, size, &calls)) {
+          u32 lo = size / 2, hi = size;
+          while (hi - lo > 1) {
+            u32 mid = (lo + hi) / 2;
+            (RingDecode(stream, &probe, mid, &calls) ? lo : hi) = mid;
+          }
+          made = lo;
+          break;
+        }
+      }
+    }
+    ASSERT_GT(made, 4096u);
+    u32 size = u32(i64(made) + c.sizeFromEnd);
+    stream.resize(stream.size() - size_t(c.truncate));
+    std::vector<u8> expected;
+    u32 expectedCalls = 0;
+    u32 expectedResult = RingDecode(stream, &expected, size, &expectedCalls);
+    for (bool withProgress : {false, true}) {
+      SCOPED_TRACE(withProgress ? "with progress" : "without progress");
+      std::vector<u8> source(stream);
+      std::vector<u8> out(size, 0);
+      u8* p = out.data();
+      g_progressCalls = 0;
+      EXPECT_EQ(DecodeLzss(source.data(), u32(source.size()), &p, size, withProgress ? CountProgress : nullptr),
+                expectedResult);
+      if (expectedResult) {
+        EXPECT_EQ(out, expected);
+      }
+      if (withProgress) {
+        EXPECT_EQ(g_progressCalls, expectedCalls);
+      }
+    }
+  }
 }
 
 // ------------------------------------------------------------------------------ conversions
@@ -260,6 +411,37 @@ TEST(PixelTypes, ConversionTable) {
     u8* p = out.data();
     image->ConvertPixelType(1, 1, c.from, c.source->data(), c.to, &p, nullptr);
     EXPECT_EQ(out, c.expected);
+  }
+  image->Release();
+}
+
+TEST(PixelTypes, WholeRunsConvertAsEachElementDoes) {
+  // A progress hook makes the conversion go element by element; without one it converts whole
+  // runs. Both must write the same bytes for every pair of types.
+  ImageFile* image = CreateImageFile();
+  const i32 w = 37, h = 5;
+  const u32 bytes[4] = {2, 4, 8, 16};
+  for (u32 from = 0; from < 8; ++from) {
+    std::vector<u8> source(size_t(w) * h * bytes[from & 3]);
+    u32 state = from + 1;
+    for (size_t i = 0; i < source.size(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      source[i] = u8(state >> 24);
+    }
+    if ((from & 3) == 3) {
+      // Floats in and out of range, and NaN, rather than random bit patterns alone.
+      const f32 values[] = {0.0f, 1.0f, 0.5f, 0.999f, -0.5f, 3.0f, NAN, 1e-6f, 0.25f, 0.0039f};
+      for (size_t i = 0; i * 4 < source.size(); ++i) memcpy(&source[i * 4], &values[i % 10], 4);
+    }
+    for (u32 to = 0; to < 4; ++to) {
+      SCOPED_TRACE(testing::Message() << from << " -> " << to);
+      std::vector<u8> elementwise(size_t(w) * h * bytes[to], 0xEE), runs(elementwise);
+      u8* p = elementwise.data();
+      image->ConvertPixelType(w, h, from, source.data(), to, &p, CountProgress);
+      p = runs.data();
+      image->ConvertPixelType(w, h, from, source.data(), to, &p, nullptr);
+      EXPECT_EQ(runs, elementwise);
+    }
   }
   image->Release();
 }
@@ -333,6 +515,91 @@ TEST(TextureFormat, SixteenBitFormatsWithTheirDither) {
   ASSERT_EQ(clear->ConvertToTextureFormat(bits.data(), pitch, FMT_X1R5G5B5, nullptr), 1u);
   EXPECT_EQ(At16(bits, pitch, 0, 0), 0);
   clear->Release();
+}
+
+TEST(TextureFormat, RowsMatchTheDitherOfEveryPixel) {
+  TempFolder dir;
+  const i32 w = 11, h = 7, pitch = 2 * w + 6;
+  std::vector<u8> data(size_t(w) * h * 4);
+  u32 state = 9;
+  for (u8& b : data) {
+    state = state * 1664525u + 1013904223u;
+    b = u8(state >> 24);
+  }
+  std::string pack = dir.Write("random.dat", BuildLagPack({{"r", u32(w), u32(h), 1, data}}));
+  ImageFile* image = CreateImageFile();
+  ASSERT_EQ(image->LoadFromPack(pack.c_str(), "r", nullptr), nullptr);
+  for (u32 format : {FMT_R5G6B5, FMT_X1R5G5B5, FMT_A1R5G5B5, FMT_A4R4G4B4, FMT_X4R4G4B4}) {
+    SCOPED_TRACE(format);
+    std::vector<u8> bits(size_t(pitch) * h, 0xAB);
+    ASSERT_EQ(image->ConvertToTextureFormat(bits.data(), pitch, format, nullptr), 1u);
+    for (i32 y = 0; y < h; ++y)
+      for (i32 x = 0; x < w; ++x) {
+        const u8* px = &data[(size_t(y) * w + x) * 4];
+        u32 B = px[0], G = px[1], R = px[2], A = px[3], want;
+        auto d5 = [&](u32 v) { return image->DitherTo5Bit(v, x, y); };
+        auto d4 = [&](u32 v) { return image->DitherTo4Bit(v, x, y); };
+        if (format == FMT_R5G6B5)
+          want = (d5(R) >> 3) << 11 | (d5(G) >> 2) << 5 | d5(B) >> 3;
+        else if (format == FMT_X1R5G5B5 || format == FMT_A1R5G5B5)
+          want = (A >= 128 ? 0x8000u : 0u) | (d5(R) >> 3) << 10 | (d5(G) >> 3) << 5 | d5(B) >> 3;
+        else
+          want = (d4(A) >> 4) << 12 | (d4(R) >> 4) << 8 | (d4(G) >> 4) << 4 | d4(B) >> 4;
+        ASSERT_EQ(At16(bits, pitch, x, y), want) << x << "," << y;
+      }
+    for (i32 y = 0; y < h; ++y)
+      for (i32 k = 2 * w; k < pitch; ++k) EXPECT_EQ(bits[size_t(y) * pitch + k], 0xAB);
+  }
+  image->Release();
+}
+
+TEST(LagPack, LoadGivesWhatTheEntryAndItsConversionGive) {
+  // The load reads its pack once and unpacks 32-bit entries straight into the pixels; the
+  // pixels must be those of the entry read on its own and converted.
+  TempFolder dir;
+  const u32 w = 33, h = 9;
+  const u32 bytes[4] = {2, 4, 8, 16};
+  std::vector<LagTestEntry> entries = {{"other", 1, 1, 1, {1, 2, 3, 4}}};
+  for (u32 type = 0; type < 8; ++type) {
+    std::vector<u8> raw(size_t(w) * h * bytes[type & 3]);
+    u32 state = type * 7 + 3;
+    for (u8& b : raw) {
+      state = state * 1664525u + 1013904223u;
+      b = u8(state >> 24);
+    }
+    if ((type & 3) == 3)
+      for (size_t i = 0; i * 4 < raw.size(); ++i) {
+        f32 f = f32(i % 300) / 256.0f - 0.1f;
+        memcpy(&raw[i * 4], &f, 4);
+      }
+    entries.push_back({"t" + std::to_string(type), w, h, type, type >= 4 ? LzssLiterals(raw) : raw});
+  }
+  // A packed 32-bit entry of references as well as literals.
+  std::vector<u8> stream = RandomStream(11, 2000, 40, true);
+  entries.push_back({"refs", w, h, 5, stream});
+  std::string pack = dir.Write("types.dat", BuildLagPack(entries));
+  std::vector<std::string> names;
+  for (u32 type = 0; type < 8; ++type) names.push_back("t" + std::to_string(type));
+  names.push_back("refs");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ImageFile* image = CreateImageFile();
+    u32 ew = 0, eh = 0, type = 0;
+    u32 size = image->ReadPackEntry(pack.c_str(), name.c_str(), &ew, &eh, nullptr, 0, &type, nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<u8> raw(size);
+    u8* p = raw.data();
+    ASSERT_EQ(image->ReadPackEntry(pack.c_str(), name.c_str(), nullptr, nullptr, &p, size, nullptr, nullptr), size);
+    std::vector<u8> expected(size_t(w) * h * 4);
+    p = expected.data();
+    image->ConvertPixelType(i32(w), i32(h), type, raw.data(), 1, &p, CountProgress);
+    image->Release();
+    Loaded loaded = Load(pack, name.c_str());
+    ASSERT_EQ(loaded.message, nullptr);
+    EXPECT_EQ(loaded.width, w);
+    EXPECT_EQ(loaded.height, h);
+    EXPECT_EQ(loaded.pixels, expected);
+  }
 }
 
 TEST(TextureFormat, ThirtyTwoBitCopyAndFormatsNotHandled) {

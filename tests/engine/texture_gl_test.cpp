@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/window.h"
 #include "gl_fixture.h"
+#include "texture_lock_check.h"
 
 namespace {
 
@@ -82,6 +83,29 @@ TEST_F(GlTexture, PackTextureDrawLandsOnItsPixels) {
     for (u32 x = 0; x < 8; ++x) blackScaled += f[(200 + y) * 640 + 300 + x] == 0;
   EXPECT_EQ(lit, 64 - black + 64 - blackScaled) << "nothing outside the two quads";
   t->Release();
+}
+
+TEST_F(GlTexture, LocksReadTheSamePixelsThroughUpdatesAndAReset) {
+  if (!started_) GTEST_SKIP();
+  TempFolder dir;
+  LagTestEntry e;
+  e.name = "grad";
+  e.width = 24;
+  e.height = 16;
+  e.type = 1;
+  for (u32 y = 0; y < e.height; ++y)
+    for (u32 x = 0; x < e.width; ++x) e.data.insert(e.data.end(), {u8(x * 10), u8(y * 15), u8(x ^ y), u8(255 - x)});
+  std::string pack = dir.Write("grad.dat", BuildLagPack({e}));
+  for (u32 alpha : {1u, 0u}) {
+    SCOPED_TRACE(alpha);
+    Texture* t = CreateTextureFromPack(pack.c_str(), "grad", alpha, nullptr);
+    // The device-loss walk of the textures, as the frame's presentation runs it.
+    ExpectLocksShowTheTexturesPixels(t, [] {
+      OnDeviceLostTextures();
+      OnDeviceResetTextures();
+    });
+    t->Release();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/primitive2d.h"
 #include "platform/image_writer.h"
 #include "texture_device_util.h"
+#include "texture_lock_check.h"
 
 namespace {
 
@@ -543,6 +544,20 @@ TEST_F(TextureTest, AfterAResetPackTexturesShowTheirPictureAndRenderTexturesAreB
   EXPECT_EQ(Calls(RecCall::CreateTexture)[0].a, 16u);
   pack->Release();
   target->Release();
+}
+
+TEST_F(TextureTest, LocksReadTheSamePixelsThroughUpdatesAndAReset) {
+  for (PF format : {PF::A8R8G8B8, PF::R5G6B5}) {
+    SCOPED_TRACE((int)format);
+    PlatformRecordingFixture().textureFormats = {format};
+    Restart();
+    Texture* t = CreateTextureFromPack(Pack("pic", 24, 16, Gradient).c_str(), "pic", 1, nullptr);
+    ExpectLocksShowTheTexturesPixels(t, [] {
+      PlatformRecordingFixture().loseOnPresent = 1;
+      Present();
+    });
+    t->Release();
+  }
 }
 
 TEST_F(TextureTest, FileTextureKeysOutItsColour) {

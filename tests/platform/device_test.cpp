@@ -35,6 +35,91 @@ uint32_t PixelAt(PlatformSurface* s, int x, int y) {
   return v;
 }
 
+
+// Every bit a texture of each format is given comes back from a later lock, in the system
+// pool and, after an update, in the default pool; a default-pool texture keeps what it was
+// updated with while its copy is written again, and a second update brings the new bytes. A
+// device that holds pixels as drawing reads them (OpenGL) gives the unused bits of the X
+// formats back as ones.
+void ExpectTexturesKeepEveryBit(PlatformDevice* d, bool keepsUnusedBits) {
+  using PF = PlatformPixelFormat;
+  for (PF f : {PF::A8R8G8B8, PF::X8R8G8B8, PF::R5G6B5, PF::X1R5G5B5, PF::A1R5G5B5, PF::A4R4G4B4, PF::X4R4G4B4}) {
+    SCOPED_TRACE((int)f);
+    const uint32_t b = PlatformPixelFormatBytes(f);
+    uint32_t unused = 0;
+    if (!keepsUnusedBits)
+      unused = f == PF::X8R8G8B8 ? 0xFF000000u : f == PF::X1R5G5B5 ? 0x8000u : f == PF::X4R4G4B4 ? 0xF000u : 0u;
+    // 256 x 256 two-byte pixels hold every 16-bit value once; four-byte ones get a spread.
+    const uint32_t w = 256, h = 256;
+    auto value = [&](uint32_t x, uint32_t y, uint32_t round) -> uint32_t {
+      uint32_t i = y * w + x;
+      return b == 2 ? ((i + round * 12345u) & 0xFFFFu) : (i * 2654435761u) ^ (round * 0x9E3779B9u);
+    };
+    auto write = [&](PlatformTexture* t, uint32_t round) {
+      DevLockedRect lr;
+      ASSERT_EQ(t->LockRect(0, &lr, nullptr), DEV_OK);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          uint32_t v = value(x, y, round);
+          memcpy((uint8_t*)lr.bits + (size_t)y * lr.pitch + x * b, &v, b);
+        }
+      ASSERT_EQ(t->UnlockRect(0), DEV_OK);
+    };
+    auto holds = [&](PlatformTexture* t, uint32_t round) {
+      DevLockedRect lr;
+      EXPECT_EQ(t->LockRect(0, &lr, nullptr), DEV_OK);
+      if (!lr.bits) return false;
+      bool same = true;
+      for (uint32_t y = 0; y < h && same; ++y)
+        for (uint32_t x = 0; x < w && same; ++x) {
+          uint32_t v = 0;
+          memcpy(&v, (const uint8_t*)lr.bits + (size_t)y * lr.pitch + x * b, b);
+          // Bytes just written through a lock are the lock's own; what came back from the device
+          // has the unused bits set.
+          const uint32_t want = value(x, y, round);
+          if (v != want && v != (want | unused)) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " holds " << std::hex << v << ", not " << want;
+            same = false;
+          }
+        }
+      t->UnlockRect(0);
+      return same;
+    };
+    PlatformTexture *sys = nullptr, *tex = nullptr;
+    ASSERT_EQ(d->CreateTexture(w, h, 1, 0, f, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+    ASSERT_EQ(d->CreateTexture(w, h, 1, 0, f, DPOOL_DEFAULT, &tex), DEV_OK);
+    write(sys, 0);
+    EXPECT_TRUE(holds(sys, 0));
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    EXPECT_TRUE(holds(tex, 0));
+    write(sys, 1);
+    EXPECT_TRUE(holds(tex, 0)) << "the drawn texture changes at the next update only";
+    EXPECT_TRUE(holds(sys, 1));
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    EXPECT_TRUE(holds(tex, 1));
+    // A second texture updated from the same copy keeps its pixels when only the first one is
+    // updated again.
+    PlatformTexture* other = nullptr;
+    ASSERT_EQ(d->CreateTexture(w, h, 1, 0, f, DPOOL_DEFAULT, &other), DEV_OK);
+    ASSERT_EQ(d->UpdateTexture(sys, other), DEV_OK);
+    write(sys, 3);
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    EXPECT_TRUE(holds(tex, 3));
+    EXPECT_TRUE(holds(other, 1));
+    write(sys, 4);
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    EXPECT_TRUE(holds(tex, 4));
+    EXPECT_TRUE(holds(other, 1));
+    // Written on its own, the default-pool texture leaves its copy alone.
+    write(tex, 2);
+    EXPECT_TRUE(holds(sys, 4));
+    EXPECT_TRUE(holds(tex, 2));
+    sys->Release();
+    tex->Release();
+    other->Release();
+  }
+}
+
 TEST(RecordingDevice, TextureLevelsCopiesAndFaults) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
   PlatformRecordingResetFixture();
@@ -125,6 +210,21 @@ void MakeQuadBuffers(PlatformDevice* d, float l, float t, float r, float b, uint
   d->SetVertexFormat(DFVF_XYZRHW | DFVF_DIFFUSE);
   d->SetStreamSource(0, *vb, sizeof(SV));
   d->SetIndices(*ib, 0);
+}
+
+TEST(RecordingDevice, TexturesKeepEveryBitThroughLocksAndUpdates) {
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  int live = PlatformRecordingLiveObjects();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_PURE, false, &p, &d), DEV_OK);
+  ExpectTexturesKeepEveryBit(d, true);
+  d->Release();
+  g->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
 TEST(RecordingDevice, BufferDrawsRecordTheVerticesTheyRead) {
@@ -281,6 +381,63 @@ TEST_F(GlLayer, ABoundTextureOutlivesItsLastRelease) {
   Quad(0, 0, 4, 4, 0, 0xFFFFFFFF);                 // draws with it without touching freed memory
   d_->SetTexture(0, nullptr);
   EXPECT_EQ(PlatformRecordingLiveObjects(), live - 2);  // the texture and its memory level
+}
+
+TEST_F(GlLayer, TexturesKeepEveryBitThroughLocksAndUpdates) { ExpectTexturesKeepEveryBit(d_, false); }
+
+TEST_F(GlLayer, ARectangleOfTheBackBufferCopiedIntoATexture) {
+  // The same copy into a texture of its own pixels and into one that shares its copy's pixels:
+  // the rectangle lands at the point, the rest stays, and the copy is left alone.
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  const PlatformPixelFormat f = back->Format();
+  ASSERT_EQ(PlatformPixelFormatBytes(f), 4u);
+  DevLockedRect lr;
+  ASSERT_EQ(back->LockRect(&lr, nullptr), DEV_OK);
+  for (uint32_t y = 0; y < 480; ++y)
+    for (uint32_t x = 0; x < 640; ++x) ((uint32_t*)((uint8_t*)lr.bits + y * lr.pitch))[x] = 0xFF000000u | y << 10 | x;
+  back->UnlockRect();
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "own pixels");
+    PlatformTexture *sys = nullptr, *tex = nullptr;
+    ASSERT_EQ(d_->CreateTexture(64, 32, 1, 0, f, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+    ASSERT_EQ(d_->CreateTexture(64, 32, 1, 0, f, DPOOL_DEFAULT, &tex), DEV_OK);
+    PlatformTexture* written = shared ? sys : tex;
+    ASSERT_EQ(written->LockRect(0, &lr, nullptr), DEV_OK);
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 64; ++x) ((uint32_t*)((uint8_t*)lr.bits + y * lr.pitch))[x] = 0xFF5A0000u | y << 8 | x;
+    written->UnlockRect(0);
+    if (shared) {
+      ASSERT_EQ(d_->UpdateTexture(sys, tex), DEV_OK);
+    }
+    PlatformSurface* level = nullptr;
+    ASSERT_EQ(tex->GetSurfaceLevel(0, &level), DEV_OK);
+    DevRect from = {100, 200, 110, 205};
+    DevPoint at = {50, 20};
+    EXPECT_EQ(d_->CopyRects(back, &from, level, &at), DEV_OK);
+    DevRect outside = {630, 0, 650, 4};
+    EXPECT_EQ(d_->CopyRects(back, &outside, level, &at), DEV_INVALID_ARG);
+    DevPoint past = {60, 0};
+    EXPECT_EQ(d_->CopyRects(back, &from, level, &past), DEV_INVALID_ARG);
+    level->Release();
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr), DEV_OK);
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        uint32_t v = ((const uint32_t*)((const uint8_t*)lr.bits + y * lr.pitch))[x];
+        bool inside = x >= 50 && x < 60 && y >= 20 && y < 25;
+        uint32_t want = inside ? (0xFF000000u | (y - 20 + 200) << 10 | (x - 50 + 100)) : (0xFF5A0000u | y << 8 | x);
+        ASSERT_EQ(v, want) << x << "," << y;
+      }
+    tex->UnlockRect(0);
+    if (shared) {
+      ASSERT_EQ(sys->LockRect(0, &lr, nullptr), DEV_OK);
+      EXPECT_EQ(((const uint32_t*)((const uint8_t*)lr.bits + 20 * lr.pitch))[50], 0xFF5A0000u | 20 << 8 | 50);
+      sys->UnlockRect(0);
+    }
+    sys->Release();
+    tex->Release();
+  }
+  back->Release();
 }
 
 TEST_F(GlLayer, FogByDepth) {
