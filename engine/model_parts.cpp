@@ -834,27 +834,61 @@ void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
   CreateBuffers(cb);
 }
 
+namespace {
+// What a mesh draw keeps between calls, so a frame's draws allocate nothing once it has grown to
+// the largest buffer drawn: the vertices handed to the device, and the program's output for each
+// vertex of the buffer, valid where its stamp is the current draw's.
+struct DrawScratch {
+  std::vector<PrelitVertex> out;
+  std::vector<PrelitVertex> cache;
+  std::vector<u32> stamp;
+  u32 draw = 0;
+};
+DrawScratch g_drawScratch;
+
+// Starts a draw over a buffer of vbCount vertices: no vertex carries a result yet.
+void BeginScratch(u32 vbCount) {
+  DrawScratch& s = g_drawScratch;
+  if (s.stamp.size() < vbCount) {
+    s.stamp.resize(vbCount, 0);
+    s.cache.resize(vbCount);
+  }
+  if (++s.draw == 0) {  // the stamps wrapped: clear them once
+    std::fill(s.stamp.begin(), s.stamp.end(), 0u);
+    s.draw = 1;
+  }
+}
+}  // namespace
+
 u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   PlatformDevice* d = GetDevice();
   if (!d || !vertexBuffer || !indexBuffer || !g_programValid || vertexStride == 0) return 0;
   const u32 stride = vertexStride;
   const u32 vbCount = (u32)(vertexBuffer->size() / stride);
-  std::vector<PrelitVertex> out;
-  out.reserve((size_t)primitiveCount * 3);
-  std::vector<PrelitVertex> cache(vbCount);
-  std::vector<u8> done(vbCount, 0);
-  for (u32 k = 0; k < primitiveCount * 3; ++k) {
-    u32 at = startIndex + k;
-    if (at >= indexBuffer->size()) return 0;  // a range past the indices draws nothing
-    u32 i = (*indexBuffer)[at];
-    if (i >= vbCount) return 0;
-    if (!done[i]) {
-      cache[i] = RunProgram(g_currentProgram, ReadInput(vertexBuffer->data() + (size_t)i * stride, vertexFormat));
-      done[i] = 1;
+  const size_t count = (size_t)primitiveCount * 3;
+  if (count == 0) return 0;
+  // A range past the indices, or an index past the vertices, draws nothing.
+  if ((size_t)startIndex + count > indexBuffer->size()) return 0;
+  const u16* idx = indexBuffer->data() + startIndex;
+  for (size_t k = 0; k < count; ++k)
+    if (idx[k] >= vbCount) return 0;
+  // A device that reads no vertex bytes gets the same calls without them: the program's only
+  // reader is the device.
+  const bool reads = d->ReadsVertices();
+  DrawScratch& s = g_drawScratch;
+  if (reads) {
+    BeginScratch(vbCount);
+    if (s.out.size() < count) s.out.resize(count);
+    const u8* vb = vertexBuffer->data();
+    for (size_t k = 0; k < count; ++k) {
+      u32 i = idx[k];
+      if (s.stamp[i] != s.draw) {
+        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat));
+        s.stamp[i] = s.draw;
+      }
+      s.out[k] = s.cache[i];
     }
-    out.push_back(cache[i]);
   }
-  if (out.empty()) return 0;
   d->SetVertexFormat(kPrelitFormat);
   // Fog from view depth: the device's linear fog over the real range gives the same factor the
   // program's (end - z) / (end - start) does, per vertex.
@@ -868,7 +902,8 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
     d->SetRenderState(DRS_FOGSTART, sb);
     d->SetRenderState(DRS_FOGEND, eb);
   }
-  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, out.data(), sizeof(PrelitVertex));
+  DevResult r =
+      d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, reads ? s.out.data() : nullptr, sizeof(PrelitVertex));
   if (fog) {
     const f32 zero = 0.0f, one = 1.0f;
     u32 zb, ob;

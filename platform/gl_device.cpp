@@ -385,6 +385,7 @@ class GlDevice : public Counted<PlatformDevice> {
     return DEV_OK;
   }
   DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v, uint32_t stride) override;
+  bool ReadsVertices() override { return true; }
   DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
                                PlatformBuffer** out) override {
     if (!out || length == 0) return DEV_INVALID_CALL;

@@ -423,6 +423,67 @@ TEST_F(ModelTest, FourLightProgramAmbientPerLightUnclamped) {
   m->Release();
 }
 
+// A draw's vertices are its own mesh's and its own moment's, whatever was drawn before it: a
+// large buffer, then a small one whose indices name the same vertex numbers, then the large one
+// again with another colour; and a device that reads no vertices gets the same calls bare.
+TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
+  Model* sphere = CreateSphereModel(2, 4, 8, 4, 3, nullptr);
+  Model* plane = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+  for (Model* m : {sphere, plane}) {
+    m->UpdateTransform(0);
+    m->SetFrustumCull(0, -1);
+    m->SetLightingMode(LIGHTING_MATERIAL, -1);
+    m->RebuildShader(-1);
+  }
+  sphere->SetColor(1, 1, 0, 0, -1);  // alpha, red, green, blue
+  plane->SetColor(1, 0, 0, 1, -1);
+  auto drawn = [](Model* m) {
+    PlatformRecordingCalls().clear();
+    m->Draw();
+    return Draws();
+  };
+  const std::vector<RecordedCall> sphereAlone = drawn(sphere), planeAlone = drawn(plane);
+  ASSERT_EQ(sphereAlone.size(), 1u);
+  ASSERT_EQ(planeAlone.size(), 1u);
+  EXPECT_EQ(DrawnVertices(sphereAlone[0])[0].colour, 0xFFFF0000u);
+  EXPECT_EQ(DrawnVertices(planeAlone[0])[0].colour, 0xFF0000FFu);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(drawn(sphere)[0].bytes, sphereAlone[0].bytes);
+    EXPECT_EQ(drawn(plane)[0].bytes, planeAlone[0].bytes);
+  }
+  // The same mesh drawn again after its constants changed runs the program again.
+  sphere->SetColor(1, 0, 1, 0, -1);
+  for (const DrawnVertex& v : DrawnVertices(drawn(sphere)[0])) EXPECT_EQ(v.colour, 0xFF00FF00u);
+
+  // The same calls with the same values, and no vertex bytes.
+  // The drawn polygons count alike.
+  PlatformRecordingCalls().clear();
+  u32 before = GetFrameStatistics().polygonsThisSecond;
+  plane->Draw();
+  const u32 copiedPolygons = GetFrameStatistics().polygonsThisSecond - before;
+  const std::vector<RecordedCall> copied = PlatformRecordingCalls();
+  PlatformRecordingSetPayloads(RecordingPayloads::None);
+  PlatformRecordingCalls().clear();
+  before = GetFrameStatistics().polygonsThisSecond;
+  plane->Draw();
+  EXPECT_EQ(GetFrameStatistics().polygonsThisSecond - before, copiedPolygons);
+  EXPECT_EQ(copiedPolygons, 2u);
+  const std::vector<RecordedCall>& bare = PlatformRecordingCalls();
+  ASSERT_EQ(bare.size(), copied.size());
+  for (size_t k = 0; k < bare.size(); ++k) {
+    EXPECT_EQ(bare[k].call, copied[k].call);
+    EXPECT_EQ(bare[k].a, copied[k].a);
+    EXPECT_EQ(bare[k].b, copied[k].b);
+    EXPECT_EQ(bare[k].c, copied[k].c);
+    EXPECT_EQ(bare[k].d, copied[k].d);
+    if (bare[k].call == RecCall::Draw) EXPECT_TRUE(bare[k].bytes.empty());
+  }
+  PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+  sphere->Release();
+  plane->Release();
+}
+
 TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
   m->UpdateTransform(0);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl_window.h"
@@ -157,6 +158,92 @@ TEST(RecordingDevice, BufferDrawsRecordTheVerticesTheyRead) {
   vb->Release();  // the device still holds both buffers
   ib->Release();
   EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+  d->Release();
+  g->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
+// The same calls in every payload mode: what each keeps of their bytes, and the hash's answer.
+TEST(RecordingDevice, PayloadModesKeepTheCallsAndWhatTheirReadersNeed) {
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  int live = PlatformRecordingLiveObjects();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_PURE, false, &p, &d), DEV_OK);
+  PlatformBuffer *vb = nullptr, *ib = nullptr;
+  MakeQuadBuffers(d, 0, 0, 4, 4, 0xFF00FF00, &vb, &ib);
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  // One sequence of a transform, a draw from memory and two buffer draws; `colour` is the
+  // memory draw's first vertex colour.
+  auto play = [&](uint32_t colour) {
+    PlatformRecordingCalls().clear();
+    SV tri[3] = {{0, 0, 0, 1, colour}, {1, 0, 0, 1, 0xFF000000}, {0, 1, 0, 1, 0xFF000000}};
+    d->SetTransform(DTS_WORLD, m);
+    EXPECT_EQ(d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(SV)), DEV_OK);
+    EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+    EXPECT_EQ(d->DrawPrimitive(DPT_TRIANGLEFAN, 0, 2), DEV_OK);
+    return PlatformRecordingCalls();
+  };
+  const std::vector<RecordedCall> copied = play(0xFFFF0000);
+  ASSERT_EQ(copied.size(), 4u);
+  EXPECT_EQ(copied[0].bytes.size(), 64u);
+  EXPECT_EQ(copied[1].bytes.size(), 3 * sizeof(SV));
+  EXPECT_EQ(copied[2].bytes.size(), 6 * sizeof(SV));
+  EXPECT_TRUE(d->ReadsVertices());
+
+  struct Case {
+    RecordingPayloads mode;
+    bool reads;
+  } cases[] = {{RecordingPayloads::Hash, true}, {RecordingPayloads::None, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((int)c.mode);
+    PlatformRecordingSetPayloads(c.mode);
+    EXPECT_EQ(d->ReadsVertices(), c.reads);
+    const std::vector<RecordedCall> kept = play(0xFFFF0000);
+    ASSERT_EQ(kept.size(), copied.size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+      EXPECT_EQ(kept[k].call, copied[k].call);
+      EXPECT_EQ(kept[k].a, copied[k].a);
+      EXPECT_EQ(kept[k].b, copied[k].b);
+      EXPECT_EQ(kept[k].c, copied[k].c);
+      EXPECT_EQ(kept[k].d, copied[k].d);
+      EXPECT_TRUE(kept[k].bytes.empty());
+    }
+    // A device that reads no vertices takes a draw without them; one that reads refuses it.
+    EXPECT_EQ(d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, nullptr, sizeof(SV)), c.reads ? DEV_INVALID_CALL : DEV_OK);
+  }
+
+  // The hash follows every byte of every payload, and restarts with the mode.
+  auto hashOf = [&](uint32_t colour, const float* world) {
+    PlatformRecordingSetPayloads(RecordingPayloads::Hash);
+    PlatformRecordingCalls().clear();
+    SV tri[3] = {{0, 0, 0, 1, colour}, {1, 0, 0, 1, 0xFF000000}, {0, 1, 0, 1, 0xFF000000}};
+    d->SetTransform(DTS_WORLD, world);
+    d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(SV));
+    d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2);
+    return PlatformRecordingPayloadHash();
+  };
+  float moved[16];
+  memcpy(moved, m, sizeof moved);
+  moved[12] = 5.5f;
+  const uint64_t base = hashOf(0xFFFF0000, m);
+  EXPECT_EQ(hashOf(0xFFFF0000, m), base);
+  EXPECT_NE(hashOf(0x7FFF0000, m), base);  // the colour's top bit
+  EXPECT_NE(hashOf(0xFFFF0001, m), base);
+  EXPECT_NE(hashOf(0xFFFF0000, moved), base);
+  // Writing a buffer vertex that an indexed draw reads changes the hash too.
+  void* q = nullptr;
+  ASSERT_EQ(vb->Lock(3 * sizeof(SV), sizeof(SV), &q, 0), DEV_OK);
+  ((SV*)q)->c = 0xFF00FF01;
+  vb->Unlock();
+  EXPECT_NE(hashOf(0xFFFF0000, m), base);
+
+  PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+  vb->Release();
+  ib->Release();
   d->Release();
   g->Release();
   EXPECT_EQ(PlatformRecordingLiveObjects(), live);
