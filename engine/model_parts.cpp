@@ -64,6 +64,15 @@ struct PrelitVertex {
 };
 static_assert(sizeof(PrelitVertex) == 32);
 constexpr u32 kPrelitFormat = DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(2);
+// The same with the program's fog factor, for the programs that fog.
+struct PrelitFogVertex {
+  f32 x, y, z;
+  u32 colour;
+  f32 fog;
+  f32 u0, v0, u1, v1;
+};
+static_assert(sizeof(PrelitFogVertex) == 36);
+constexpr u32 kPrelitFogFormat = kPrelitFormat | DFVF_FOG;
 
 // One vertex as the declaration presents it to the program.
 struct ShaderInput {
@@ -189,8 +198,20 @@ void StageEffects(u32 mode, int* s0, int* s1) {
   }
 }
 
-// The mesh program on one vertex.
-PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
+// The fog factor of a vertex at r0 (after the extrusion), from the rows that the fog constants
+// hold: the mesh's own world (times the view for depth fog), never the mirror's reflection.
+f32 FogFactor(u32 fogMode, const Vec4& r0) {
+  const f32* c1 = g_constants[1];
+  const f32 z = Dp4(r0, g_constants[15]);
+  if (fogMode == FOG_MODE_VIEW_DEPTH) return z * c1[2] + c1[3];
+  const f32 x = Dp4(r0, g_constants[13]), y = Dp4(r0, g_constants[14]);
+  return std::sqrt(x * x + y * y + z * z) * c1[2] + c1[3];
+}
+
+bool Fogs(u32 fogMode) { return fogMode == FOG_MODE_VIEW_DEPTH || fogMode == FOG_MODE_ORIGIN_DISTANCE; }
+
+// The mesh program on one vertex; its fog factor too when the program fogs.
+PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
   const f32* c12 = g_constants[12];
   Vec4 r0, r2;
   switch (prog.vertexKind) {
@@ -219,6 +240,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
   r0.x += r2.x * c12[1], r0.y += r2.y * c12[1], r0.z += r2.z * c12[1];
   r0.w = 1.0f;
   Vec4 r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
+  if (Fogs(prog.fogMode)) *fog = FogFactor(prog.fogMode, r0);
 
   PrelitVertex out = {};
   out.x = r0.x, out.y = r0.y, out.z = r0.z;
@@ -840,7 +862,9 @@ namespace {
 // vertex of the buffer, valid where its stamp is the current draw's.
 struct DrawScratch {
   std::vector<PrelitVertex> out;
+  std::vector<PrelitFogVertex> fogOut;
   std::vector<PrelitVertex> cache;
+  std::vector<f32> fogCache;
   std::vector<u32> stamp;
   u32 draw = 0;
 };
@@ -852,6 +876,7 @@ void BeginScratch(u32 vbCount) {
   if (s.stamp.size() < vbCount) {
     s.stamp.resize(vbCount, 0);
     s.cache.resize(vbCount);
+    s.fogCache.resize(vbCount);
   }
   if (++s.draw == 0) {  // the stamps wrapped: clear them once
     std::fill(s.stamp.begin(), s.stamp.end(), 0u);
@@ -875,45 +900,31 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   // A device that reads no vertex bytes gets the same calls without them: the program's only
   // reader is the device.
   const bool reads = d->ReadsVertices();
+  // A program that fogs hands each vertex its own factor, as it computes it per mode.
+  const bool fog = Fogs(g_currentProgram.fogMode);
   DrawScratch& s = g_drawScratch;
   if (reads) {
     BeginScratch(vbCount);
-    if (s.out.size() < count) s.out.resize(count);
+    if (fog && s.fogOut.size() < count) s.fogOut.resize(count);
+    if (!fog && s.out.size() < count) s.out.resize(count);
     const u8* vb = vertexBuffer->data();
     for (size_t k = 0; k < count; ++k) {
       u32 i = idx[k];
       if (s.stamp[i] != s.draw) {
-        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat));
+        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat), &s.fogCache[i]);
         s.stamp[i] = s.draw;
       }
-      s.out[k] = s.cache[i];
+      const PrelitVertex& v = s.cache[i];
+      if (fog)
+        s.fogOut[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
+      else
+        s.out[k] = v;
     }
   }
-  d->SetVertexFormat(kPrelitFormat);
-  // Fog from view depth: the device's linear fog over the real range gives the same factor the
-  // program's (end - z) / (end - start) does, per vertex.
-  const bool fog = g_currentProgram.fogMode == FOG_MODE_VIEW_DEPTH || g_currentProgram.fogMode == FOG_MODE_ORIGIN_DISTANCE;
-  if (fog) {
-    f32 s = GetFogStart(), e = GetFogEnd();
-    u32 sb, eb;
-    std::memcpy(&sb, &s, 4);
-    std::memcpy(&eb, &e, 4);
-    SetRenderState(DRS_FOGVERTEXMODE, DFOG_LINEAR);
-    d->SetRenderState(DRS_FOGSTART, sb);
-    d->SetRenderState(DRS_FOGEND, eb);
-  }
-  DevResult r =
-      d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, reads ? s.out.data() : nullptr, sizeof(PrelitVertex));
-  if (fog) {
-    const f32 zero = 0.0f, one = 1.0f;
-    u32 zb, ob;
-    std::memcpy(&zb, &zero, 4);
-    std::memcpy(&ob, &one, 4);
-    d->SetRenderState(DRS_FOGSTART, zb);
-    d->SetRenderState(DRS_FOGEND, ob);
-    // Draws that follow (batches, sprites) bring no fog factor of their own.
-    SetRenderState(DRS_FOGVERTEXMODE, DFOG_NONE);
-  }
+  d->SetVertexFormat(fog ? kPrelitFogFormat : kPrelitFormat);
+  const void* vertices = !reads ? nullptr : fog ? (const void*)s.fogOut.data() : (const void*)s.out.data();
+  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices,
+                                   fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex));
   return r == DEV_OK ? 1 : 0;
 }
 

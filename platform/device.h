@@ -206,6 +206,9 @@ enum DevVertexFormat : uint32_t {
   DFVF_NORMAL = 0x004,   // f32 nx, ny, nz
   DFVF_DIFFUSE = 0x008,  // u32 0xAARRGGBB
   DFVF_SPECULAR = 0x010, // u32 0xAARRGGBB
+  // f32 fog factor, 1 clear to 0 all fog colour (cut to 0..1 by the device): while fog is on,
+  // the vertex's own factor stands in place of the device's depth fog.
+  DFVF_FOG = 0x020,
   DFVF_TEXCOUNT_SHIFT = 8,
   DFVF_TEXCOUNT_MASK = 0xF00,  // number of (u, v) pairs, 0 to 4
 };

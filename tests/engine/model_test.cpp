@@ -500,20 +500,17 @@ TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   BeginScene();  // a new scene forgets the shader mark
   PlatformRecordingCalls().clear();
   m->Draw();
-  auto v = DrawnVertices(Draws()[0]);
+  auto v = DrawnFogVertices(Draws()[0]);
+  EXPECT_EQ(Draws()[0].d, (u32)(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG | DFVF_TEX(2)));
   EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
   EXPECT_FLOAT_EQ(v[0].u0, 0.25f);
   EXPECT_FLOAT_EQ(v[0].v0, -0.5f);
-  // Fog on, per vertex and linear over the game's range, for this draw only.
-  bool fogStart = false;
-  std::vector<u32> vertexFog;  // the fog vertex modes set, in order
-  for (const auto& c : PlatformRecordingCalls()) {
-    if (c.call == RecCall::SetRenderState && c.a == DRS_FOGVERTEXMODE) vertexFog.push_back(c.b);
-    if (c.call == RecCall::SetRenderState && c.a == DRS_FOGSTART && c.b == 0x40A00000u) fogStart = true;
-  }
+  // Fog on, each vertex with its own factor over the game's range: depth 10 of 5 to 25. The
+  // device's own depth fog stays off.
+  for (const auto& c : PlatformRecordingCalls())
+    EXPECT_FALSE(c.call == RecCall::SetRenderState && (c.a == DRS_FOGVERTEXMODE || c.a == DRS_FOGTABLEMODE));
   EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGENABLE], 1u);
-  EXPECT_EQ(vertexFog, (std::vector<u32>{DFOG_LINEAR, DFOG_NONE}));
-  EXPECT_TRUE(fogStart);
+  for (const DrawnFogVertex& x : v) EXPECT_NEAR(x.fog, 0.75f, 1e-5);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[2], -1.0f / 20.0f);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[3], 25.0f / 20.0f);
   // The view-depth row: c15 . (x, y, z, 1) is the vertex's depth in front of the camera (10).
@@ -797,6 +794,49 @@ TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
   EXPECT_NEAR(w[14], 10.0f, 1e-4);  // the mesh's matrix times the reflection
   EXPECT_NEAR(w[10], -1.0f, 1e-5);
   m->Release();
+}
+
+// Each fogging program's own factor per vertex, from the mesh's own world: the distance to the
+// world origin is not the view depth, and a mirrored draw fogs by the unreflected depth (the
+// mirror plane z = 5 reflects z to 10 - z). Fog runs from 0 to 40; the eye is at z -10. At a
+// corner (2, 2) of the plane at z 20 the distance gives 0.495 where depth would give 0.25; in the
+// mirror the plane at z 0 gets 0.75 where the reflected depth would give 0.5.
+TEST_F(ModelTest, FogFactorsFollowTheProgramsModeAndTheMeshsOwnWorld) {
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  SetFog(0.0f, 40.0f, 0x808080);
+  struct Case {
+    u32 fogMode;
+    f32 z;  // the model's position on the axis
+    bool mirrored;
+    f32 (*factor)(f32 x, f32 y, f32 z);  // of a vertex at that world position
+  } cases[] = {
+      {FOG_MODE_ORIGIN_DISTANCE, 20, false, [](f32 x, f32 y, f32 z) { return 1 - std::sqrt(x * x + y * y + z * z) / 40; }},
+      {FOG_MODE_VIEW_DEPTH, 20, false, [](f32, f32, f32 z) { return (40 - (z + 10)) / 40; }},
+      {FOG_MODE_VIEW_DEPTH, 0, true, [](f32, f32, f32 z) { return (40 - (z + 10)) / 40; }},
+      {FOG_MODE_ORIGIN_DISTANCE, 0, true, [](f32 x, f32 y, f32 z) { return 1 - std::sqrt(x * x + y * y + z * z) / 40; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fogMode) + (c.mirrored ? " mirrored" : ""));
+    Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+    m->SetPosition(0, 0, c.z);
+    m->UpdateTransform(0);
+    m->SetFrustumCull(0, -1);
+    m->SetFogMode(c.fogMode, -1);
+    m->RebuildShader(-1);
+    PlatformRecordingCalls().clear();
+    if (c.mirrored)
+      m->DrawMirrored();
+    else
+      m->Draw();
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].c, (u32)sizeof(DrawnFogVertex));
+    auto v = DrawnFogVertices(draws[0]);
+    ASSERT_EQ(v.size(), 6u);
+    for (const DrawnFogVertex& x : v) EXPECT_NEAR(x.fog, c.factor(x.x, x.y, x.z + c.z), 1e-5) << x.x << "," << x.y;
+    m->Release();
+  }
 }
 
 TEST_F(ModelTest, HemisphereDepthAndToonPrograms) {

@@ -255,6 +255,7 @@ TEST(Layout, StridesAndVertexCounts) {
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1)), 28u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(1)), 24u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(4)), 52u);
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG | DFVF_TEX(2)), 36u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLEFAN, 2), 4u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_LINESTRIP, 64), 65u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLESTRIP, 0), 0u);
@@ -393,6 +394,57 @@ TEST_F(GlLayer, FogByDepth) {
   uint32_t p = PixelAt(back, 10, 10);
   EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 3);
   EXPECT_NEAR((int)(p & 0xFF), 128, 3);
+  back->Release();
+}
+
+// A vertex's own fog factor blends the colour with the fog colour by that factor, over any fog
+// range and depth fog mode the device holds, and per vertex across a triangle.
+TEST_F(GlLayer, FogFromEachVertexsFactor) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (DevTransform t : {DTS_WORLD, DTS_VIEW, DTS_PROJECTION}) d_->SetTransform(t, identity);
+  d_->SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  d_->SetRenderState(DRS_FOGENABLE, 1);
+  d_->SetRenderState(DRS_FOGVERTEXMODE, DFOG_LINEAR);  // the vertex's factor stands in its place
+  d_->SetRenderState(DRS_FOGCOLOR, 0x0000FF);
+  d_->SetRenderState(DRS_FOGSTART, 0x41200000);  // 10.0: depth 0.5 would be all fog
+  d_->SetRenderState(DRS_FOGEND, 0x41A00000);    // 20.0
+  struct FV {
+    float x, y, z;
+    uint32_t c;
+    float fog;
+  };
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  struct Case {
+    float fog;
+    int red, blue;
+  } cases[] = {{0.25f, 64, 191}, {0.75f, 191, 64}, {1.0f, 255, 0}, {1.5f, 255, 0}, {-1.0f, 0, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fog);
+    d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const FV tri[3] = {{-1, 1, 0.5f, 0xFFFF0000, c.fog}, {3, 1, 0.5f, 0xFFFF0000, c.fog},
+                       {-1, -3, 0.5f, 0xFFFF0000, c.fog}};
+    ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(FV)), DEV_OK);
+    uint32_t p = PixelAt(back, 320, 240);
+    EXPECT_NEAR((int)((p >> 16) & 0xFF), c.red, 3);
+    EXPECT_NEAR((int)(p & 0xFF), c.blue, 3);
+  }
+  // Factors 0 and 1 at the ends of the screen's width: half way between at its middle.
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const FV ramp[4] = {{-1, 1, 0.5f, 0xFFFF0000, 0.0f}, {1, 1, 0.5f, 0xFFFF0000, 1.0f},
+                      {1, -1, 0.5f, 0xFFFF0000, 1.0f}, {-1, -1, 0.5f, 0xFFFF0000, 0.0f}};
+  ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLEFAN, 2, ramp, sizeof(FV)), DEV_OK);
+  uint32_t p = PixelAt(back, 320, 240);
+  EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 4);
+  EXPECT_NEAR((int)(p & 0xFF), 128, 4);
+  // The same colour without the factor's part of the layout: depth fog as before (0.5 is before
+  // the range: no fog).
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE);
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const FV plain[3] = {{-1, 1, 0.5f, 0xFFFF0000, 0}, {3, 1, 0.5f, 0xFFFF0000, 0}, {-1, -3, 0.5f, 0xFFFF0000, 0}};
+  ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, plain, sizeof(FV)), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 320, 240) & 0xFFFFFF, 0xFF0000u);
   back->Release();
 }
 
