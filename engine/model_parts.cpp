@@ -198,6 +198,9 @@ void StageEffects(u32 mode, int* s0, int* s1) {
   }
 }
 
+// std::fmin(v, 1) as one compare, with the same result for every v (a NaN gives 1).
+f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
+
 // The fog factor of a vertex at r0 (after the extrusion), from the rows that the fog constants
 // hold: the mesh's own world (times the view for depth fog), never the mirror's reflection.
 f32 FogFactor(u32 fogMode, const Vec4& r0) {
@@ -257,8 +260,8 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
         f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
         r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
       }
-      out.colour = PackColour(std::fmin(r * c11[0], 1.0f), std::fmin(g * c11[1], 1.0f), std::fmin(b * c11[2], 1.0f),
-                              std::fmin(1.0f * c11[3], 1.0f));
+      out.colour = PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
+                              AtMostOne(1.0f * c11[3]));
       break;
     }
     case LIGHTING_HEMISPHERE: {
@@ -267,7 +270,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
       f32 col[3];
       for (int k = 0; k < 3; ++k) {
         f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
-        col[k] = std::fmin(a * g_constants[7][k] * bk, 1.0f);
+        col[k] = AtMostOne(a * g_constants[7][k] * bk);
       }
       out.colour = PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
       break;
@@ -895,11 +898,12 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   // A range past the indices, or an index past the vertices, draws nothing.
   if ((size_t)startIndex + count > indexBuffer->size()) return 0;
   const u16* idx = indexBuffer->data() + startIndex;
-  for (size_t k = 0; k < count; ++k)
-    if (idx[k] >= vbCount) return 0;
   // A device that reads no vertex bytes gets the same calls without them: the program's only
   // reader is the device.
   const bool reads = d->ReadsVertices();
+  if (!reads)
+    for (size_t k = 0; k < count; ++k)
+      if (idx[k] >= vbCount) return 0;
   // A program that fogs hands each vertex its own factor, as it computes it per mode.
   const bool fog = Fogs(g_currentProgram.fogMode);
   DrawScratch& s = g_drawScratch;
@@ -910,6 +914,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
     const u8* vb = vertexBuffer->data();
     for (size_t k = 0; k < count; ++k) {
       u32 i = idx[k];
+      if (i >= vbCount) return 0;  // before any call reaches the device
       if (s.stamp[i] != s.draw) {
         s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat), &s.fogCache[i]);
         s.stamp[i] = s.draw;
