@@ -27,6 +27,7 @@
 #include "game/shell/replay.h"
 #include "game/shell/talk.h"
 #include "game/stage/stage.h"
+#include "platform/device.h"
 #include "tests/game/enemy/enemy_test_stage.h"
 #include "tests/game/shell/digest/play_digest.h"
 
@@ -465,12 +466,20 @@ bool TimePlaybacks(benchmark::State& state, const PlayCase& row, PlatformBackend
 
 // ---- The cases -------------------------------------------------------------------------------
 
+// What the headless device keeps of the draws while a case plays: no case reads a draw's bytes.
+struct KeptPayloads {
+  explicit KeptPayloads(RecordingPayloads mode) { PlatformRecordingSetPayloads(mode); }
+  ~KeptPayloads() { PlatformRecordingSetPayloads(RecordingPayloads::Copy); }
+};
+
 void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
   if (!Recorded(*row).ok) {
     state.SkipWithError(Recorded(*row).error.c_str());
     return;
   }
   bench::ResetPeakResident();
+  // The calls and a hash of their bytes, as a frame that draws for a reader would make them.
+  KeptPayloads kept(RecordingPayloads::Hash);
   if (!TimePlaybacks(state, *row, PlatformBackend::Headless, 1e6, "mean_us", "max_us")) return;
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
   // The low half of the last frame's play digest: equal in two runs when they played the same.
@@ -490,6 +499,8 @@ void ReplayVerify(benchmark::State& state, const PlayCase* row) {
   }
   u32 frames = 0;
   double seconds = 0;
+  // A verification reads no draw: the engine does no vertex work for the device.
+  KeptPayloads kept(RecordingPayloads::None);
   for (auto _ : state) {
     double start = bench::Now();
     Playback p;

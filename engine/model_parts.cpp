@@ -64,6 +64,15 @@ struct PrelitVertex {
 };
 static_assert(sizeof(PrelitVertex) == 32);
 constexpr u32 kPrelitFormat = DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(2);
+// The same with the program's fog factor, for the programs that fog.
+struct PrelitFogVertex {
+  f32 x, y, z;
+  u32 colour;
+  f32 fog;
+  f32 u0, v0, u1, v1;
+};
+static_assert(sizeof(PrelitFogVertex) == 36);
+constexpr u32 kPrelitFogFormat = kPrelitFormat | DFVF_FOG;
 
 // One vertex as the declaration presents it to the program.
 struct ShaderInput {
@@ -189,8 +198,23 @@ void StageEffects(u32 mode, int* s0, int* s1) {
   }
 }
 
-// The mesh program on one vertex.
-PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
+// std::fmin(v, 1) as one compare, with the same result for every v (a NaN gives 1).
+f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
+
+// The fog factor of a vertex at r0 (after the extrusion), from the rows that the fog constants
+// hold: the mesh's own world (times the view for depth fog), never the mirror's reflection.
+f32 FogFactor(u32 fogMode, const Vec4& r0) {
+  const f32* c1 = g_constants[1];
+  const f32 z = Dp4(r0, g_constants[15]);
+  if (fogMode == FOG_MODE_VIEW_DEPTH) return z * c1[2] + c1[3];
+  const f32 x = Dp4(r0, g_constants[13]), y = Dp4(r0, g_constants[14]);
+  return std::sqrt(x * x + y * y + z * z) * c1[2] + c1[3];
+}
+
+bool Fogs(u32 fogMode) { return fogMode == FOG_MODE_VIEW_DEPTH || fogMode == FOG_MODE_ORIGIN_DISTANCE; }
+
+// The mesh program on one vertex; its fog factor too when the program fogs.
+PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
   const f32* c12 = g_constants[12];
   Vec4 r0, r2;
   switch (prog.vertexKind) {
@@ -219,6 +243,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
   r0.x += r2.x * c12[1], r0.y += r2.y * c12[1], r0.z += r2.z * c12[1];
   r0.w = 1.0f;
   Vec4 r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
+  if (Fogs(prog.fogMode)) *fog = FogFactor(prog.fogMode, r0);
 
   PrelitVertex out = {};
   out.x = r0.x, out.y = r0.y, out.z = r0.z;
@@ -235,8 +260,8 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
         f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
         r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
       }
-      out.colour = PackColour(std::fmin(r * c11[0], 1.0f), std::fmin(g * c11[1], 1.0f), std::fmin(b * c11[2], 1.0f),
-                              std::fmin(1.0f * c11[3], 1.0f));
+      out.colour = PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
+                              AtMostOne(1.0f * c11[3]));
       break;
     }
     case LIGHTING_HEMISPHERE: {
@@ -245,7 +270,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in) {
       f32 col[3];
       for (int k = 0; k < 3; ++k) {
         f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
-        col[k] = std::fmin(a * g_constants[7][k] * bk, 1.0f);
+        col[k] = AtMostOne(a * g_constants[7][k] * bk);
       }
       out.colour = PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
       break;
@@ -834,51 +859,77 @@ void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
   CreateBuffers(cb);
 }
 
+namespace {
+// What a mesh draw keeps between calls, so a frame's draws allocate nothing once it has grown to
+// the largest buffer drawn: the vertices handed to the device, and the program's output for each
+// vertex of the buffer, valid where its stamp is the current draw's.
+struct DrawScratch {
+  std::vector<PrelitVertex> out;
+  std::vector<PrelitFogVertex> fogOut;
+  std::vector<PrelitVertex> cache;
+  std::vector<f32> fogCache;
+  std::vector<u32> stamp;
+  u32 draw = 0;
+};
+DrawScratch g_drawScratch;
+
+// Starts a draw over a buffer of vbCount vertices: no vertex carries a result yet.
+void BeginScratch(u32 vbCount) {
+  DrawScratch& s = g_drawScratch;
+  if (s.stamp.size() < vbCount) {
+    s.stamp.resize(vbCount, 0);
+    s.cache.resize(vbCount);
+    s.fogCache.resize(vbCount);
+  }
+  if (++s.draw == 0) {  // the stamps wrapped: clear them once
+    std::fill(s.stamp.begin(), s.stamp.end(), 0u);
+    s.draw = 1;
+  }
+}
+}  // namespace
+
 u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   PlatformDevice* d = GetDevice();
   if (!d || !vertexBuffer || !indexBuffer || !g_programValid || vertexStride == 0) return 0;
   const u32 stride = vertexStride;
   const u32 vbCount = (u32)(vertexBuffer->size() / stride);
-  std::vector<PrelitVertex> out;
-  out.reserve((size_t)primitiveCount * 3);
-  std::vector<PrelitVertex> cache(vbCount);
-  std::vector<u8> done(vbCount, 0);
-  for (u32 k = 0; k < primitiveCount * 3; ++k) {
-    u32 at = startIndex + k;
-    if (at >= indexBuffer->size()) return 0;  // a range past the indices draws nothing
-    u32 i = (*indexBuffer)[at];
-    if (i >= vbCount) return 0;
-    if (!done[i]) {
-      cache[i] = RunProgram(g_currentProgram, ReadInput(vertexBuffer->data() + (size_t)i * stride, vertexFormat));
-      done[i] = 1;
+  const size_t count = (size_t)primitiveCount * 3;
+  if (count == 0) return 0;
+  // A range past the indices, or an index past the vertices, draws nothing.
+  if ((size_t)startIndex + count > indexBuffer->size()) return 0;
+  const u16* idx = indexBuffer->data() + startIndex;
+  // A device that reads no vertex bytes gets the same calls without them: the program's only
+  // reader is the device.
+  const bool reads = d->ReadsVertices();
+  if (!reads)
+    for (size_t k = 0; k < count; ++k)
+      if (idx[k] >= vbCount) return 0;
+  // A program that fogs hands each vertex its own factor, as it computes it per mode.
+  const bool fog = Fogs(g_currentProgram.fogMode);
+  DrawScratch& s = g_drawScratch;
+  if (reads) {
+    BeginScratch(vbCount);
+    if (fog && s.fogOut.size() < count) s.fogOut.resize(count);
+    if (!fog && s.out.size() < count) s.out.resize(count);
+    const u8* vb = vertexBuffer->data();
+    for (size_t k = 0; k < count; ++k) {
+      u32 i = idx[k];
+      if (i >= vbCount) return 0;  // before any call reaches the device
+      if (s.stamp[i] != s.draw) {
+        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat), &s.fogCache[i]);
+        s.stamp[i] = s.draw;
+      }
+      const PrelitVertex& v = s.cache[i];
+      if (fog)
+        s.fogOut[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
+      else
+        s.out[k] = v;
     }
-    out.push_back(cache[i]);
   }
-  if (out.empty()) return 0;
-  d->SetVertexFormat(kPrelitFormat);
-  // Fog from view depth: the device's linear fog over the real range gives the same factor the
-  // program's (end - z) / (end - start) does, per vertex.
-  const bool fog = g_currentProgram.fogMode == FOG_MODE_VIEW_DEPTH || g_currentProgram.fogMode == FOG_MODE_ORIGIN_DISTANCE;
-  if (fog) {
-    f32 s = GetFogStart(), e = GetFogEnd();
-    u32 sb, eb;
-    std::memcpy(&sb, &s, 4);
-    std::memcpy(&eb, &e, 4);
-    SetRenderState(DRS_FOGVERTEXMODE, DFOG_LINEAR);
-    d->SetRenderState(DRS_FOGSTART, sb);
-    d->SetRenderState(DRS_FOGEND, eb);
-  }
-  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, out.data(), sizeof(PrelitVertex));
-  if (fog) {
-    const f32 zero = 0.0f, one = 1.0f;
-    u32 zb, ob;
-    std::memcpy(&zb, &zero, 4);
-    std::memcpy(&ob, &one, 4);
-    d->SetRenderState(DRS_FOGSTART, zb);
-    d->SetRenderState(DRS_FOGEND, ob);
-    // Draws that follow (batches, sprites) bring no fog factor of their own.
-    SetRenderState(DRS_FOGVERTEXMODE, DFOG_NONE);
-  }
+  d->SetVertexFormat(fog ? kPrelitFogFormat : kPrelitFormat);
+  const void* vertices = !reads ? nullptr : fog ? (const void*)s.fogOut.data() : (const void*)s.out.data();
+  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices,
+                                   fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex));
   return r == DEV_OK ? 1 : 0;
 }
 

@@ -116,7 +116,8 @@ void Primitive3D::Draw() {
   if (polygonCount == 0 || !vertexBuffer) return;
   PlatformDevice* d = GetDevice();
   if (!d) return;
-  std::memcpy(vertexBuffer->data(), systemVertices, bytesQueued);
+  // A device that reads no vertex bytes gets the same calls without the copy.
+  if (d->ReadsVertices()) std::memcpy(vertexBuffer->data(), systemVertices, bytesQueued);
   d->SetTransform(DTS_WORLD, world.m);
   const DevPrimitive type = verticesPerPolygon == 1 ? DPT_POINTLIST
                             : verticesPerPolygon == 2 ? DPT_LINELIST

@@ -67,6 +67,7 @@ uint32_t PlatformVertexStride(uint32_t fvf) {
   if (fvf & DFVF_NORMAL) n += 12;
   if (fvf & DFVF_DIFFUSE) n += 4;
   if (fvf & DFVF_SPECULAR) n += 4;
+  if (fvf & DFVF_FOG) n += 4;
   n += 8 * ((fvf & DFVF_TEXCOUNT_MASK) >> DFVF_TEXCOUNT_SHIFT);
   return n;
 }

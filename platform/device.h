@@ -206,6 +206,9 @@ enum DevVertexFormat : uint32_t {
   DFVF_NORMAL = 0x004,   // f32 nx, ny, nz
   DFVF_DIFFUSE = 0x008,  // u32 0xAARRGGBB
   DFVF_SPECULAR = 0x010, // u32 0xAARRGGBB
+  // f32 fog factor, 1 clear to 0 all fog colour (cut to 0..1 by the device): while fog is on,
+  // the vertex's own factor stands in place of the device's depth fog.
+  DFVF_FOG = 0x020,
   DFVF_TEXCOUNT_SHIFT = 8,
   DFVF_TEXCOUNT_MASK = 0xF00,  // number of (u, v) pairs, 0 to 4
 };
@@ -382,6 +385,10 @@ class PlatformDevice {
   virtual DevResult SetVertexFormat(uint32_t fvf) = 0;
   virtual DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t primitives, const void* vertices,
                                     uint32_t stride) = 0;
+  // Whether draws read their vertex bytes. A device that does not (a headless run that only
+  // verifies play) takes DrawPrimitiveUP with null vertices, so callers may skip vertex work whose
+  // only reader is the device.
+  virtual bool ReadsVertices() = 0;
 
   virtual DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
                                        PlatformBuffer** out) = 0;
@@ -487,5 +494,14 @@ struct RecordedCall {
 };
 // Every call since the device was made (or the log was cleared).
 std::vector<RecordedCall>& PlatformRecordingCalls();
+// What the recording device keeps of each call's bytes (draw vertices, transform matrices):
+// Copy puts them in the call (what tests that read payloads need); Hash mixes them into a running
+// hash and leaves the call's bytes empty; None keeps nothing and tells the engine that draws read
+// no vertices. Every mode records the same calls with the same values. Setting a mode restarts
+// the hash.
+enum class RecordingPayloads { Copy, Hash, None };
+void PlatformRecordingSetPayloads(RecordingPayloads mode);
+// The running hash of the payloads recorded in Hash mode since the mode was set.
+uint64_t PlatformRecordingPayloadHash();
 // Live recording devices and resources, so tests see leaks and double frees.
 int PlatformRecordingLiveObjects();

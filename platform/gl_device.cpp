@@ -37,6 +37,7 @@ struct GlFunctions {
   void(APIENTRY* ClientActiveTexture)(GLenum);
   void(APIENTRY* MultiTexCoord2f)(GLenum, GLfloat, GLfloat);
   PFNGLBLENDEQUATIONPROC BlendEquation;
+  PFNGLFOGCOORDPOINTERPROC FogCoordPointer;
 };
 GlFunctions gl;
 
@@ -56,7 +57,7 @@ bool LoadFunctions() {
          Load(&gl.RenderbufferStorage, "glRenderbufferStorage") && Load(&gl.BlitFramebuffer, "glBlitFramebuffer") &&
          Load(&gl.ActiveTexture, "glActiveTexture") && Load(&gl.ClientActiveTexture, "glClientActiveTexture") &&
          Load(&gl.MultiTexCoord2f, "glMultiTexCoord2f") &&
-         Load(&gl.BlendEquation, "glBlendEquation");
+         Load(&gl.BlendEquation, "glBlendEquation") && Load(&gl.FogCoordPointer, "glFogCoordPointer");
 }
 
 bool Holdable(PlatformPixelFormat f) {
@@ -400,6 +401,7 @@ struct GlVertex {
   float pos[4];
   uint8_t rgba[4];
   float uv[4][2];
+  float fog;  // the fog coordinate for a vertex's own fog factor: 1 - factor over the range 0..1
 };
 
 class GlDevice : public Counted<PlatformDevice> {
@@ -466,6 +468,7 @@ class GlDevice : public Counted<PlatformDevice> {
     return DEV_OK;
   }
   DevResult DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v, uint32_t stride) override;
+  bool ReadsVertices() override { return true; }
   DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
                                PlatformBuffer** out) override {
     if (!out || length == 0) return DEV_INVALID_CALL;
@@ -594,6 +597,7 @@ class GlDevice : public Counted<PlatformDevice> {
     vp_ = {0, 0, w, h, 0.0f, 1.0f};
   }
   void ApplyStates(bool pretransformed);
+  void ApplyTextureStages();
   void ApplyStage(uint32_t s);
 
   SDL_GLContext ctx_;
@@ -931,6 +935,20 @@ void GlDevice::ApplyStates(bool pretransformed) {
   glShadeModel(r[DRS_SHADEMODE] == DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
   if (r[DRS_DITHERENABLE]) glEnable(GL_DITHER); else glDisable(GL_DITHER);
   glPointSize(std::max(1.0f, BitsToFloat(r[DRS_POINTSIZE])));
+  // A vertex's own fog factor: linear fog over 0..1 of the coordinate 1 - factor gives the factor.
+  if (r[DRS_FOGENABLE] && (fvf_ & DFVF_FOG)) {
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 1.0f);
+    float c[4];
+    SetColour4(c, r[DRS_FOGCOLOR] | 0xFF000000u);
+    glFogfv(GL_FOG_COLOR, c);
+    ApplyTextureStages();
+    return;
+  }
+  glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
   // Fog by depth (table or vertex mode), for transformed draws only.
   uint32_t fogMode = r[DRS_FOGTABLEMODE] != DFOG_NONE ? r[DRS_FOGTABLEMODE] : r[DRS_FOGVERTEXMODE];
   if (r[DRS_FOGENABLE] && fogMode != DFOG_NONE && !pretransformed) {
@@ -945,6 +963,10 @@ void GlDevice::ApplyStates(bool pretransformed) {
   } else {
     glDisable(GL_FOG);
   }
+  ApplyTextureStages();
+}
+
+void GlDevice::ApplyTextureStages() {
   glDisable(GL_LIGHTING);
   // Texture stages up to the first disabled one.
   uint32_t active = 0;
@@ -979,6 +1001,13 @@ DevResult GlDevice::DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v
     }
     g.rgba[0] = (uint8_t)(c >> 16), g.rgba[1] = (uint8_t)(c >> 8), g.rgba[2] = (uint8_t)c, g.rgba[3] = (uint8_t)(c >> 24);
     if (fvf_ & DFVF_SPECULAR) p += 4;
+    g.fog = 0.0f;
+    if (fvf_ & DFVF_FOG) {
+      float f;
+      memcpy(&f, p, 4);
+      p += 4;
+      g.fog = 1.0f - std::min(1.0f, std::max(0.0f, f));
+    }
     memset(g.uv, 0, sizeof g.uv);
     memcpy(g.uv, p, 8 * texCount);
   }
@@ -1017,6 +1046,10 @@ DevResult GlDevice::DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(4, GL_FLOAT, sizeof(GlVertex), scratch_[0].pos);
   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), scratch_[0].rgba);
+  if (fvf_ & DFVF_FOG) {
+    glEnableClientState(GL_FOG_COORD_ARRAY);
+    gl.FogCoordPointer(GL_FLOAT, sizeof(GlVertex), &scratch_[0].fog);
+  }
   for (uint32_t s = 0; s < 4; ++s) {
     gl.ClientActiveTexture(GL_TEXTURE0 + s);
     uint32_t set = tss_[s][DTSS_TEXCOORDINDEX] & 3;
@@ -1032,6 +1065,7 @@ DevResult GlDevice::DrawPrimitiveUP(DevPrimitive type, uint32_t n, const void* v
   glDrawArrays(GlPrimitive(type), 0, (GLsizei)count);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_FOG_COORD_ARRAY);
   return DEV_OK;
 }
 

@@ -30,6 +30,53 @@ namespace {
 
 RecordingFixture g_fixture;
 std::vector<RecordedCall> g_calls;
+RecordingPayloads g_payloads = RecordingPayloads::Copy;
+constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
+uint64_t g_payloadHash = kHashStart;
+// Buffer draws gather their vertices here when the call keeps no copy.
+std::vector<uint8_t> g_gathered;
+
+// Four running sums of 64-bit words and four sums of those sums (so that order counts), which
+// keep pace with a copy; they and the length are folded into the hash once per payload.
+uint64_t MixPayload(uint64_t h, const uint8_t* p, size_t n) {
+  uint64_t a[4] = {1, 2, 3, 4}, b[4] = {0, 0, 0, 0};
+  size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    uint64_t w[4];
+    memcpy(w, p + k, 32);
+    for (int j = 0; j < 4; ++j) a[j] += w[j], b[j] += a[j];
+  }
+  uint64_t tail = 0;
+  for (int shift = 0; k < n; ++k, shift = (shift + 8) & 63) tail ^= (uint64_t)p[k] << shift;
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  auto fold = [&](uint64_t v) {
+    h = (h ^ v) * kPrime;
+    h ^= h >> 29;
+  };
+  for (int j = 0; j < 4; ++j) fold(a[j]), fold(b[j]);
+  fold(tail);
+  fold(n);
+  return h;
+}
+
+// The call's bytes as the mode keeps them.
+void KeepPayload(RecordedCall* r, const void* p, size_t n) {
+  switch (g_payloads) {
+    case RecordingPayloads::Copy: r->bytes.assign((const uint8_t*)p, (const uint8_t*)p + n); break;
+    case RecordingPayloads::Hash: g_payloadHash = MixPayload(g_payloadHash, (const uint8_t*)p, n); break;
+    case RecordingPayloads::None: break;
+  }
+}
+
+// Where a buffer draw gathers its vertices: the call itself, or the kept scratch.
+std::vector<uint8_t>* GatherInto(RecordedCall* r) {
+  if (g_payloads == RecordingPayloads::Copy) return &r->bytes;
+  g_gathered.clear();
+  return &g_gathered;
+}
+void KeepGathered() {
+  if (g_payloads == RecordingPayloads::Hash) g_payloadHash = MixPayload(g_payloadHash, g_gathered.data(), g_gathered.size());
+}
 
 void Record(RecCall call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0, const void* obj = nullptr) {
   RecordedCall r;
@@ -160,7 +207,7 @@ class RecDevice : public Counted<PlatformDevice> {
     RecordedCall r;
     r.call = RecCall::SetTransform;
     r.a = w;
-    r.bytes.assign((const uint8_t*)m, (const uint8_t*)m + 64);
+    KeepPayload(&r, m, 64);
     g_calls.push_back(std::move(r));
     return DEV_OK;
   }
@@ -177,10 +224,11 @@ class RecDevice : public Counted<PlatformDevice> {
     r.c = stride;
     r.d = fvf_;
     size_t bytes = (size_t)PlatformPrimitiveVertexCount(type, n) * stride;
-    if (v) r.bytes.assign((const uint8_t*)v, (const uint8_t*)v + bytes);
+    if (v) KeepPayload(&r, v, bytes);
     g_calls.push_back(std::move(r));
-    return v ? DEV_OK : DEV_INVALID_CALL;
+    return v || !ReadsVertices() ? DEV_OK : DEV_INVALID_CALL;
   }
+  bool ReadsVertices() override { return g_payloads != RecordingPayloads::None; }
   DevResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, DevPool pool,
                                PlatformBuffer** out) override {
     Record(RecCall::CreateVertexBuffer, length, usage, fvf, pool);
@@ -212,7 +260,8 @@ class RecDevice : public Counted<PlatformDevice> {
     RecordedCall r;
     r.call = RecCall::DrawPrimitive;
     r.a = type, r.b = n, r.c = stride_, r.d = fvf_;
-    bool ok = GatherVertices(static_cast<MemBuffer*>(stream_), stride_, nullptr, 0, type, start, n, &r.bytes);
+    bool ok = GatherVertices(static_cast<MemBuffer*>(stream_), stride_, nullptr, 0, type, start, n, GatherInto(&r));
+    if (ok) KeepGathered();
     g_calls.push_back(std::move(r));
     return ok ? DEV_OK : DEV_INVALID_CALL;
   }
@@ -221,7 +270,8 @@ class RecDevice : public Counted<PlatformDevice> {
     r.call = RecCall::DrawIndexedPrimitive;
     r.a = type, r.b = n, r.c = stride_, r.d = fvf_;
     bool ok = indices_ && GatherVertices(static_cast<MemBuffer*>(stream_), stride_, static_cast<MemBuffer*>(indices_),
-                                         baseVertex_, type, startIndex, n, &r.bytes);
+                                         baseVertex_, type, startIndex, n, GatherInto(&r));
+    if (ok) KeepGathered();
     g_calls.push_back(std::move(r));
     return ok ? DEV_OK : DEV_INVALID_CALL;
   }
@@ -354,8 +404,13 @@ class RecGraphics : public Counted<PlatformGraphics> {
 }  // namespace
 
 RecordingFixture& PlatformRecordingFixture() { return g_fixture; }
-void PlatformRecordingResetFixture() { g_fixture = RecordingFixture(); }
 std::vector<RecordedCall>& PlatformRecordingCalls() { return g_calls; }
+void PlatformRecordingSetPayloads(RecordingPayloads mode) {
+  g_payloads = mode;
+  g_payloadHash = kHashStart;
+}
+void PlatformRecordingResetFixture() { g_fixture = RecordingFixture(); }
+uint64_t PlatformRecordingPayloadHash() { return g_payloadHash; }
 
 bool RecordingLoadLibrary() { return !g_fixture.failLibrary; }
 bool RecordingFindEntry() { return !g_fixture.failEntry; }

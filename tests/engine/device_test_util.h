@@ -26,6 +26,7 @@ class RecordingGraphics : public ::testing::Test {
     SetDeviceTextureResolver(nullptr);
     SetDepthSurfaceSelector(nullptr);
     PlatformRecordingResetFixture();
+    PlatformRecordingSetPayloads(RecordingPayloads::Copy);
     PlatformRecordingCalls().clear();
     PlatformHeadlessMessageBoxes().clear();
     PlatformHeadlessSetMilliseconds(1000);

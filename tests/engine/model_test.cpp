@@ -423,6 +423,67 @@ TEST_F(ModelTest, FourLightProgramAmbientPerLightUnclamped) {
   m->Release();
 }
 
+// A draw's vertices are its own mesh's and its own moment's, whatever was drawn before it: a
+// large buffer, then a small one whose indices name the same vertex numbers, then the large one
+// again with another colour; and a device that reads no vertices gets the same calls bare.
+TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
+  Model* sphere = CreateSphereModel(2, 4, 8, 4, 3, nullptr);
+  Model* plane = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+  for (Model* m : {sphere, plane}) {
+    m->UpdateTransform(0);
+    m->SetFrustumCull(0, -1);
+    m->SetLightingMode(LIGHTING_MATERIAL, -1);
+    m->RebuildShader(-1);
+  }
+  sphere->SetColor(1, 1, 0, 0, -1);  // alpha, red, green, blue
+  plane->SetColor(1, 0, 0, 1, -1);
+  auto drawn = [](Model* m) {
+    PlatformRecordingCalls().clear();
+    m->Draw();
+    return Draws();
+  };
+  const std::vector<RecordedCall> sphereAlone = drawn(sphere), planeAlone = drawn(plane);
+  ASSERT_EQ(sphereAlone.size(), 1u);
+  ASSERT_EQ(planeAlone.size(), 1u);
+  EXPECT_EQ(DrawnVertices(sphereAlone[0])[0].colour, 0xFFFF0000u);
+  EXPECT_EQ(DrawnVertices(planeAlone[0])[0].colour, 0xFF0000FFu);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(drawn(sphere)[0].bytes, sphereAlone[0].bytes);
+    EXPECT_EQ(drawn(plane)[0].bytes, planeAlone[0].bytes);
+  }
+  // The same mesh drawn again after its constants changed runs the program again.
+  sphere->SetColor(1, 0, 1, 0, -1);
+  for (const DrawnVertex& v : DrawnVertices(drawn(sphere)[0])) EXPECT_EQ(v.colour, 0xFF00FF00u);
+
+  // The same calls with the same values, and no vertex bytes.
+  // The drawn polygons count alike.
+  PlatformRecordingCalls().clear();
+  u32 before = GetFrameStatistics().polygonsThisSecond;
+  plane->Draw();
+  const u32 copiedPolygons = GetFrameStatistics().polygonsThisSecond - before;
+  const std::vector<RecordedCall> copied = PlatformRecordingCalls();
+  PlatformRecordingSetPayloads(RecordingPayloads::None);
+  PlatformRecordingCalls().clear();
+  before = GetFrameStatistics().polygonsThisSecond;
+  plane->Draw();
+  EXPECT_EQ(GetFrameStatistics().polygonsThisSecond - before, copiedPolygons);
+  EXPECT_EQ(copiedPolygons, 2u);
+  const std::vector<RecordedCall>& bare = PlatformRecordingCalls();
+  ASSERT_EQ(bare.size(), copied.size());
+  for (size_t k = 0; k < bare.size(); ++k) {
+    EXPECT_EQ(bare[k].call, copied[k].call);
+    EXPECT_EQ(bare[k].a, copied[k].a);
+    EXPECT_EQ(bare[k].b, copied[k].b);
+    EXPECT_EQ(bare[k].c, copied[k].c);
+    EXPECT_EQ(bare[k].d, copied[k].d);
+    if (bare[k].call == RecCall::Draw) EXPECT_TRUE(bare[k].bytes.empty());
+  }
+  PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+  sphere->Release();
+  plane->Release();
+}
+
 TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
   m->UpdateTransform(0);
@@ -439,20 +500,17 @@ TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   BeginScene();  // a new scene forgets the shader mark
   PlatformRecordingCalls().clear();
   m->Draw();
-  auto v = DrawnVertices(Draws()[0]);
+  auto v = DrawnFogVertices(Draws()[0]);
+  EXPECT_EQ(Draws()[0].d, (u32)(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG | DFVF_TEX(2)));
   EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
   EXPECT_FLOAT_EQ(v[0].u0, 0.25f);
   EXPECT_FLOAT_EQ(v[0].v0, -0.5f);
-  // Fog on, per vertex and linear over the game's range, for this draw only.
-  bool fogStart = false;
-  std::vector<u32> vertexFog;  // the fog vertex modes set, in order
-  for (const auto& c : PlatformRecordingCalls()) {
-    if (c.call == RecCall::SetRenderState && c.a == DRS_FOGVERTEXMODE) vertexFog.push_back(c.b);
-    if (c.call == RecCall::SetRenderState && c.a == DRS_FOGSTART && c.b == 0x40A00000u) fogStart = true;
-  }
+  // Fog on, each vertex with its own factor over the game's range: depth 10 of 5 to 25. The
+  // device's own depth fog stays off.
+  for (const auto& c : PlatformRecordingCalls())
+    EXPECT_FALSE(c.call == RecCall::SetRenderState && (c.a == DRS_FOGVERTEXMODE || c.a == DRS_FOGTABLEMODE));
   EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGENABLE], 1u);
-  EXPECT_EQ(vertexFog, (std::vector<u32>{DFOG_LINEAR, DFOG_NONE}));
-  EXPECT_TRUE(fogStart);
+  for (const DrawnFogVertex& x : v) EXPECT_NEAR(x.fog, 0.75f, 1e-5);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[2], -1.0f / 20.0f);
   EXPECT_FLOAT_EQ(GetVertexShaderConstant(1)[3], 25.0f / 20.0f);
   // The view-depth row: c15 . (x, y, z, 1) is the vertex's depth in front of the camera (10).
@@ -736,6 +794,49 @@ TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
   EXPECT_NEAR(w[14], 10.0f, 1e-4);  // the mesh's matrix times the reflection
   EXPECT_NEAR(w[10], -1.0f, 1e-5);
   m->Release();
+}
+
+// Each fogging program's own factor per vertex, from the mesh's own world: the distance to the
+// world origin is not the view depth, and a mirrored draw fogs by the unreflected depth (the
+// mirror plane z = 5 reflects z to 10 - z). Fog runs from 0 to 40; the eye is at z -10. At a
+// corner (2, 2) of the plane at z 20 the distance gives 0.495 where depth would give 0.25; in the
+// mirror the plane at z 0 gets 0.75 where the reflected depth would give 0.5.
+TEST_F(ModelTest, FogFactorsFollowTheProgramsModeAndTheMeshsOwnWorld) {
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  SetFog(0.0f, 40.0f, 0x808080);
+  struct Case {
+    u32 fogMode;
+    f32 z;  // the model's position on the axis
+    bool mirrored;
+    f32 (*factor)(f32 x, f32 y, f32 z);  // of a vertex at that world position
+  } cases[] = {
+      {FOG_MODE_ORIGIN_DISTANCE, 20, false, [](f32 x, f32 y, f32 z) { return 1 - std::sqrt(x * x + y * y + z * z) / 40; }},
+      {FOG_MODE_VIEW_DEPTH, 20, false, [](f32, f32, f32 z) { return (40 - (z + 10)) / 40; }},
+      {FOG_MODE_VIEW_DEPTH, 0, true, [](f32, f32, f32 z) { return (40 - (z + 10)) / 40; }},
+      {FOG_MODE_ORIGIN_DISTANCE, 0, true, [](f32 x, f32 y, f32 z) { return 1 - std::sqrt(x * x + y * y + z * z) / 40; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fogMode) + (c.mirrored ? " mirrored" : ""));
+    Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+    m->SetPosition(0, 0, c.z);
+    m->UpdateTransform(0);
+    m->SetFrustumCull(0, -1);
+    m->SetFogMode(c.fogMode, -1);
+    m->RebuildShader(-1);
+    PlatformRecordingCalls().clear();
+    if (c.mirrored)
+      m->DrawMirrored();
+    else
+      m->Draw();
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].c, (u32)sizeof(DrawnFogVertex));
+    auto v = DrawnFogVertices(draws[0]);
+    ASSERT_EQ(v.size(), 6u);
+    for (const DrawnFogVertex& x : v) EXPECT_NEAR(x.fog, c.factor(x.x, x.y, x.z + c.z), 1e-5) << x.x << "," << x.y;
+    m->Release();
+  }
 }
 
 TEST_F(ModelTest, HemisphereDepthAndToonPrograms) {

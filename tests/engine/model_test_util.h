@@ -17,6 +17,14 @@ struct DrawnVertex {
   f32 u0, v0, u1, v1;
 };
 
+// The same with the program's fog factor, as fogging programs hand them over.
+struct DrawnFogVertex {
+  f32 x, y, z;
+  u32 colour;
+  f32 fog;
+  f32 u0, v0, u1, v1;
+};
+
 class ModelTest : public RecordingGraphics {
  protected:
   void SetUp() override {
@@ -54,6 +62,11 @@ class ModelTest : public RecordingGraphics {
   static std::vector<DrawnVertex> DrawnVertices(const RecordedCall& c) {
     std::vector<DrawnVertex> out(c.bytes.size() / sizeof(DrawnVertex));
     if (!out.empty()) std::memcpy(out.data(), c.bytes.data(), out.size() * sizeof(DrawnVertex));
+    return out;
+  }
+  static std::vector<DrawnFogVertex> DrawnFogVertices(const RecordedCall& c) {
+    std::vector<DrawnFogVertex> out(c.bytes.size() / sizeof(DrawnFogVertex));
+    if (!out.empty()) std::memcpy(out.data(), c.bytes.data(), out.size() * sizeof(DrawnFogVertex));
     return out;
   }
   Camera* camera_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl_window.h"
@@ -263,11 +264,98 @@ TEST(RecordingDevice, BufferDrawsRecordTheVerticesTheyRead) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
+// The same calls in every payload mode: what each keeps of their bytes, and the hash's answer.
+TEST(RecordingDevice, PayloadModesKeepTheCallsAndWhatTheirReadersNeed) {
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  int live = PlatformRecordingLiveObjects();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_PURE, false, &p, &d), DEV_OK);
+  PlatformBuffer *vb = nullptr, *ib = nullptr;
+  MakeQuadBuffers(d, 0, 0, 4, 4, 0xFF00FF00, &vb, &ib);
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  // One sequence of a transform, a draw from memory and two buffer draws; `colour` is the
+  // memory draw's first vertex colour.
+  auto play = [&](uint32_t colour) {
+    PlatformRecordingCalls().clear();
+    SV tri[3] = {{0, 0, 0, 1, colour}, {1, 0, 0, 1, 0xFF000000}, {0, 1, 0, 1, 0xFF000000}};
+    d->SetTransform(DTS_WORLD, m);
+    EXPECT_EQ(d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(SV)), DEV_OK);
+    EXPECT_EQ(d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2), DEV_OK);
+    EXPECT_EQ(d->DrawPrimitive(DPT_TRIANGLEFAN, 0, 2), DEV_OK);
+    return PlatformRecordingCalls();
+  };
+  const std::vector<RecordedCall> copied = play(0xFFFF0000);
+  ASSERT_EQ(copied.size(), 4u);
+  EXPECT_EQ(copied[0].bytes.size(), 64u);
+  EXPECT_EQ(copied[1].bytes.size(), 3 * sizeof(SV));
+  EXPECT_EQ(copied[2].bytes.size(), 6 * sizeof(SV));
+  EXPECT_TRUE(d->ReadsVertices());
+
+  struct Case {
+    RecordingPayloads mode;
+    bool reads;
+  } cases[] = {{RecordingPayloads::Hash, true}, {RecordingPayloads::None, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((int)c.mode);
+    PlatformRecordingSetPayloads(c.mode);
+    EXPECT_EQ(d->ReadsVertices(), c.reads);
+    const std::vector<RecordedCall> kept = play(0xFFFF0000);
+    ASSERT_EQ(kept.size(), copied.size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+      EXPECT_EQ(kept[k].call, copied[k].call);
+      EXPECT_EQ(kept[k].a, copied[k].a);
+      EXPECT_EQ(kept[k].b, copied[k].b);
+      EXPECT_EQ(kept[k].c, copied[k].c);
+      EXPECT_EQ(kept[k].d, copied[k].d);
+      EXPECT_TRUE(kept[k].bytes.empty());
+    }
+    // A device that reads no vertices takes a draw without them; one that reads refuses it.
+    EXPECT_EQ(d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, nullptr, sizeof(SV)), c.reads ? DEV_INVALID_CALL : DEV_OK);
+  }
+
+  // The hash follows every byte of every payload, and restarts with the mode.
+  auto hashOf = [&](uint32_t colour, const float* world) {
+    PlatformRecordingSetPayloads(RecordingPayloads::Hash);
+    PlatformRecordingCalls().clear();
+    SV tri[3] = {{0, 0, 0, 1, colour}, {1, 0, 0, 1, 0xFF000000}, {0, 1, 0, 1, 0xFF000000}};
+    d->SetTransform(DTS_WORLD, world);
+    d->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(SV));
+    d->DrawIndexedPrimitive(DPT_TRIANGLELIST, 0, 4, 0, 2);
+    return PlatformRecordingPayloadHash();
+  };
+  float moved[16];
+  memcpy(moved, m, sizeof moved);
+  moved[12] = 5.5f;
+  const uint64_t base = hashOf(0xFFFF0000, m);
+  EXPECT_EQ(hashOf(0xFFFF0000, m), base);
+  EXPECT_NE(hashOf(0x7FFF0000, m), base);  // the colour's top bit
+  EXPECT_NE(hashOf(0xFFFF0001, m), base);
+  EXPECT_NE(hashOf(0xFFFF0000, moved), base);
+  // Writing a buffer vertex that an indexed draw reads changes the hash too.
+  void* q = nullptr;
+  ASSERT_EQ(vb->Lock(3 * sizeof(SV), sizeof(SV), &q, 0), DEV_OK);
+  ((SV*)q)->c = 0xFF00FF01;
+  vb->Unlock();
+  EXPECT_NE(hashOf(0xFFFF0000, m), base);
+
+  PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+  vb->Release();
+  ib->Release();
+  d->Release();
+  g->Release();
+  EXPECT_EQ(PlatformRecordingLiveObjects(), live);
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
 TEST(Layout, StridesAndVertexCounts) {
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE), 20u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1)), 28u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZ | DFVF_DIFFUSE | DFVF_TEX(1)), 24u);
   EXPECT_EQ(PlatformVertexStride(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(4)), 52u);
+  EXPECT_EQ(PlatformVertexStride(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG | DFVF_TEX(2)), 36u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLEFAN, 2), 4u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_LINESTRIP, 64), 65u);
   EXPECT_EQ(PlatformPrimitiveVertexCount(DPT_TRIANGLESTRIP, 0), 0u);
@@ -463,6 +551,57 @@ TEST_F(GlLayer, FogByDepth) {
   uint32_t p = PixelAt(back, 10, 10);
   EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 3);
   EXPECT_NEAR((int)(p & 0xFF), 128, 3);
+  back->Release();
+}
+
+// A vertex's own fog factor blends the colour with the fog colour by that factor, over any fog
+// range and depth fog mode the device holds, and per vertex across a triangle.
+TEST_F(GlLayer, FogFromEachVertexsFactor) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (DevTransform t : {DTS_WORLD, DTS_VIEW, DTS_PROJECTION}) d_->SetTransform(t, identity);
+  d_->SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  d_->SetRenderState(DRS_FOGENABLE, 1);
+  d_->SetRenderState(DRS_FOGVERTEXMODE, DFOG_LINEAR);  // the vertex's factor stands in its place
+  d_->SetRenderState(DRS_FOGCOLOR, 0x0000FF);
+  d_->SetRenderState(DRS_FOGSTART, 0x41200000);  // 10.0: depth 0.5 would be all fog
+  d_->SetRenderState(DRS_FOGEND, 0x41A00000);    // 20.0
+  struct FV {
+    float x, y, z;
+    uint32_t c;
+    float fog;
+  };
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE | DFVF_FOG);
+  PlatformSurface* back = nullptr;
+  ASSERT_EQ(d_->GetBackBuffer(&back), DEV_OK);
+  struct Case {
+    float fog;
+    int red, blue;
+  } cases[] = {{0.25f, 64, 191}, {0.75f, 191, 64}, {1.0f, 255, 0}, {1.5f, 255, 0}, {-1.0f, 0, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fog);
+    d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const FV tri[3] = {{-1, 1, 0.5f, 0xFFFF0000, c.fog}, {3, 1, 0.5f, 0xFFFF0000, c.fog},
+                       {-1, -3, 0.5f, 0xFFFF0000, c.fog}};
+    ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, tri, sizeof(FV)), DEV_OK);
+    uint32_t p = PixelAt(back, 320, 240);
+    EXPECT_NEAR((int)((p >> 16) & 0xFF), c.red, 3);
+    EXPECT_NEAR((int)(p & 0xFF), c.blue, 3);
+  }
+  // Factors 0 and 1 at the ends of the screen's width: half way between at its middle.
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const FV ramp[4] = {{-1, 1, 0.5f, 0xFFFF0000, 0.0f}, {1, 1, 0.5f, 0xFFFF0000, 1.0f},
+                      {1, -1, 0.5f, 0xFFFF0000, 1.0f}, {-1, -1, 0.5f, 0xFFFF0000, 0.0f}};
+  ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLEFAN, 2, ramp, sizeof(FV)), DEV_OK);
+  uint32_t p = PixelAt(back, 320, 240);
+  EXPECT_NEAR((int)((p >> 16) & 0xFF), 128, 4);
+  EXPECT_NEAR((int)(p & 0xFF), 128, 4);
+  // The same colour without the factor's part of the layout: depth fog as before (0.5 is before
+  // the range: no fog).
+  d_->SetVertexFormat(DFVF_XYZ | DFVF_DIFFUSE);
+  d_->Clear(DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const FV plain[3] = {{-1, 1, 0.5f, 0xFFFF0000, 0}, {3, 1, 0.5f, 0xFFFF0000, 0}, {-1, -3, 0.5f, 0xFFFF0000, 0}};
+  ASSERT_EQ(d_->DrawPrimitiveUP(DPT_TRIANGLELIST, 1, plain, sizeof(FV)), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 320, 240) & 0xFFFFFF, 0xFF0000u);
   back->Release();
 }
 
