@@ -43,9 +43,36 @@ void ForgetRecordedCalls();
 // How many device calls the recording device holds now (0 on the window backend).
 size_t RecordedCallCount();
 
+// The draw calls the game submitted through the device since the last ForgetRecordedCalls, and
+// the vertices they name (a buffer draw's as many as its primitives take). Headless: read from
+// the recording device's call list; on the window backend: from a counting layer that RunProgram
+// puts in front of the OpenGL device after the program's first frame.
+struct DrawCount {
+  u64 draws = 0, vertices = 0;
+};
+DrawCount RecordedDraws();
+
+// Every record pool of play emptied (enemies, players, shots, effects, targets) and the shot
+// serials as a stage's Init leaves them: a pool case's iteration starts from here, so nothing
+// one iteration made is still there in the next.
+void EmptyPools();
+
+// What EmptyPools empties, with the generator's state, kept aside and put back: a case that
+// takes many frames to reach the moment it times reaches it once, then starts each iteration
+// there. One copy is kept; SavePools replaces it, ForgetSavedPools frees it.
+void SavePools();
+void RestorePools();
+void ForgetSavedPools();
+
 // The peak resident size since the last ResetPeakResident, in MiB.
 void ResetPeakResident();
 double PeakResidentMiB();
+
+// Runs body in a child process of its own and copies the size bytes at result (plain data that
+// body fills) back from it; false when the child ended without handing them over. The window
+// backend runs this way: Mesa keeps about 80 MB of every program run's context in the process,
+// so runs in one process pile up gigabytes.
+bool RunApart(const std::function<void()>& body, void* result, size_t size);
 
 // Seconds on a monotonic clock (the benchmark's own measure; nothing in play reads it).
 double Now();

@@ -3,6 +3,7 @@
 // and on OpenGL), and the start-up from the program's entry to the first Game frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -373,27 +374,60 @@ const RecordedReplay& Recorded(const PlayCase& row) {
 
 struct Playback {
   bool completed = false;
-  u32 timedFrames = 0;      // every play frame but the Init frame
+  double firstSeconds = 0;  // the stage's first frame: its Init (the set-up) and its first update
+  u32 timedFrames = 0;      // every play frame after that one
   double frameSeconds = 0;  // their sum
   double heaviest = 0;      // the longest of them
+  u64 draws = 0, vertices = 0;  // what the timed frames submitted to the device
   u64 lastDigest = 0;
+  double peakMiB = 0;      // the playback's process's peak resident size (window backend)
+  char error[128] = {};    // why the playback failed, empty when it did not
 };
 
-// Loads the replay file and plays it back to its last frame. Each timed frame runs from the end
-// of the frame before to the end of its own (update, draw, present, upkeep and the frame end).
-bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend backend, Playback* out) {
+// Loads the replay file and plays it back to its last frame in this process. Each frame runs
+// from the end of the frame before to the end of its own (update, draw, present, upkeep and the
+// frame end); the draws are counted between frames (countDraws), outside those times.
+void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws, Playback* out);
+
+// Plays the row's replay back; the window backend's playback runs in a process of its own (see
+// RunApart), which also measures its own peak resident size. False when it failed (the state
+// says why).
+bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend backend, bool countDraws, Playback* out) {
   const RecordedReplay& rec = Recorded(row);
   if (!rec.ok) {
     state.SkipWithError(rec.error.c_str());
     return false;
   }
-  gReplayRecord = ReplayRecord{};
-  if (!ReplayLoad(&gReplayRecord.header, rec.path.c_str(), &gReplayRecord.log)) {
-    state.SkipWithError("the saved replay could not be loaded");
+  Playback p;
+  if (backend == PlatformBackend::Headless) {
+    PlayBackHere(row, backend, countDraws, &p);
+  } else if (!bench::RunApart(
+                 [&] {
+                   bench::ResetPeakResident();
+                   PlayBackHere(row, backend, countDraws, &p);
+                   p.peakMiB = bench::PeakResidentMiB();
+                 },
+                 &p, sizeof p)) {
+    snprintf(p.error, sizeof p.error, "the playback's process ended without its figures");
+  }
+  if (p.error[0]) {
+    state.SkipWithError(p.error);
     return false;
   }
-  Playback p;
-  bool timing = false;
+  *out = p;
+  return true;
+}
+
+void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws, Playback* out) {
+  const RecordedReplay& rec = Recorded(row);
+  Playback& p = *out;
+  auto fail = [&](const char* why) { snprintf(p.error, sizeof p.error, "%s", why); };
+  gReplayRecord = ReplayRecord{};
+  if (!ReplayLoad(&gReplayRecord.header, rec.path.c_str(), &gReplayRecord.log)) {
+    fail("the saved replay could not be loaded");
+    return;
+  }
+  bool timing = false, first = true;
   double last = 0;
   bench::RunProgram(backend, [&](int n) {
         double now = bench::Now();
@@ -404,11 +438,19 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
         }
         if (bench::InGame()) {
           if (row.install) row.install();
+          const double d = now - last;
           if (timing) {
-            double d = now - last;
             p.timedFrames += 1;
             p.frameSeconds += d;
             if (d > p.heaviest) p.heaviest = d;
+            if (countDraws) {
+              const bench::DrawCount c = bench::RecordedDraws();
+              p.draws += c.draws;
+              p.vertices += c.vertices;
+            }
+          } else if (first) {
+            p.firstSeconds = d;
+            first = false;
           }
           timing = true;
           if (gPlayState.frameIndex >= rec.frames && !p.completed) {
@@ -423,44 +465,53 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
         if (backend == PlatformBackend::Headless) bench::HoldWord(0);
         last = bench::Now();
       }, (int)rec.frames + 100);
-  if (!p.completed) {
-    state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
-                                                         : "the playback did not reach the replay's end");
-    return false;
-  }
-  if (p.lastDigest != rec.lastDigest) {
-    state.SkipWithError("the playback differs from the recorded play");
-    return false;
-  }
-  *out = p;
-  return true;
+  if (!p.completed)
+    fail(backend == PlatformBackend::Real ? "the program did not run (no display?)"
+                                          : "the playback did not reach the replay's end");
+  else if (p.lastDigest != rec.lastDigest)
+    fail("the playback differs from the recorded play");
 }
 
-// Frames a second, the mean and the heaviest frame, over every playback of the case.
-void ReportFrames(benchmark::State& state, u32 frames, double seconds, double heaviest, double unit,
-                  const char* meanName, const char* maxName) {
-  if (frames == 0 || seconds <= 0) return;
-  state.counters["frames"] = frames;
-  state.counters["fps"] = frames / seconds;
-  state.counters[meanName] = seconds / frames * unit;
-  state.counters[maxName] = heaviest * unit;
-}
+// The names of a frame case's times, in its unit.
+struct FrameNames {
+  double unit;  // counts a second
+  const char* mean;
+  const char* max;
+  const char* first;
+};
+const FrameNames kMicroseconds = {1e6, "mean_us", "max_us", "first_us"};
+const FrameNames kMilliseconds = {1e3, "ms_per_frame", "max_ms", "first_ms"};
 
-// Plays the case back once an iteration, each timed by its frames alone, then reports them;
-// false when a playback failed (the state says why).
-bool TimePlaybacks(benchmark::State& state, const PlayCase& row, PlatformBackend backend, double unit,
-                   const char* meanName, const char* maxName) {
-  u32 frames = 0;
-  double seconds = 0, heaviest = 0;
+// Plays the case back once an iteration, each timed by its frames after the stage's first, then
+// reports over every playback: frames a second, the mean and the heaviest of those frames, the
+// first frame's mean apart, and the draws and vertices a frame. False when a playback failed
+// (the state says why).
+bool TimePlaybacks(benchmark::State& state, const PlayCase& row, PlatformBackend backend, const FrameNames& names) {
+  u32 frames = 0, playbacks = 0;
+  double seconds = 0, heaviest = 0, firsts = 0, peak = 0;
+  u64 draws = 0, vertices = 0;
   for (auto _ : state) {
     Playback p;
-    if (!PlayBack(state, row, backend, &p)) return false;
+    if (!PlayBack(state, row, backend, true, &p)) return false;
     state.SetIterationTime(p.frameSeconds);
     frames += p.timedFrames;
     seconds += p.frameSeconds;
     if (p.heaviest > heaviest) heaviest = p.heaviest;
+    firsts += p.firstSeconds;
+    playbacks += 1;
+    draws += p.draws;
+    vertices += p.vertices;
+    if (p.peakMiB > peak) peak = p.peakMiB;
   }
-  ReportFrames(state, frames, seconds, heaviest, unit, meanName, maxName);
+  if (frames == 0 || seconds <= 0) return true;
+  state.counters["frames"] = frames;
+  state.counters["fps"] = frames / seconds;
+  state.counters[names.mean] = seconds / frames * names.unit;
+  state.counters[names.max] = heaviest * names.unit;
+  state.counters[names.first] = firsts / playbacks * names.unit;
+  state.counters["draws_per_frame"] = (double)draws / frames;
+  state.counters["vertices_per_frame"] = (double)vertices / frames;
+  if (peak > 0) state.counters["peak_rss_MiB"] = peak;
   return true;
 }
 
@@ -480,14 +531,20 @@ void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
   bench::ResetPeakResident();
   // The calls and a hash of their bytes, as a frame that draws for a reader would make them.
   KeptPayloads kept(RecordingPayloads::Hash);
-  if (!TimePlaybacks(state, *row, PlatformBackend::Headless, 1e6, "mean_us", "max_us")) return;
+  if (!TimePlaybacks(state, *row, PlatformBackend::Headless, kMicroseconds)) return;
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
   // The low half of the last frame's play digest: equal in two runs when they played the same.
   state.counters["play_digest"] = (double)(u32)Recorded(*row).lastDigest;
 }
 
 void GameFrameOpenGL(benchmark::State& state, const PlayCase* row) {
-  TimePlaybacks(state, *row, PlatformBackend::Real, 1e3, "ms_per_frame", "max_ms");
+  // The live play that makes the replay (once a run, headless) comes first, in this process;
+  // each playback reports its own process's peak resident size.
+  if (!Recorded(*row).ok) {
+    state.SkipWithError(Recorded(*row).error.c_str());
+    return;
+  }
+  TimePlaybacks(state, *row, PlatformBackend::Real, kMilliseconds);
 }
 
 // The whole of a verification: the file read, the program started, every frame played as fast
@@ -504,7 +561,7 @@ void ReplayVerify(benchmark::State& state, const PlayCase* row) {
   for (auto _ : state) {
     double start = bench::Now();
     Playback p;
-    if (!PlayBack(state, *row, PlatformBackend::Headless, &p)) return;
+    if (!PlayBack(state, *row, PlatformBackend::Headless, false, &p)) return;
     double took = bench::Now() - start;
     state.SetIterationTime(took);
     frames += Recorded(*row).frames;

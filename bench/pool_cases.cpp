@@ -92,11 +92,17 @@ void MissileDispatch(benchmark::State& state) {
   const u32 count = (u32)state.range(0);
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     gPlayState.hooks.missileHandler = PassThrough;
-    FillMissiles(count);
-    for (auto _ : state) MissileUpdate();
+    for (auto _ : state) {
+      state.PauseTiming();
+      bench::EmptyPools();
+      FillMissiles(count);
+      bench::ForgetRecordedCalls();
+      state.ResumeTiming();
+      MissileUpdate();
+    }
     state.counters["missiles"] = (double)MissileList.size();
     gPlayState.hooks.missileHandler = nullptr;
-    MissileList.clear();
+    bench::EmptyPools();
   });
 }
 
@@ -106,12 +112,13 @@ void MissileDestroyAll(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     for (auto _ : state) {
       state.PauseTiming();
+      bench::EmptyPools();
       FillMissiles(count);
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       MissileDestroyType(-1);
     }
-    MissileList.clear();
+    bench::EmptyPools();
   });
 }
 
@@ -127,9 +134,8 @@ void EffectPoolsFrame(benchmark::State& state) {
     size_t made = 0;
     for (auto _ : state) {
       state.PauseTiming();
-      SmokeList.clear();
-      SparkList.clear();
-      ParticleList.clear();
+      SeedRandom(5);
+      bench::EmptyPools();
       for (i32 k = 0; k < bursts; ++k) {
         const Vector3 at{(f32)(k % 32) * 20.0f - 320.0f, (f32)(k / 32) * 20.0f - 240.0f, 0.0f};
         SparkCreate(&at, 10, 255, 160, 64, 8, 10, 0.5f * (f32)k, 100);
@@ -147,6 +153,7 @@ void EffectPoolsFrame(benchmark::State& state) {
       ParticleDraw();
     }
     state.counters["records"] = (double)made;
+    bench::EmptyPools();
     ParticleExit();
     SparkExit();
     SmokeExit();
@@ -163,7 +170,8 @@ void BeamPoolFrame(benchmark::State& state) {
     gPlayState.hooks.beamHandler = BeamUpdateStage1;
     for (auto _ : state) {
       state.PauseTiming();
-      BeamList.clear();
+      SeedRandom(6);
+      bench::EmptyPools();
       for (i32 k = 0; k < count; ++k) {
         const Vector3 at{(f32)(k % 64) * 10.0f - 320.0f, (f32)(k / 64) * 10.0f - 240.0f, 0.0f};
         const TypeId kind = kKinds[(size_t)k % std::size(kKinds)];
@@ -174,7 +182,7 @@ void BeamPoolFrame(benchmark::State& state) {
       BeamUpdate();
     }
     state.counters["beams"] = (double)BeamList.size();
-    BeamList.clear();
+    bench::EmptyPools();
     gPlayState.hooks.beamHandler = nullptr;
   });
 }
@@ -185,8 +193,8 @@ void BeamsAgainstEnemies(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     for (auto _ : state) {
       state.PauseTiming();
-      BeamList.clear();
-      EnemyTable.clear();
+      SeedRandom(6);
+      bench::EmptyPools();
       for (i32 e = 0; e < enemies; ++e) {
         EnemyRecord r;
         EnemyRecordReset(&r);
@@ -206,8 +214,7 @@ void BeamsAgainstEnemies(benchmark::State& state) {
       state.ResumeTiming();
       HitBeamsVsEnemies();
     }
-    BeamList.clear();
-    EnemyTable.clear();
+    bench::EmptyPools();
   });
 }
 
@@ -222,13 +229,14 @@ void EffectDrawPasses(benchmark::State& state) {
     const Vector3 origin{0.0f, 0.0f, 0.0f};
     for (i32 t = 0; t < 10000; ++t)
       if (EffectCreate(t, &origin, 0.0f, -1, 0) >= 0) types.push_back(t);
-    EffectList.clear();
-    for (i32 k = 0; k < count && !types.empty(); ++k) {
-      const Vector3 at{(f32)(k % 32) * 20.0f - 320.0f, (f32)(k / 32) * 20.0f - 240.0f, 0.0f};
-      EffectCreate(types[(size_t)k % types.size()], &at, 0.05f * (f32)k, -1, 0);
-    }
     for (auto _ : state) {
       state.PauseTiming();
+      SeedRandom(4);
+      bench::EmptyPools();
+      for (i32 k = 0; k < count && !types.empty(); ++k) {
+        const Vector3 at{(f32)(k % 32) * 20.0f - 320.0f, (f32)(k / 32) * 20.0f - 240.0f, 0.0f};
+        EffectCreate(types[(size_t)k % types.size()], &at, 0.05f * (f32)k, -1, 0);
+      }
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       EffectDraw(0x10);
@@ -239,6 +247,7 @@ void EffectDrawPasses(benchmark::State& state) {
     state.counters["calls"] = (double)bench::RecordedCallCount();
     state.counters["effects"] = (double)EffectList.size();
     state.counters["types"] = (double)types.size();
+    bench::EmptyPools();
     BeamExit();
     CloseStageSets();
   });
@@ -251,16 +260,15 @@ void CihRingFrame(benchmark::State& state) {
     gPlayState.stage = 2;
     gPlayState.difficulty = 2;
     gPlayState.hooks.beamHandler = BeamUpdateStage2;
-    PlayerList.clear();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    she.position = {200.0f, -100.0f, 0.0f};
-    PlayerList.push_back(she);
     for (auto _ : state) {
       state.PauseTiming();
-      BeamList.clear();
-      EnemyTable.clear();
+      SeedRandom(7);
+      bench::EmptyPools();
+      PlayerRecord she;
+      PlayerRecordReset(&she);
+      she.id = ManualPlayerId;
+      she.position = {200.0f, -100.0f, 0.0f};
+      PlayerList.push_back(she);
       EnemyRecord boss;
       EnemyRecordReset(&boss);
       boss.uniqueId = BossUniqueId;
@@ -276,9 +284,7 @@ void CihRingFrame(benchmark::State& state) {
       BeamUpdate();
     }
     state.counters["beams"] = (double)BeamList.size();
-    BeamList.clear();
-    EnemyTable.clear();
-    PlayerList.clear();
+    bench::EmptyPools();
     gPlayState.hooks.beamHandler = nullptr;
   });
 }
@@ -312,12 +318,7 @@ void BossPatternFrames(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       SeedRandom(7);
-      BeamList.clear();
-      MissileList.clear();
-      LaserList.clear();
-      EffectList.clear();
-      EnemyTable.clear();
-      PlayerList.clear();
+      bench::EmptyPools();
       PlayerRecord she;
       PlayerRecordReset(&she);
       she.id = ManualPlayerId;
@@ -350,12 +351,7 @@ void BossPatternFrames(benchmark::State& state) {
     }
     state.counters["frames"] = kFrames;
     state.counters["most_shots"] = (double)most;
-    BeamList.clear();
-    MissileList.clear();
-    LaserList.clear();
-    EffectList.clear();
-    EnemyTable.clear();
-    PlayerList.clear();
+    bench::EmptyPools();
     gPlayState.hooks.beamHandler = nullptr;
     gPlayState.hooks.missileHandler = nullptr;
   });
@@ -391,45 +387,42 @@ void BossDrawFrame(benchmark::State& state) {
     gPlayState.mode = 0;
     ModelSetTableReset(&gModelSetTable);
     ModelEnemyInit();
-    PlayerList.clear();
-    PlayerRecord she;
-    PlayerRecordReset(&she);
-    she.id = ManualPlayerId;
-    PlayerList.push_back(she);
-    EnemyTable.clear();
-    EnemyRecord boss;
-    EnemyRecordReset(&boss);
-    boss.uniqueId = BossUniqueId;
-    boss.kind = d.kind;
-    boss.visible = d.visible;
-    boss.speed = 2.0f;
-    boss.position[1] = 50.0f;
-    EnemyTable.push_back(boss);
-    if (stage == 5) {
-      EnemyRecord part;
-      EnemyRecordReset(&part);
-      part.uniqueId = 100;
-      part.kind = 1001;
-      part.parentId = BossUniqueId;
-      EnemyTable.push_back(part);
-    }
     u32 n = 0;
     for (auto _ : state) {
       state.PauseTiming();
+      // The records are made anew each time: only the look and the clocks change, in a round
+      // of 360 iterations.
+      bench::EmptyPools();
+      PlayerRecord she;
+      PlayerRecordReset(&she);
+      she.id = ManualPlayerId;
+      PlayerList.push_back(she);
+      const u32 k = n++ % 360;
+      EnemyRecord boss;
+      EnemyRecordReset(&boss);
+      boss.uniqueId = BossUniqueId;
+      boss.kind = d.kind;
+      boss.visible = d.visible;
+      boss.speed = 2.0f;
+      boss.position[1] = 50.0f;
+      boss.routine = d.routines[k % 3];
+      boss.stepTimer = (i32)(k % 120);
+      boss.age = (i32)k;
+      EnemyTable.push_back(boss);
+      if (stage == 5) {
+        EnemyRecord part;
+        EnemyRecordReset(&part);
+        part.uniqueId = 100;
+        part.kind = 1001;
+        part.parentId = BossUniqueId;
+        EnemyTable.push_back(part);
+      }
+      gPlayState.frameIndex = k;
       bench::ForgetRecordedCalls();
-      AfterImageList.clear();
-      EnemyRecord& b = EnemyTable[0];
-      b.routine = d.routines[n % 3];
-      b.stepTimer = (i32)(n % 120);
-      b.age = (i32)n;
-      gPlayState.frameIndex = n;
-      ++n;
       state.ResumeTiming();
       for (i32 index = 0; index < (i32)EnemyTable.size(); ++index) d.draw(index);
     }
-    AfterImageList.clear();
-    EnemyTable.clear();
-    PlayerList.clear();
+    bench::EmptyPools();
     ModelEnemyExit();
   });
 }
@@ -444,14 +437,16 @@ void ShotDrawFrame(benchmark::State& state) {
     if (!OpenStageSets(state, 5, 0)) return;
     BeamInit();
     MissileInit();
-    for (i32 k = 0; k < count; ++k) {
-      const Vector3 at{(f32)(k % 40) * 16.0f - 320.0f, (f32)(k / 40) * 16.0f - 240.0f, 0.0f};
-      const TypeId beam = kBeams[(size_t)k % std::size(kBeams)];
-      BeamCreate(beam, &at, 0.01f * (f32)k, beam < 1000 ? ManualPlayerId : 100u, 0, beam < 1000 ? 1 : 2);
-      if (k % 2 == 0) MissileCreate(at, kMissiles[(size_t)(k / 2) % std::size(kMissiles)], 0.02f * (f32)k, (ObjectHandle)100, 2);
-    }
     for (auto _ : state) {
       state.PauseTiming();
+      SeedRandom(3);
+      bench::EmptyPools();
+      for (i32 k = 0; k < count; ++k) {
+        const Vector3 at{(f32)(k % 40) * 16.0f - 320.0f, (f32)(k / 40) * 16.0f - 240.0f, 0.0f};
+        const TypeId beam = kBeams[(size_t)k % std::size(kBeams)];
+        BeamCreate(beam, &at, 0.01f * (f32)k, beam < 1000 ? ManualPlayerId : 100u, 0, beam < 1000 ? 1 : 2);
+        if (k % 2 == 0) MissileCreate(at, kMissiles[(size_t)(k / 2) % std::size(kMissiles)], 0.02f * (f32)k, (ObjectHandle)100, 2);
+      }
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       BeamDraw();
@@ -460,6 +455,7 @@ void ShotDrawFrame(benchmark::State& state) {
     state.counters["calls"] = (double)bench::RecordedCallCount();
     state.counters["beams"] = (double)BeamList.size();
     state.counters["missiles"] = (double)MissileList.size();
+    bench::EmptyPools();
     MissileExit();
     BeamExit();
     CloseStageSets();
@@ -474,25 +470,28 @@ void StageLaserFrame(benchmark::State& state) {
     LaserInit();
     static const i32 kTypes[] = {6000, 7390, 7391, 6901};
     size_t lasers = 0;
+    SeedRandom(7);
+    bench::EmptyPools();
+    for (i32 k = 0; k < 4; ++k) {
+      EnemyRecord e;
+      EnemyRecordReset(&e);
+      e.uniqueId = 100 + k;
+      e.position[0] = -200.0f + 130.0f * (f32)k;
+      e.position[1] = 100.0f;
+      e.angle = -1.2f + 0.4f * (f32)k;
+      e.hittable = 1;
+      e.hp = e.maxHp = 100000;
+      EnemyTable.push_back(e);
+      const Vector3 at{e.position[0], e.position[1], 0.0f};
+      LaserCreate(kTypes[k], &at, e.angle, (u32)e.uniqueId, 2);
+    }
+    // Their opening frames first, so the timed frame is one of full beams; every iteration
+    // starts from the frame they reach.
+    for (i32 f = 0; f < 30; ++f) LaserUpdate();
+    bench::SavePools();
     for (auto _ : state) {
       state.PauseTiming();
-      LaserList.clear();
-      EnemyTable.clear();
-      for (i32 k = 0; k < 4; ++k) {
-        EnemyRecord e;
-        EnemyRecordReset(&e);
-        e.uniqueId = 100 + k;
-        e.position[0] = -200.0f + 130.0f * (f32)k;
-        e.position[1] = 100.0f;
-        e.angle = -1.2f + 0.4f * (f32)k;
-        e.hittable = 1;
-        e.hp = e.maxHp = 100000;
-        EnemyTable.push_back(e);
-        const Vector3 at{e.position[0], e.position[1], 0.0f};
-        LaserCreate(kTypes[k], &at, e.angle, (u32)e.uniqueId, 2);
-      }
-      // Their opening frames first, so the timed frame is one of full beams.
-      for (i32 f = 0; f < 30; ++f) LaserUpdate();
+      bench::RestorePools();
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       LaserUpdate();
@@ -501,8 +500,8 @@ void StageLaserFrame(benchmark::State& state) {
     }
     state.counters["lasers"] = (double)lasers;
     state.counters["calls"] = (double)bench::RecordedCallCount();
-    LaserList.clear();
-    EnemyTable.clear();
+    bench::ForgetSavedPools();
+    bench::EmptyPools();
     LaserExit();
     CloseStageSets();
   });
@@ -521,30 +520,30 @@ void StageEightEmitters(benchmark::State& state) {
     static const Placement kPlaced[] = {{8100, 0.0f, 60.0f},   {8100, -80.0f, 40.0f},  {8500, 0.0f, 120.0f},
                                         {8505, 120.0f, 80.0f}, {8506, -120.0f, 80.0f}, {8520, 60.0f, 100.0f}};
     size_t missiles = 0, effects = 0;
+    SeedRandom(8);
+    bench::EmptyPools();
+    EnemyRecord owner;
+    EnemyRecordReset(&owner);
+    owner.uniqueId = 21;
+    owner.routine = 100;
+    owner.hittable = 1;
+    owner.position[1] = 100.0f;
+    EnemyTable.push_back(owner);
+    for (const Placement& p : kPlaced) {
+      const Vector3 at{p.x, p.y, 0.0f};
+      EffectCreate(p.type, &at, 0.0f, 21, 0);
+    }
+    // Up to the frame before the rings fire (their missiles leave at age 100); every iteration
+    // starts from that frame.
+    for (i32 f = 0; f < 99; ++f) {
+      EffectUpdate();
+      MissileUpdate();
+      BeamUpdate();
+    }
+    bench::SavePools();
     for (auto _ : state) {
       state.PauseTiming();
-      SeedRandom(8);
-      EffectList.clear();
-      MissileList.clear();
-      BeamList.clear();
-      EnemyTable.clear();
-      EnemyRecord owner;
-      EnemyRecordReset(&owner);
-      owner.uniqueId = 21;
-      owner.routine = 100;
-      owner.hittable = 1;
-      owner.position[1] = 100.0f;
-      EnemyTable.push_back(owner);
-      for (const Placement& p : kPlaced) {
-        const Vector3 at{p.x, p.y, 0.0f};
-        EffectCreate(p.type, &at, 0.0f, 21, 0);
-      }
-      // Up to the frame before the rings fire (their missiles leave at age 100).
-      for (i32 f = 0; f < 99; ++f) {
-        EffectUpdate();
-        MissileUpdate();
-        BeamUpdate();
-      }
+      bench::RestorePools();
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       EffectUpdate();
@@ -555,10 +554,8 @@ void StageEightEmitters(benchmark::State& state) {
     }
     state.counters["missiles"] = (double)missiles;
     state.counters["effects"] = (double)effects;
-    EffectList.clear();
-    MissileList.clear();
-    BeamList.clear();
-    EnemyTable.clear();
+    bench::ForgetSavedPools();
+    bench::EmptyPools();
     BeamExit();
     MissileExit();
     CloseStageSets();
@@ -584,11 +581,9 @@ void ShamBurstFrame(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       SeedRandom(7);
-      BeamList.clear();
-      MissileList.clear();
-      EffectList.clear();
+      bench::EmptyPools();
+      // The table starts without room, as a stage's does: the burst's appends grow it.
       std::vector<EnemyRecord>().swap(EnemyTable);
-      PlayerList.clear();
       PlayerRecord she;
       PlayerRecordReset(&she);
       she.id = ManualPlayerId;
@@ -604,11 +599,8 @@ void ShamBurstFrame(benchmark::State& state) {
       made = EnemyTable.size() - 1;
     }
     state.counters["records"] = (double)made;
+    bench::EmptyPools();
     std::vector<EnemyRecord>().swap(EnemyTable);
-    BeamList.clear();
-    MissileList.clear();
-    EffectList.clear();
-    PlayerList.clear();
     gScreenView.zoom = 1.0f;
     gPlayState.arenaHalfWidth = 320.0f;
     gPlayState.arenaHalfHeight = 240.0f;
@@ -617,9 +609,10 @@ void ShamBurstFrame(benchmark::State& state) {
   });
 }
 
-// A frame of the nath boss's charge at HARD, from its re-entry at the arena's edge to its exit
-// far outside: the boss with its parts, its shells, blasts, sparks, trail and damage area, and
-// the missiles and effects it made updated every frame. The time is per charge frame.
+// The nath boss's charge at HARD, from its re-entry at the arena's edge to its exit far outside:
+// the boss with its parts, its shells, blasts, sparks, trail and damage area, and the missiles
+// and effects it made updated every frame. The time is a whole charge (reported per frame, the
+// case ran about 150 times as long as the time it counted); us_per_frame is the mean frame.
 void NathChargeFrame(benchmark::State& state) {
   bench::RunInEngine(PlatformBackend::Headless, [&] {
     gPlayState.stage = 5;
@@ -632,20 +625,12 @@ void NathChargeFrame(benchmark::State& state) {
     gPlayState.arenaHalfHeight = 240.0f;
     gPlayState.arenaRadius = 0.0f;
     i32 frames = 0;
+    double seconds = 0, allFrames = 0;
     for (auto _ : state) {
       // Every pool the charge feeds starts empty: the loop updates only some of them (the
       // particles and smoke it makes are never aged), so what one charge leaves would pile up.
       SeedRandom(7);
-      MissileList.clear();
-      BeamList.clear();
-      LaserList.clear();
-      FlashClear();
-      EffectList.clear();
-      SparkList.clear();
-      SmokeList.clear();
-      ParticleList.clear();
-      EnemyTable.clear();
-      PlayerList.clear();
+      bench::EmptyPools();
       PlayerRecord she;
       PlayerRecordReset(&she);
       she.id = ManualPlayerId;
@@ -673,20 +658,15 @@ void NathChargeFrame(benchmark::State& state) {
         ++frames;
         bench::ForgetRecordedCalls();
       }
-      state.SetIterationTime((bench::Now() - start) / (frames > 0 ? frames : 1));
+      const double took = bench::Now() - start;
+      state.SetIterationTime(took);
+      seconds += took;
+      allFrames += frames;
     }
     state.counters["frames"] = frames;
+    if (allFrames > 0) state.counters["us_per_frame"] = seconds / allFrames * 1e6;
     state.counters["missiles"] = (double)MissileList.size();
-    MissileList.clear();
-    BeamList.clear();
-    LaserList.clear();
-    FlashClear();
-    EffectList.clear();
-    SparkList.clear();
-    SmokeList.clear();
-    ParticleList.clear();
-    EnemyTable.clear();
-    PlayerList.clear();
+    bench::EmptyPools();
     gPlayState.hooks = StageHookTable{};
   });
 }
