@@ -11,10 +11,6 @@ Background79State gBackground79;
 
 namespace {
 constexpr const char* kLogName = "Background79";
-constexpr const char* kPack = "mdl\\bgMdl.dat";
-constexpr u32 kFogByDepth = 0x20000000;
-constexpr u32 kNoFog = 0x10000000;
-constexpr u32 kMaterialDiffuse = 0x400;
 }  // namespace
 
 void Background79Init() {

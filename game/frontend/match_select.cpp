@@ -32,7 +32,6 @@ f32 MatchStripeScroll = 0.0f;
 
 namespace {
 
-constexpr i32 kSoundLoadout = 39;
 constexpr u32 kLetterDigit0 = 52;
 constexpr u32 kLetterNoDigit = 70;
 

@@ -33,8 +33,6 @@ f32 StageStripeScroll = 0.0f;
 
 namespace {
 
-constexpr i32 kSoundLoadout = 39;
-
 const char* const kStoryKeys[9] = {
     "COM_STORY_STAGE_PR", "COM_STORY_STAGE1", "COM_STORY_STAGE2", "COM_STORY_STAGE3", "COM_STORY_STAGE4",
     "COM_STORY_STAGE5",   "COM_STORY_STAGE6", "COM_STORY_STAGE7", "COM_STORY_STAGE8",

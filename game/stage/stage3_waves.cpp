@@ -3,8 +3,6 @@
 // the append order in most events.
 #include <stddef.h>
 
-#include <vector>
-
 #include "game/enemy/enemy_table.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_director.h"
