@@ -5,6 +5,10 @@
 #include "engine/app_frame.h"
 #include "engine/camera.h"
 #include "engine/matrix.h"
+#include "engine/model.h"
+#include "engine/present.h"
+#include "engine/render_state.h"
+#include "engine/texture.h"
 #include "game/background/background00.h"
 #include "game/background/background05.h"
 #include "game/background/background09.h"
@@ -146,4 +150,111 @@ void BackgroundSetCameraView(f32 fovDegrees, f32 farZ, const Vector3* eye, const
   camera->LookAt(eye, target, nullptr);
   camera->UpdateView();
   camera->Apply();
+}
+
+Model* BackgroundDress(Model* model, u32 fogMode) {
+  model->SetFogMode(fogMode, -1);
+  model->BakeLighting(-1);
+  return model;
+}
+
+Model* BackgroundDressWith(Model* model, Texture*& picture, const char* pack, const char* name, u32 fogMode) {
+  picture = CreateTextureFromPack(pack, name, 1, nullptr);
+  model->SetTexture(0, picture, -1, -1);
+  return BackgroundDress(model, fogMode);
+}
+
+void BackgroundWhiteLight() {
+  Vector3 down;
+  SetVector3(&down, 0.0f, -1.0f, 0.0f);
+  SetLightAmbient(1.0f);
+  SetLightColor(0, 1.0f, 1.0f, 1.0f);
+  SetLightDirection(0, &down);
+  EnableLight(0, 1);
+}
+
+void BackgroundVeilCamera() {
+  const Vector3 eye = {0.0f, 0.0f, 0.0f};
+  const Vector3 target = {0.0f, 0.01f, 1.0f};
+  BackgroundSetCameraView(90.0f, 2000.0f, &eye, &target);
+}
+
+void BackgroundBossCamera(f32 x, f32 y, f32 zoom) {
+  Camera* camera = gScreenView.camera;
+  if (!camera) return;
+  const Vector3 eye = {x, -y, -500.0f};
+  const Vector3 target = {x, -y, -499.0f};
+  const Vector3 up = {0.0f, 1.0f, 0.0f};
+  camera->SetOrthographic(640.0f * zoom, 480.0f * zoom, 0.0f, 1000.0f);
+  camera->ResetView();
+  camera->LookAt(&eye, &target, &up);
+  camera->UpdateView();
+  camera->Apply();
+}
+
+void BackgroundAlphaStates() {
+  SetRenderState(DRS_ALPHABLENDENABLE, 1);
+  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+}
+
+void BackgroundDepthStates(u32 depth, u32 fog, u32 cull) {
+  SetRenderState(DRS_ZENABLE, depth);
+  SetRenderState(DRS_ZWRITEENABLE, depth);
+  SetRenderState(DRS_FOGENABLE, fog);
+  if (cull != 0) SetRenderState(DRS_CULLMODE, cull);
+  EnableLight(0, 1);
+}
+
+void BackgroundFrontStates() {
+  BackgroundAlphaStates();
+  BackgroundDepthStates(0, 0, 0);
+}
+
+void BackgroundBackStates() {
+  BackgroundAlphaStates();
+  BackgroundDepthStates(1, 1, DCULL_CCW);
+}
+
+void BackgroundSkyDraw(Model* sky, f32 u, f32 v) {
+  sky->ResetTransform();
+  sky->SetPosition(0.0f, 150.0f, 0.0f);
+  sky->SetTextureOffsetU(u, -1);
+  sky->SetTextureOffsetV(v, -1);
+  sky->UpdateTransform(0);
+  sky->Draw();
+}
+
+void BackgroundDrawAt(Model* model, f32 alpha, f32 x, f32 y, f32 z) {
+  model->ResetTransform();
+  model->SetColor(alpha, 1.0f, 1.0f, 1.0f, -1);
+  model->SetPosition(x, y, z);
+  model->UpdateTransform(0);
+  model->Draw();
+}
+
+void BackgroundCityLightsInit(f32 backLight[4], f32 characterLight[4]) {
+  const f32 back[4] = {0.75f, 0.25f, 0.25f, 0.5f};
+  const f32 character[4] = {1.0f, 0.85f, 0.8f, 0.75f};
+  for (int i = 0; i < 4; ++i) {
+    backLight[i] = back[i];
+    characterLight[i] = character[i];
+  }
+}
+
+void BackgroundBillboardDraw(Model* m, f32 alpha, f32 red, f32 green, f32 blue, f32 size, f32 x, f32 y, f32 z) {
+  m->ResetTransform();
+  m->SetColor(alpha, red, green, blue, -1);
+  m->SetScale(size, size, size);
+  m->SetPosition(x, y, z);
+  m->UpdateTransform(0);
+  m->Draw();
+}
+
+void BackgroundVeilPass() {
+  BackgroundVeilCamera();
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SetRenderState(DRS_ZWRITEENABLE, 1);
+  ClearZBuffer(1.0f);
+  BackgroundWhiteLight();
+  SetBlendMode(BLEND_ADD);
 }

@@ -50,15 +50,6 @@ void SetLight(const Background15State& s) {
   Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, BackgroundSlowFactor(), false);
 }
 
-void DrawSky(Model* sky, f32 u, f32 v) {
-  sky->ResetTransform();
-  sky->SetPosition(0.0f, 150.0f, 0.0f);
-  sky->SetTextureOffsetU(u, -1);
-  sky->SetTextureOffsetV(v, -1);
-  sky->UpdateTransform(0);
-  sky->Draw();
-}
-
 void DrawBackLayer(Background15State& s) {
   SetRenderState(DRS_ALPHABLENDENABLE, 1);
   SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
@@ -69,7 +60,7 @@ void DrawBackLayer(Background15State& s) {
   Background15SetCamera();
   SetLight(s);
   SetBlendMode(BLEND_NORMAL);
-  DrawSky(s.outerSky, s.skyU1, s.skyV1);
+  BackgroundSkyDraw(s.outerSky, s.skyU1, s.skyV1);
   SetBlendMode(BLEND_ADD);
   s.sun->ResetTransform();
   s.sun->SetPosition(0.0f, 300.0f, 1.0f);
@@ -84,7 +75,7 @@ void DrawBackLayer(Background15State& s) {
     s.halo->Draw();
   }
   SetBlendMode(BLEND_NORMAL);
-  DrawSky(s.innerSky, s.skyU2, s.skyV2);
+  BackgroundSkyDraw(s.innerSky, s.skyU2, s.skyV2);
   SetBlendMode(BLEND_NORMAL);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
   SetRenderState(DRS_FOGENABLE, 0);
@@ -93,12 +84,7 @@ void DrawBackLayer(Background15State& s) {
 
 void DrawFrontLayer(Background15State& s) {
   const i32 n = s.frameCounter;
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
+  BackgroundFrontStates();
   SetLight(s);
   // The white wash and the three cut-ins that fade in one over the other.
   if (n >= 200 && n <= 800) {

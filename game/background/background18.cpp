@@ -21,15 +21,6 @@ void ReleaseAll(Background18State& s) {
   BackgroundRelease(s.skySphere2);
 }
 
-void DrawSky(Model* sky, f32 u, f32 v) {
-  sky->ResetTransform();
-  sky->SetPosition(0.0f, 150.0f, 0.0f);
-  sky->SetTextureOffsetU(u, -1);
-  sky->SetTextureOffsetV(v, -1);
-  sky->UpdateTransform(0);
-  sky->Draw();
-}
-
 }  // namespace
 
 void Background18Init() {
@@ -80,6 +71,6 @@ void Background18Draw(BackgroundPass pass) {
   ClearTarget(0xFF5A646E);
   ClearZBuffer(1.0f);
   SetBlendMode(BLEND_NORMAL);
-  DrawSky(s.skySphere1, s.skyScrollU1, 0.25f);
-  DrawSky(s.skySphere2, s.skyScrollU2, 0.3f);
+  BackgroundSkyDraw(s.skySphere1, s.skyScrollU1, 0.25f);
+  BackgroundSkyDraw(s.skySphere2, s.skyScrollU2, 0.3f);
 }

@@ -149,12 +149,7 @@ void Background30DrawTornado(const Background30State& s) {
 
 void Background30DrawFront(const Background30State& s, f32 lightFactor, void (*setCamera)()) {
   // Neither the destination blend nor culling is set: both stay as the frame's draws left them.
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
+  BackgroundFrontStates();
   Background30SetLight(s, lightFactor);
   setCamera();
   s.wind->ResetTransform();
@@ -183,11 +178,7 @@ void Background30SetDesertStates(f32 fogFactor) {
   SetRenderState(DRS_ALPHABLENDENABLE, 1);
   SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
   SetBlendMode(BLEND_NORMAL);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
+  BackgroundDepthStates(1, 1, DCULL_CCW);
   Mode3DSetFog(119, 108, 77, fogFactor, 0.0f, 1500.0f);
 }
 

@@ -29,9 +29,7 @@ constexpr i32 kUnderwaterLoop = 61;  // "underwater2_loop.wav"
 
 Model* Dress(Model* model, Texture* picture) {
   model->SetTexture(0, picture, -1, -1);
-  model->SetFogMode(kFogByDepth, -1);
-  model->BakeLighting(-1);
-  return model;
+  return BackgroundDress(model, kFogByDepth);
 }
 
 void ReleaseAll(Background40State& s) {
@@ -159,13 +157,8 @@ void EndPass() {
 }
 
 void SetStates(bool normalBlend) {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  EnableLight(0, 1);
+  BackgroundAlphaStates();
+  BackgroundDepthStates(0, 1, DCULL_NONE);
   if (normalBlend) SetBlendMode(BLEND_NORMAL);
   Mode3DSetFog(0, 0, 0, BackgroundSlowFactor(), 0.0f, 2000.0f);
 }

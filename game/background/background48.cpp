@@ -38,13 +38,8 @@ void DrawTube(Model* tube, f32 offsetV) {
 }  // namespace
 
 void Background48SetFrontStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  EnableLight(0, 1);
+  BackgroundAlphaStates();
+  BackgroundDepthStates(0, 1, DCULL_NONE);
   Mode3DSetFog(0, 0, 0, 1.0f, 0.0f, 2000.0f);
 }
 

@@ -24,18 +24,6 @@ constexpr u32 kNoFog = 0x10000000;
 constexpr f32 kLookReach = 14.142136f;  // the float nearest the root of 200
 constexpr f32 kOrbitStart = -2.3561945f;
 
-Model* Dress(Model* model, u32 fogMode) {
-  model->SetFogMode(fogMode, -1);
-  model->BakeLighting(-1);
-  return model;
-}
-
-Model* DressWith(Model* model, Texture*& picture, const char* name, u32 fogMode) {
-  picture = CreateTextureFromPack(kPack, name, 1, nullptr);
-  model->SetTexture(0, picture, -1, -1);
-  return Dress(model, fogMode);
-}
-
 void ReleaseAll(Background50State& s) {
   BackgroundRelease(s.city);
   BackgroundRelease(s.tower);
@@ -142,17 +130,20 @@ void OrbitSteps(Background50State& s, u32 phase) {
   }
 }
 
-void FullWhiteLight() {
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
-}
-
 f32 LampPulse() {
   return 0.85f + 0.15f * std::sin(2.0f * kPi * (f32)(gPlayState.frameIndex % 50) / 50.0f);
+}
+
+// The lamps' pass: depth test without writes, no culling, additive, both lamps at this frame's
+// pulse.
+void LampPass(const Background50State& s) {
+  SetRenderState(DRS_ZENABLE, 1);
+  SetRenderState(DRS_ZWRITEENABLE, 0);
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SetBlendMode(BLEND_ADD);
+  const f32 p = LampPulse();
+  s.lamp->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
+  s.lamp2->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
 }
 
 void PlaceLampPair(const Background50State& s, f32 x, f32 y, f32 z, f32 scale) {
@@ -223,16 +214,10 @@ void DrawFlight(const Background50State& s) {
   SetRenderState(DRS_ZENABLE, 1);
   SetRenderState(DRS_ZWRITEENABLE, 1);
   for (f32 z : {1000.0f, 3000.0f, -1000.0f}) Background50Place(s.bridge, 0.0f, 200.0f, z);
-  FullWhiteLight();
+  BackgroundWhiteLight();
   Mode3DSetFog(0, 0, 0, Background50Brightness(s), 1000.0f, 6000.0f);
   Background50SetCameraOf(s, 6000.0f);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetBlendMode(BLEND_ADD);
-  const f32 p = LampPulse();
-  s.lamp->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
-  s.lamp2->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
+  LampPass(s);
   for (i32 z0 = 0; z0 <= 18000; z0 += 2000) {
     const f32 z = (f32)(z0 - 6000);
     PlaceLampPair(s, 200.0f, 1100.0f, z, 1.0f);
@@ -254,23 +239,12 @@ void Background50SceneLight(const Background50State& s, bool fromAbove) {
 }
 
 void Background50SetBackStatesOf(const Background50State& s, f32 fogEnd) {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
+  BackgroundBackStates();
   Mode3DSetFog(150, 150, 140, Background50Brightness(s), 1000.0f, fogEnd);
 }
 
 void Background50SetFrontStatesOf(const Background50State& s) {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
+  BackgroundFrontStates();
   Mode3DSetFog(150, 150, 140, Background50Brightness(s), 1000.0f, 3000.0f);
 }
 
@@ -303,13 +277,7 @@ void Background50DrawOrbit(const Background50State& s) {
   Mode3DSetDefaultLight(true);
   Mode3DSetFog(0, 0, 0, Background50Brightness(s), 1000.0f, 2500.0f);
   Background50SetCameraOf(s, 6000.0f);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetBlendMode(BLEND_ADD);
-  const f32 p = LampPulse();
-  s.lamp->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
-  s.lamp2->SetColor(p, 1.0f, 1.0f, 1.0f, -1);
+  LampPass(s);
   const f32 crown[4][2] = {{10.0f, 10.0f}, {-10.0f, 10.0f}, {10.0f, -10.0f}, {-10.0f, -10.0f}};
   for (const auto& c : crown) PlaceLampPair(s, c[0], 520.0f, c[1], 0.25f);
   const f32 rings[3][2] = {{180.0f, 300.0f}, {260.0f, 210.0f}, {340.0f, 100.0f}};
@@ -393,16 +361,16 @@ void Background50Init() {
   s.lightColour[2] = 0.85f;
   s.lightPower = 0.65f;
   s.lightLevel = 1.0f;
-  s.city = Dress(CreateModelFromXFile("mdl\\city.x", nullptr), kFogByDepth);
-  s.tower = Dress(CreateModelFromXFile("mdl\\tower.x", nullptr), kFogByDepth);
-  s.bridge = Dress(CreateModelFromXFile("mdl\\bridge.x", nullptr), kFogByDepth);
-  s.bridgeReflection = Dress(CreateModelFromXFile("mdl\\bridgeR.x", nullptr), kFogByDepth);
-  s.sky = DressWith(CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 100, 100, nullptr), s.skyPicture, "05_sky", kNoFog);
-  s.sea = DressWith(CreateFloorModel(8000.0f, 8000.0f, 50, 50, 20.0f, nullptr), s.seaPicture, "04_sea", kFogByDepth);
+  s.city = BackgroundDress(CreateModelFromXFile("mdl\\city.x", nullptr), kFogByDepth);
+  s.tower = BackgroundDress(CreateModelFromXFile("mdl\\tower.x", nullptr), kFogByDepth);
+  s.bridge = BackgroundDress(CreateModelFromXFile("mdl\\bridge.x", nullptr), kFogByDepth);
+  s.bridgeReflection = BackgroundDress(CreateModelFromXFile("mdl\\bridgeR.x", nullptr), kFogByDepth);
+  s.sky = BackgroundDressWith(CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 100, 100, nullptr), s.skyPicture, kPack, "05_sky", kNoFog);
+  s.sea = BackgroundDressWith(CreateFloorModel(8000.0f, 8000.0f, 50, 50, 20.0f, nullptr), s.seaPicture, kPack, "04_sea", kFogByDepth);
   s.shadow =
-      DressWith(CreateFloorModel(2000.0f, 2000.0f, 10, 10, 1.0f, nullptr), s.shadowPicture, "05_shadow", kFogByDepth);
-  s.lamp = DressWith(CreateBillboardModel(256.0f, 256.0f, nullptr), s.lampPicture, "05_lamp", kFogByDepth);
-  s.lamp2 = DressWith(CreateBillboardModel(164.0f, 164.0f, nullptr), s.lamp2Picture, "05_lamp2", kFogByDepth);
+      BackgroundDressWith(CreateFloorModel(2000.0f, 2000.0f, 10, 10, 1.0f, nullptr), s.shadowPicture, kPack, "05_shadow", kFogByDepth);
+  s.lamp = BackgroundDressWith(CreateBillboardModel(256.0f, 256.0f, nullptr), s.lampPicture, kPack, "05_lamp", kFogByDepth);
+  s.lamp2 = BackgroundDressWith(CreateBillboardModel(164.0f, 164.0f, nullptr), s.lamp2Picture, kPack, "05_lamp2", kFogByDepth);
   RingFadeInit(s.ringFade);
   s.depthBuffer = CreateDepthBuffer(1024, 1024, nullptr);
   BackgroundResetView(2);

@@ -13,18 +13,6 @@ constexpr const char* kPack = "mdl\\bgMdl.dat";
 constexpr u32 kFogByDepth = 0x20000000;
 constexpr u32 kNoFog = 0x10000000;
 
-Model* Dress(Model* model, u32 fogMode) {
-  model->SetFogMode(fogMode, -1);
-  model->BakeLighting(-1);
-  return model;
-}
-
-Model* DressWith(Model* model, Texture*& picture, const char* name, u32 fogMode) {
-  picture = CreateTextureFromPack(kPack, name, 1, nullptr);
-  model->SetTexture(0, picture, -1, -1);
-  return Dress(model, fogMode);
-}
-
 void ReleaseAll(Background55State& s) {
   BackgroundRelease(s.city);
   BackgroundRelease(s.tower);
@@ -68,11 +56,11 @@ void Background55Init() {
   s.lightColour[2] = 0.85f;
   s.lightPower = 0.65f;
   s.lightLevel = 0.4f;
-  s.city = Dress(CreateModelFromXFile("mdl\\city.x", nullptr), kFogByDepth);
-  s.tower = Dress(CreateModelFromXFile("mdl\\tower.x", nullptr), kFogByDepth);
-  s.sky = DressWith(CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 100, 100, nullptr), s.skyPicture, "05_sky", kNoFog);
-  s.lamp = DressWith(CreateBillboardModel(256.0f, 256.0f, nullptr), s.lampPicture, "05_lamp", kFogByDepth);
-  s.lamp2 = DressWith(CreateBillboardModel(164.0f, 164.0f, nullptr), s.lamp2Picture, "05_lamp2", kFogByDepth);
+  s.city = BackgroundDress(CreateModelFromXFile("mdl\\city.x", nullptr), kFogByDepth);
+  s.tower = BackgroundDress(CreateModelFromXFile("mdl\\tower.x", nullptr), kFogByDepth);
+  s.sky = BackgroundDressWith(CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 100, 100, nullptr), s.skyPicture, kPack, "05_sky", kNoFog);
+  s.lamp = BackgroundDressWith(CreateBillboardModel(256.0f, 256.0f, nullptr), s.lampPicture, kPack, "05_lamp", kFogByDepth);
+  s.lamp2 = BackgroundDressWith(CreateBillboardModel(164.0f, 164.0f, nullptr), s.lamp2Picture, kPack, "05_lamp2", kFogByDepth);
   RingFadeInit(s.ringFade);
   BackgroundResetView(2);
   BackgroundLogLine(kLogName, "Init orver");

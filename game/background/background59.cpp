@@ -44,12 +44,7 @@ void DrawBack(Background59State& s) {
   DrawAt(s.bridge, 0.0f, 200.0f, 1000.0f);
   DrawAt(s.bridge, 0.0f, 200.0f, 3000.0f);
   DrawAt(s.bridge, 0.0f, 200.0f, -1000.0f);
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightDirection(0, &down);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  EnableLight(0, 1);
+  BackgroundWhiteLight();
   Mode3DSetFog(0, 0, 0, 1.0f, 1000.0f, 6000.0f);
   Background59SetCamera(6000.0f);
   SetRenderState(DRS_ZENABLE, 1);
@@ -127,23 +122,12 @@ void Background59SetCamera(f32 farZ) {
 }
 
 void Background59SetBackStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
+  BackgroundBackStates();
   Mode3DSetFog(150, 150, 140, 1.0f, 1000.0f, 3000.0f);
 }
 
 void Background59SetFrontStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 0);
-  EnableLight(0, 1);
+  BackgroundFrontStates();
   Mode3DSetFog(150, 150, 140, 1.0f, 1000.0f, 3000.0f);
 }
 

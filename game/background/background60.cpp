@@ -71,14 +71,6 @@ Model* CityModel(const char* path) {
   return m;
 }
 
-Model* Dress(Model* m, Texture*& picture, const char* pack, const char* name, u32 fogMode) {
-  picture = CreateTextureFromPack(pack, name, 1, nullptr);
-  m->SetTexture(0, picture, -1, -1);
-  m->SetFogMode(fogMode, -1);
-  m->BakeLighting(-1);
-  return m;
-}
-
 Model* RedSphere(i32 slices) {
   Model* m = CreateSphereModel(32.0f, 32.0f, 32.0f, slices, slices, nullptr);
   m->SetColor(1.0f, 1.0f, 0.0f, 0.0f, -1);
@@ -227,15 +219,6 @@ void CityLight(const Background60State& s, bool fromAbove) {
   Mode3DSetLightScaled(s.cityLight[0], s.cityLight[1], s.cityLight[2], s.cityLight[3], SlowFactor(), fromAbove);
 }
 
-void FullBright() {
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightDirection(0, &down);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  EnableLight(0, 1);
-}
-
 void AdditiveOverlay() {
   SetBlendMode(BLEND_ADD);
   SetRenderState(DRS_ZENABLE, 0);
@@ -303,12 +286,8 @@ void DrawSky(Background60State& s, f32 c, f32 sn, f32 halo) {
   s.extension->UpdateTransform(0);
   s.extension->Draw();
   AdditiveOverlay();
-  FullBright();
-  s.halo->ResetTransform();
-  s.halo->SetColor(halo, 1.0f, 1.0f, 1.0f, -1);
-  s.halo->SetPosition(e.x + 400.0f * c, 3000.0f, e.z + 400.0f * sn);
-  s.halo->UpdateTransform(0);
-  s.halo->Draw();
+  BackgroundWhiteLight();
+  BackgroundDrawAt(s.halo, halo, e.x + 400.0f * c, 3000.0f, e.z + 400.0f * sn);
 }
 
 void DrawBack(Background60State& s) {
@@ -324,7 +303,7 @@ void DrawBack(Background60State& s) {
   ClearZBuffer(1.0f);
   if (s.phase >= 300) DrawSky(s, c, sn, halo);
   AdditiveOverlay();
-  FullBright();
+  BackgroundWhiteLight();
   for (const Background60Burst& f : s.skyFlashes) {
     if (f.alpha < 0.0f) continue;
     Place(s.ring, f.alpha, 1.0f, 1.0f, 1.0f, f.size, f.size, f.size, f.x, f.y, f.z);
@@ -336,12 +315,12 @@ void DrawBack(Background60State& s) {
   DrawAtOrigin(s.city);
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
-  FullBright();
+  BackgroundWhiteLight();
   SetBlendMode(BLEND_ADD);
   s.burningCity->SetColor(glow, 1.0f, 0.25f, 0.0f, -1);
   DrawAtOrigin(s.burningCity);
   AdditiveOverlay();
-  FullBright();
+  BackgroundWhiteLight();
   for (const Background60Impact& m : s.impacts) {
     const f32 scale = m.scale * m.size;
     Place(s.impact, m.alpha, 1.0f, 1.0f, 1.0f, scale, scale, scale, m.x, m.y, m.z);
@@ -350,7 +329,7 @@ void DrawBack(Background60State& s) {
   SetBlendMode(BLEND_NORMAL);
   SetRenderState(DRS_ZENABLE, 1);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  FullBright();
+  BackgroundWhiteLight();
   CityFireDrawSmoke(s.fire, s.smoke);
   SetRenderState(DRS_ZWRITEENABLE, 1);
   SetRenderState(DRS_ZENABLE, 1);
@@ -361,7 +340,7 @@ void DrawBack(Background60State& s) {
   SetRenderState(DRS_ZENABLE, 1);
   SetRenderState(DRS_CULLMODE, DCULL_CCW);
   SetBlendMode(BLEND_ADD);
-  FullBright();
+  BackgroundWhiteLight();
   for (const Background60Burst& b : s.shells)
     Place(s.shellSphere, b.alpha, 1.0f, 0.0f, 0.0f, b.alpha, b.size, b.alpha, b.x, b.y, b.z);
   for (const Background60Burst& b : s.groundFlashes)
@@ -375,7 +354,7 @@ void DrawFront(Background60State& s) {
   SetBlendMode(BLEND_ADD);
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
-  FullBright();
+  BackgroundWhiteLight();
   s.wind->ResetTransform();
   s.wind->SetColor(s.windAlpha, 1.0f, 1.0f, 1.0f, -1);
   s.wind->SetPosition(s.eye.x, s.eye.y, s.eye.z);
@@ -408,18 +387,18 @@ void Background60Init() {
   s.city = CityModel("mdl\\city.x");
   s.burningCity = CityModel("mdl\\city_f.x");
   s.tower = CityModel("mdl\\tower.x");
-  s.extension = Dress(CreateSphereModel(100.0f, 100.0f, 100.0f, 50, 50, nullptr), s.extensionPicture,
+  s.extension = BackgroundDressWith(CreateSphereModel(100.0f, 100.0f, 100.0f, 50, 50, nullptr), s.extensionPicture,
                       "mdl\\bossMdl7.dat", "07_extension", kNoFog);
-  s.cloud = Dress(CreateFloorModel(1000.0f, 1000.0f, 20, 20, 1.0f, nullptr), s.cloudPicture, kPack, "04_cloud",
+  s.cloud = BackgroundDressWith(CreateFloorModel(1000.0f, 1000.0f, 20, 20, 1.0f, nullptr), s.cloudPicture, kPack, "04_cloud",
                   kFogByDepth);
   CityFireModelsCreate(s.fire);
   s.shellSphere = RedSphere(16);
   s.flashSphere = RedSphere(12);
-  s.impact = Dress(CreateFloorModel(96.0f, 96.0f, 2, 2, 1.0f, nullptr), s.impactPicture, kPack, "06_impact", kNoFog);
-  s.ring = Dress(CreateFloorModel(512.0f, 512.0f, 4, 4, 1.0f, nullptr), s.ringPicture, kPack, "06_canon", kNoFog);
-  s.charge = Dress(CreateFloorModel(384.0f, 384.0f, 4, 4, 1.0f, nullptr), s.chargePicture, kPack, "06_canon2", kNoFog);
-  s.halo = Dress(CreateBillboardModel(800.0f, 800.0f, nullptr), s.haloPicture, kPack, "06_halo", kNoFog);
-  s.wind = Dress(CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr), s.windPicture, kPack, "06_wind",
+  s.impact = BackgroundDressWith(CreateFloorModel(96.0f, 96.0f, 2, 2, 1.0f, nullptr), s.impactPicture, kPack, "06_impact", kNoFog);
+  s.ring = BackgroundDressWith(CreateFloorModel(512.0f, 512.0f, 4, 4, 1.0f, nullptr), s.ringPicture, kPack, "06_canon", kNoFog);
+  s.charge = BackgroundDressWith(CreateFloorModel(384.0f, 384.0f, 4, 4, 1.0f, nullptr), s.chargePicture, kPack, "06_canon2", kNoFog);
+  s.halo = BackgroundDressWith(CreateBillboardModel(800.0f, 800.0f, nullptr), s.haloPicture, kPack, "06_halo", kNoFog);
+  s.wind = BackgroundDressWith(CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr), s.windPicture, kPack, "06_wind",
                  kFogByDepth);
   EmptyLists(s);
   CityFireFillPoints(s.firePoints, 0);

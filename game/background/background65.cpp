@@ -35,25 +35,8 @@ void ReleaseAll(Background65State& s) {
   BackgroundRelease(s.ringPicture);
 }
 
-Model* Dress(Model* m, Texture*& picture, const char* pack, const char* name, u32 fogMode) {
-  picture = CreateTextureFromPack(pack, name, 1, nullptr);
-  m->SetTexture(0, picture, -1, -1);
-  m->SetFogMode(fogMode, -1);
-  m->BakeLighting(-1);
-  return m;
-}
-
 void SetLight(const f32 (&light)[4]) {
   Mode3DSetLightScaled(light[0], light[1], light[2], light[3], BackgroundSlowFactor(), false);
-}
-
-void WhiteLight() {
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
 }
 
 void Overlay(BlendMode mode, u32 zEnable, u32 zWrite, u32 cull) {
@@ -99,12 +82,8 @@ void DrawBack(Background65State& s) {
   s.sphere->Draw();
   const f32 halo = 0.75f + 0.25f * std::sin(kTwoPi * (f32)(gPlayState.frameIndex % 100) / 100.0f);
   Overlay(BLEND_ADD, 0, 0, DCULL_NONE);
-  WhiteLight();
-  s.halo->ResetTransform();
-  s.halo->SetColor(halo, 1.0f, 1.0f, 1.0f, -1);
-  s.halo->SetPosition(e.x + 400.0f * c, 3000.0f, e.z + 400.0f * sn);
-  s.halo->UpdateTransform(0);
-  s.halo->Draw();
+  BackgroundWhiteLight();
+  BackgroundDrawAt(s.halo, halo, e.x + 400.0f * c, 3000.0f, e.z + 400.0f * sn);
 }
 
 void DrawFront(Background65State& s) {
@@ -112,7 +91,7 @@ void DrawFront(Background65State& s) {
   SetBlendMode(BLEND_ADD);
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
-  WhiteLight();
+  BackgroundWhiteLight();
   s.wind->ResetTransform();
   s.wind->SetPosition(s.eye.x, s.eye.y, s.eye.z);
   s.wind->SetColor(s.windAlpha, 1.0f, 1.0f, 1.0f, -1);
@@ -138,21 +117,16 @@ void Background65Init() {
   s.windAlpha = 0.0f;
   s.eye = {0.0f, 300.0f, 0.0f};
   s.viewDirection = {0.0f, 2.0f, 10.0f};
-  s.sphere = Dress(CreateSphereModel(100.0f, 100.0f, 100.0f, 50, 50, nullptr), s.spherePicture, "mdl\\bossMdl7.dat",
+  s.sphere = BackgroundDressWith(CreateSphereModel(100.0f, 100.0f, 100.0f, 50, 50, nullptr), s.spherePicture, "mdl\\bossMdl7.dat",
                    "07_extension", kNoFog);
-  s.cloud = Dress(CreateFloorModel(1000.0f, 1000.0f, 20, 20, 1.0f, nullptr), s.cloudPicture, kPack, "04_cloud",
+  s.cloud = BackgroundDressWith(CreateFloorModel(1000.0f, 1000.0f, 20, 20, 1.0f, nullptr), s.cloudPicture, kPack, "04_cloud",
                   kFogByDepth);
-  s.halo = Dress(CreateBillboardModel(800.0f, 800.0f, nullptr), s.haloPicture, kPack, "06_halo", kNoFog);
-  s.wind = Dress(CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr), s.windPicture, kPack, "06_wind",
+  s.halo = BackgroundDressWith(CreateBillboardModel(800.0f, 800.0f, nullptr), s.haloPicture, kPack, "06_halo", kNoFog);
+  s.wind = BackgroundDressWith(CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr), s.windPicture, kPack, "06_wind",
                  kFogByDepth);
-  s.ringPlane = Dress(CreateFloorModel(512.0f, 512.0f, 4, 4, 1.0f, nullptr), s.ringPicture, kPack, "06_canon", kNoFog);
+  s.ringPlane = BackgroundDressWith(CreateFloorModel(512.0f, 512.0f, 4, 4, 1.0f, nullptr), s.ringPicture, kPack, "06_canon", kNoFog);
   std::vector<Background65Ring>().swap(s.rings);
-  const f32 back[4] = {0.75f, 0.25f, 0.25f, 0.5f};
-  const f32 character[4] = {1.0f, 0.85f, 0.8f, 0.75f};
-  for (int i = 0; i < 4; ++i) {
-    s.backLight[i] = back[i];
-    s.characterLight[i] = character[i];
-  }
+  BackgroundCityLightsInit(s.backLight, s.characterLight);
   BackgroundResetView(2);
   BackgroundLogLine(kLogName, "Init orver");
 }

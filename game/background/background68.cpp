@@ -58,12 +58,7 @@ void DrawScene(BurningCityState& s, const BurningCityView& v) {
   const f32 flicker = 0.85f + 0.15f * std::sin(kTwoPi * (f32)(s.frameCounter % 50) / 50.0f);
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
+  BackgroundWhiteLight();
   SetBlendMode(BLEND_ADD);
   s.burningCity->SetColor(flicker, 1.0f, 0.25f, 0.0f, -1);
   DrawAtOrigin(s.burningCity);
@@ -96,12 +91,7 @@ void BurningCityInit(BurningCityState& s, const BurningCityView& v) {
   std::vector<CitySmokePuff>().swap(s.smoke);
   CityFireFillPoints(s.firePoints, 1);
   std::vector<CityFlame>().swap(s.flames);
-  const f32 back[4] = {0.75f, 0.25f, 0.25f, 0.5f};
-  const f32 character[4] = {1.0f, 0.85f, 0.8f, 0.75f};
-  for (int i = 0; i < 4; ++i) {
-    s.backLight[i] = back[i];
-    s.characterLight[i] = character[i];
-  }
+  BackgroundCityLightsInit(s.backLight, s.characterLight);
   BackgroundResetView(2);
   BackgroundLogLine(v.logName, "Init orver");
 }

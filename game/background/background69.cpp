@@ -16,12 +16,8 @@ constexpr BurningCityView kView69 = {"Background69", -1.0f, 0.002f, 800.0f, fals
 }  // namespace
 
 void Background69SetStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  EnableLight(0, 1);
+  BackgroundAlphaStates();
+  BackgroundDepthStates(1, 1, 0);
   // Black at any factor; 1.0 so that the colour is never built from an unset value.
   Mode3DSetFog(0, 0, 0, 1.0f, 1000.0f, 2500.0f);
 }

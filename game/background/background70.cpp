@@ -38,15 +38,6 @@ void StageLight(const f32 light[4], bool fromAbove) {
   Mode3DSetLightScaled(light[0], light[1], light[2], light[3], BackgroundSlowFactor(), fromAbove);
 }
 
-void WhiteLight() {
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
-}
-
 void DepthStates(u32 zEnable, u32 zWrite) {
   SetRenderState(DRS_ZENABLE, zEnable);
   SetRenderState(DRS_ZWRITEENABLE, zWrite);
@@ -67,14 +58,6 @@ void DrawColouredAt(Model* m, f32 alpha, f32 red, f32 green, f32 blue, f32 x, f3
   m->Draw();
 }
 
-void DrawBillboard(Model* m, f32 alpha, f32 red, f32 green, f32 blue, f32 size, f32 x, f32 y, f32 z) {
-  m->ResetTransform();
-  m->SetColor(alpha, red, green, blue, -1);
-  m->SetScale(size, size, size);
-  m->SetPosition(x, y, z);
-  m->UpdateTransform(0);
-  m->Draw();
-}
 
 // The city 800 below, its pulsing overlay, the fog floor, the fires and the tower.
 void DrawCity(const Background70State& s) {
@@ -85,7 +68,7 @@ void DrawCity(const Background70State& s) {
   const f32 flicker = std::sin((f32)(s.frameCount % 50) / 50.0f * 2.0f * kPi) * 0.15f + 0.85f;
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
-  WhiteLight();
+  BackgroundWhiteLight();
   SetBlendMode(BLEND_ADD);
   DrawColouredAt(s.burningCityModel, flicker, 1.0f, 0.25f, 0.0f, 0.0f, kCityDepth, 0.0f);
 
@@ -97,17 +80,17 @@ void DrawCity(const Background70State& s) {
   SetBlendMode(BLEND_ADD);
   DepthStates(0, 0);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  WhiteLight();
+  BackgroundWhiteLight();
   for (const CityFlame& f : s.flames)
-    DrawBillboard(s.fire.flames[CityFlamePicture(f.age)], f.alpha / 2.0f, 1.0f, 1.0f, 1.0f, f.size, f.x,
+    BackgroundBillboardDraw(s.fire.flames[CityFlamePicture(f.age)], f.alpha / 2.0f, 1.0f, 1.0f, 1.0f, f.size, f.x,
                   f.y + kCityDepth, f.z);
 
   SetBlendMode(BLEND_NORMAL);
   SetRenderState(DRS_ZENABLE, 1);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  WhiteLight();
+  BackgroundWhiteLight();
   for (const CitySmokePuff& p : s.smokePuffs)
-    DrawBillboard(s.fire.smoke[CitySmokePicture(p.picturePhase)], p.alpha, p.red, 0.0f, 0.0f, p.size, p.x,
+    BackgroundBillboardDraw(s.fire.smoke[CitySmokePicture(p.picturePhase)], p.alpha, p.red, 0.0f, 0.0f, p.size, p.x,
                   p.y + kCityDepth, p.z);
 
   SetRenderState(DRS_ZWRITEENABLE, 1);
@@ -173,12 +156,50 @@ void Background70AimCamera(const Vector3& eye, const Vector3& lookOffset, f32 fa
   BackgroundSetCameraView(fov, farDistance, &eye, &target);
 }
 
+void Background70SkyModelsCreate(Model*& wind, Texture*& windPicture, Model*& sky, Texture*& skyPicture, i32 skySlices,
+                                 Model*& debris, Texture*& debrisPicture) {
+  windPicture = CreateTextureFromPack(kPack, "06_wind", 1, nullptr);
+  wind = CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr);
+  wind->SetTexture(0, windPicture, -1, -1);
+  wind->SetFogMode(kFogByDepth, -1);
+  wind->BakeLighting(-1);
+  skyPicture = CreateTextureFromPack(kPack, "07_sky", 1, nullptr);
+  sky = CreateSphereModel(3000.0f, 3000.0f, 3000.0f, skySlices, skySlices, nullptr);
+  sky->SetFogMode(kNoFog, -1);
+  sky->SetTexture(0, skyPicture, -1, -1);
+  sky->SetLightingMode(kMaterialDiffuse, -1);
+  sky->BakeLighting(-1);
+  debrisPicture = CreateTextureFromPack(kPack, "03_rock", 1, nullptr);
+  debris = CreateCubeModel(100.0f, 8.0f, 8.0f, nullptr);
+  debris->SetTexture(0, debrisPicture, -1, -1);
+}
+
+void Background70SkyModelsRelease(Model*& wind, Texture*& windPicture, Model*& sky, Texture*& skyPicture, Model*& debris,
+                                  Texture*& debrisPicture) {
+  BackgroundRelease(wind);
+  BackgroundRelease(windPicture);
+  BackgroundRelease(sky);
+  BackgroundRelease(skyPicture);
+  BackgroundRelease(debris);
+  BackgroundRelease(debrisPicture);
+}
+
+void Background70LookRise(Vector3& lookOffset) {
+  if (lookOffset.y >= 10.0f)
+    lookOffset.y = 10.0f;
+  else
+    lookOffset.y += 0.025f;
+}
+
 void Background70DrawSky(Model* sky, const Vector3& cameraPosition) {
   DrawColouredAt(sky, 1.0f, 1.0f, 1.0f, 1.0f, cameraPosition.x, cameraPosition.y, cameraPosition.z);
 }
 
-void Background70DrawBackWind(Model* wind, const f32 stageLight[4], const Vector3& cameraPosition,
-                              const f32 scrollOffsets[4]) {
+namespace {
+
+// Both wind passes: additive with no depth test or writes in the stage light, the wind at the
+// eye at half alpha.
+void WindOpening(Model* wind, const f32 stageLight[4], const Vector3& cameraPosition) {
   SetBlendMode(BLEND_ADD);
   SetRenderState(DRS_ZWRITEENABLE, 0);
   SetRenderState(DRS_ZENABLE, 0);
@@ -186,6 +207,13 @@ void Background70DrawBackWind(Model* wind, const f32 stageLight[4], const Vector
   wind->ResetTransform();
   wind->SetPosition(cameraPosition.x, cameraPosition.y, cameraPosition.z);
   wind->SetColor(0.5f, 1.0f, 1.0f, 1.0f, -1);
+}
+
+}  // namespace
+
+void Background70DrawBackWind(Model* wind, const f32 stageLight[4], const Vector3& cameraPosition,
+                              const f32 scrollOffsets[4]) {
+  WindOpening(wind, stageLight, cameraPosition);
   wind->SetScale(2.0f, 1.5f, 2.0f);
   wind->SetTextureOffsetV(scrollOffsets[0], -1);
   wind->SetTextureOffsetU(scrollOffsets[1], -1);
@@ -195,13 +223,7 @@ void Background70DrawBackWind(Model* wind, const f32 stageLight[4], const Vector
 
 void Background70DrawFrontWind(Model* wind, const f32 stageLight[4], const Vector3& cameraPosition,
                                const f32 scrollOffsets[4]) {
-  SetBlendMode(BLEND_ADD);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_ZENABLE, 0);
-  StageLight(stageLight, false);
-  wind->ResetTransform();
-  wind->SetPosition(cameraPosition.x, cameraPosition.y, cameraPosition.z);
-  wind->SetColor(0.5f, 1.0f, 1.0f, 1.0f, -1);
+  WindOpening(wind, stageLight, cameraPosition);
   wind->RotateY((i32)RadianToAngle(kPi));
   wind->SetTextureOffsetV(scrollOffsets[2], -1);
   wind->SetTextureOffsetU(scrollOffsets[3], -1);
@@ -236,12 +258,8 @@ void Background70LeavePass(const f32 restoreLight[4]) {
 // ---- The module ------------------------------------------------------------------------------
 
 void Background70SetStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  EnableLight(0, 1);
+  BackgroundAlphaStates();
+  BackgroundDepthStates(1, 1, 0);
   Mode3DSetFog(0, 0, 0, BackgroundSlowFactor(), 2000.0f, 4000.0f);
 }
 
@@ -267,31 +285,13 @@ void Background70Init() {
   s.fogFloorModel = CreateFloorModel(5000.0f, 5000.0f, 10, 10, 1.0f, nullptr);
   s.fogFloorModel->SetTexture(0, s.fogTexture, -1, -1);
   s.fogFloorModel->SetFogMode(kNoFog, -1);
-  s.windTexture = CreateTextureFromPack(kPack, "06_wind", 1, nullptr);
-  s.windModel = CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr);
-  s.windModel->SetTexture(0, s.windTexture, -1, -1);
-  s.windModel->SetFogMode(kFogByDepth, -1);
-  s.windModel->BakeLighting(-1);
-  s.skyTexture = CreateTextureFromPack(kPack, "07_sky", 1, nullptr);
-  s.skyModel = CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 50, 50, nullptr);
-  s.skyModel->SetFogMode(kNoFog, -1);
-  s.skyModel->SetTexture(0, s.skyTexture, -1, -1);
-  s.skyModel->SetLightingMode(kMaterialDiffuse, -1);
-  s.skyModel->BakeLighting(-1);
-  s.debrisTexture = CreateTextureFromPack(kPack, "03_rock", 1, nullptr);
-  s.debrisModel = CreateCubeModel(100.0f, 8.0f, 8.0f, nullptr);
-  s.debrisModel->SetTexture(0, s.debrisTexture, -1, -1);
+  Background70SkyModelsCreate(s.windModel, s.windTexture, s.skyModel, s.skyTexture, 50, s.debrisModel, s.debrisTexture);
 
   Empty(s.smokePuffs);
   CityFireFillPoints(s.firePoints, 1);
   Empty(s.flames);
   Empty(s.debris);
-  const f32 stage[4] = {0.75f, 0.25f, 0.25f, 0.5f};
-  const f32 restore[4] = {1.0f, 0.85f, 0.8f, 0.75f};
-  for (int k = 0; k < 4; ++k) {
-    s.stageLight[k] = stage[k];
-    s.restoreLight[k] = restore[k];
-  }
+  BackgroundCityLightsInit(s.stageLight, s.restoreLight);
   BackgroundResetView(2);
   BackgroundLogLine(kLogName, "Init orver");
 }
@@ -304,12 +304,7 @@ void Background70Exit() {
   BackgroundRelease(s.towerModel);
   BackgroundRelease(s.fogFloorModel);
   BackgroundRelease(s.fogTexture);
-  BackgroundRelease(s.windModel);
-  BackgroundRelease(s.windTexture);
-  BackgroundRelease(s.skyModel);
-  BackgroundRelease(s.skyTexture);
-  BackgroundRelease(s.debrisModel);
-  BackgroundRelease(s.debrisTexture);
+  Background70SkyModelsRelease(s.windModel, s.windTexture, s.skyModel, s.skyTexture, s.debrisModel, s.debrisTexture);
   CityFireModelsRelease(s.fire);
   Empty(s.smokePuffs);
   Empty(s.firePoints);
@@ -357,10 +352,7 @@ void Background70Update() {
   switch (s.phase) {
     case 200:
       Background70AdvanceScrolls(s.scrollOffsets);
-      if (s.lookOffset.y >= 10.0f)
-        s.lookOffset.y = 10.0f;
-      else
-        s.lookOffset.y += 0.025f;
+      Background70LookRise(s.lookOffset);
       Background70OrbitCamera(s.orbitAngle, s.cameraPosition, s.lookOffset);
       Background70EmitDebris();
       break;

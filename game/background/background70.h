@@ -82,6 +82,14 @@ f32 Background70DebrisAlpha(f32 y, f32 cameraY);
 // The camera aimed from `eye` along `lookOffset`, its fov widened by the play zoom.
 void Background70AimCamera(const Vector3& eye, const Vector3& lookOffset, f32 farDistance);
 // Drawing steps, each setting the states it needs.
+// The wind, the sky (slices by slices around) and the debris bar with their pictures; the
+// stage-7 scenes share them.
+void Background70SkyModelsCreate(Model*& wind, Texture*& windPicture, Model*& sky, Texture*& skyPicture, i32 skySlices,
+                                 Model*& debris, Texture*& debrisPicture);
+void Background70SkyModelsRelease(Model*& wind, Texture*& windPicture, Model*& sky, Texture*& skyPicture, Model*& debris,
+                                  Texture*& debrisPicture);
+// The look rises by 0.025 a frame to 10 above the eye.
+void Background70LookRise(Vector3& lookOffset);
 void Background70DrawSky(Model* sky, const Vector3& cameraPosition);
 void Background70DrawBackWind(Model* wind, const f32 stageLight[4], const Vector3& cameraPosition,
                               const f32 scrollOffsets[4]);

@@ -70,12 +70,7 @@ void Background75Init() {
 void Background75Exit() {
   BackgroundLogLine(kLogName, "Exit start");
   Background75State& s = gBackground75;
-  BackgroundRelease(s.cloudModel);
-  BackgroundRelease(s.cloudTexture);
-  BackgroundRelease(s.skyModel);
-  BackgroundRelease(s.skyTexture);
-  BackgroundRelease(s.snowBatch);
-  BackgroundRelease(s.snowTexture);
+  Background80ReleaseSky(s.cloudTexture, s.cloudModel, s.skyTexture, s.skyModel, s.snowTexture, s.snowBatch);
   BackgroundRelease(s.cutTexture);
   BackgroundRelease(s.staffTexture);
   BackgroundRelease(s.staff2Texture);
@@ -125,27 +120,8 @@ void Background75Draw(BackgroundPass pass) {
     ClearTarget(0xFF000000);
     ClearZBuffer(1.0f);
     SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    s.skyModel->ResetTransform();
-    s.skyModel->SetColor(s.progress * s.slowDim, 1.0f, 1.0f, 1.0f, -1);
-    s.skyModel->SetPosition(0.0f, 0.0f, 0.0f);
-    s.skyModel->UpdateTransform(0);
-    s.skyModel->Draw();
-    SetBlendMode(BLEND_ADD);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    for (i32 i = 6; i >= -4; --i) {
-      // The higher layers darker: 0.5 at the top, 1.0 at the bottom.
-      const f32 b = 1.0f - (f32)(i + 4) / 20.0f;
-      s.cloudModel->ResetTransform();
-      s.cloudModel->SetColor(s.slowDim, b, b, b, -1);
-      s.cloudModel->SetPosition(0.0f, 200.0f * (f32)i, -50.0f * (f32)i);
-      s.cloudModel->RotateY((i32)RadianToAngle(s.cloudAngles[i + 4]) + DegreeToAngle(36 * i));
-      s.cloudModel->UpdateTransform(0);
-      s.cloudModel->Draw();
-    }
-    Background80DrawFlakes(s.snowBatch, s.flakePositions, 0xFFFFFFFF, true);
-    SetBlendMode(BLEND_NORMAL);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetRenderState(DRS_FOGENABLE, 0);
+    Background80DrawCloudySky(s.skyModel, s.progress * s.slowDim, s.cloudModel, s.cloudAngles, s.slowDim, true, s.snowBatch,
+                              s.flakePositions);
     return;
   }
 

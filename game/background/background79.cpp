@@ -11,10 +11,6 @@ Background79State gBackground79;
 
 namespace {
 constexpr const char* kLogName = "Background79";
-constexpr const char* kPack = "mdl\\bgMdl.dat";
-constexpr u32 kFogByDepth = 0x20000000;
-constexpr u32 kNoFog = 0x10000000;
-constexpr u32 kMaterialDiffuse = 0x400;
 }  // namespace
 
 void Background79Init() {
@@ -25,27 +21,9 @@ void Background79Init() {
   SetVector3(&s.cameraPosition, 0.0f, 500.0f, 0.0f);
   SetVector3(&s.lookOffset, 0.0f, 10.0f, 0.0f);
   for (f32& o : s.scrollOffsets) o = 0.0f;
-  const f32 stage[4] = {0.75f, 0.25f, 0.25f, 0.5f};
-  const f32 restore[4] = {1.0f, 0.85f, 0.8f, 0.75f};
-  for (int k = 0; k < 4; ++k) {
-    s.stageLight[k] = stage[k];
-    s.restoreLight[k] = restore[k];
-  }
+  BackgroundCityLightsInit(s.stageLight, s.restoreLight);
 
-  s.windTexture = CreateTextureFromPack(kPack, "06_wind", 1, nullptr);
-  s.windModel = CreateSphereModel(300.0f, 3000.0f, 300.0f, 50, 50, nullptr);
-  s.windModel->SetTexture(0, s.windTexture, -1, -1);
-  s.windModel->SetFogMode(kFogByDepth, -1);
-  s.windModel->BakeLighting(-1);
-  s.skyTexture = CreateTextureFromPack(kPack, "07_sky", 1, nullptr);
-  s.skyModel = CreateSphereModel(3000.0f, 3000.0f, 3000.0f, 100, 100, nullptr);
-  s.skyModel->SetFogMode(kNoFog, -1);
-  s.skyModel->SetTexture(0, s.skyTexture, -1, -1);
-  s.skyModel->SetLightingMode(kMaterialDiffuse, -1);
-  s.skyModel->BakeLighting(-1);
-  s.debrisTexture = CreateTextureFromPack(kPack, "03_rock", 1, nullptr);
-  s.debrisModel = CreateCubeModel(100.0f, 8.0f, 8.0f, nullptr);
-  s.debrisModel->SetTexture(0, s.debrisTexture, -1, -1);
+  Background70SkyModelsCreate(s.windModel, s.windTexture, s.skyModel, s.skyTexture, 100, s.debrisModel, s.debrisTexture);
 
   std::vector<Background70Debris>().swap(s.debris);
   BackgroundResetView(2);
@@ -60,12 +38,7 @@ void Background79Init() {
 void Background79Exit() {
   BackgroundLogLine(kLogName, "Exit start");
   Background79State& s = gBackground79;
-  BackgroundRelease(s.windModel);
-  BackgroundRelease(s.windTexture);
-  BackgroundRelease(s.skyModel);
-  BackgroundRelease(s.skyTexture);
-  BackgroundRelease(s.debrisModel);
-  BackgroundRelease(s.debrisTexture);
+  Background70SkyModelsRelease(s.windModel, s.windTexture, s.skyModel, s.skyTexture, s.debrisModel, s.debrisTexture);
   std::vector<Background70Debris>().swap(s.debris);
   BackgroundLogLine(kLogName, "Exit orver");
 }
@@ -81,10 +54,7 @@ void Background79SetCamera(f32 farDistance) {
 void Background79Update() {
   Background79State& s = gBackground79;
   Background70AdvanceScrolls(s.scrollOffsets);
-  if (s.lookOffset.y >= 10.0f)
-    s.lookOffset.y = 10.0f;
-  else
-    s.lookOffset.y += 0.025f;
+  Background70LookRise(s.lookOffset);
   Background70OrbitCamera(s.orbitAngle, s.cameraPosition, s.lookOffset);
   if (s.frameCount % 5 == 0) Background79EmitDebris();
   s.orbitAngle += 0.001f;

@@ -78,6 +78,37 @@ void Background80StepSlowDim(f32& slowDim) {
   }
 }
 
+void Background80ReleaseSky(Texture*& cloudTexture, Model*& cloudModel, Texture*& skyTexture, Model*& skyModel,
+                            Texture*& snowTexture, Perticle*& snowBatch) {
+  BackgroundRelease(cloudModel);
+  BackgroundRelease(cloudTexture);
+  BackgroundRelease(skyModel);
+  BackgroundRelease(skyTexture);
+  BackgroundRelease(snowBatch);
+  BackgroundRelease(snowTexture);
+}
+
+void Background80DrawCloudySky(Model* sky, f32 skyAlpha, Model* cloud, const f32 cloudAngles[Background80CloudLayers],
+                               f32 slowDim, bool shadeLayers, Perticle* snow, const Vector3 flakes[Background80FlakeCount]) {
+  BackgroundDrawAt(sky, skyAlpha, 0.0f, 0.0f, 0.0f);
+  SetBlendMode(BLEND_ADD);
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  for (i32 i = 6; i >= -4; --i) {
+    // Shaded, the higher layers darker: 0.5 at the top, 1.0 at the bottom.
+    const f32 b = shadeLayers ? 1.0f - (f32)(i + 4) / 20.0f : 1.0f;
+    cloud->ResetTransform();
+    cloud->SetColor(slowDim, b, b, b, -1);
+    cloud->SetPosition(0.0f, 200.0f * (f32)i, -50.0f * (f32)i);
+    cloud->RotateY((i32)RadianToAngle(cloudAngles[i + 4]) + DegreeToAngle(36 * i));
+    cloud->UpdateTransform(0);
+    cloud->Draw();
+  }
+  Background80DrawFlakes(snow, flakes, 0xFFFFFFFF, true);
+  SetBlendMode(BLEND_NORMAL);
+  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SetRenderState(DRS_FOGENABLE, 0);
+}
+
 void Background80CreateSky(Texture*& cloudTexture, Model*& cloudModel, Texture*& skyTexture, Model*& skyModel,
                            Texture*& snowTexture, Perticle*& snowBatch) {
   cloudTexture = CreateTextureFromPack(kPack, "08_cloud", 1, nullptr);
@@ -126,14 +157,9 @@ void Background80DrawFlakes(Perticle* batch, const Vector3 positions[Background8
 // ---- The module ------------------------------------------------------------------------------
 
 void Background80SetStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+  BackgroundAlphaStates();
   SetBlendMode(BLEND_NORMAL);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  EnableLight(0, 1);
+  BackgroundDepthStates(0, 1, DCULL_NONE);
   Mode3DSetFog(0, 0, 0, 1.0f, 0.0f, 2000.0f);
 }
 
@@ -160,12 +186,7 @@ void Background80Init() {
 void Background80Exit() {
   BackgroundLogLine(kLogName, "Exit start");
   Background80State& s = gBackground80;
-  BackgroundRelease(s.cloudModel);
-  BackgroundRelease(s.cloudTexture);
-  BackgroundRelease(s.skyModel);
-  BackgroundRelease(s.skyTexture);
-  BackgroundRelease(s.snowBatch);
-  BackgroundRelease(s.snowTexture);
+  Background80ReleaseSky(s.cloudTexture, s.cloudModel, s.skyTexture, s.skyModel, s.snowTexture, s.snowBatch);
   BackgroundLogLine(kLogName, "Exit orver");
 }
 
@@ -192,25 +213,8 @@ void Background80Draw(BackgroundPass pass) {
     ClearTarget(0xFF000000);
     ClearZBuffer(1.0f);
     SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    s.skyModel->ResetTransform();
-    s.skyModel->SetColor(s.slowDim, 1.0f, 1.0f, 1.0f, -1);
-    s.skyModel->SetPosition(0.0f, 0.0f, 0.0f);
-    s.skyModel->UpdateTransform(0);
-    s.skyModel->Draw();
-    SetBlendMode(BLEND_ADD);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    for (i32 i = 6; i >= -4; --i) {
-      s.cloudModel->ResetTransform();
-      s.cloudModel->SetColor(s.slowDim, 1.0f, 1.0f, 1.0f, -1);
-      s.cloudModel->SetPosition(0.0f, 200.0f * (f32)i, -50.0f * (f32)i);
-      s.cloudModel->RotateY((i32)RadianToAngle(s.cloudAngles[i + 4]) + DegreeToAngle(36 * i));
-      s.cloudModel->UpdateTransform(0);
-      s.cloudModel->Draw();
-    }
-    Background80DrawFlakes(s.snowBatch, s.flakePositions, 0xFFFFFFFF, true);
-    SetBlendMode(BLEND_NORMAL);
-    SetRenderState(DRS_CULLMODE, DCULL_NONE);
-    SetRenderState(DRS_FOGENABLE, 0);
+    Background80DrawCloudySky(s.skyModel, s.slowDim, s.cloudModel, s.cloudAngles, s.slowDim, false, s.snowBatch,
+                              s.flakePositions);
     return;
   }
   const i32 white = (i32)(s.whiteOut * 255.0f);

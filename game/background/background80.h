@@ -56,6 +56,14 @@ void Background80StepSlowDim(f32& slowDim);
 // The cloud layer, the sky sphere and the snow batch with their pictures.
 void Background80CreateSky(Texture*& cloudTexture, Model*& cloudModel, Texture*& skyTexture, Model*& skyModel,
                            Texture*& snowTexture, Perticle*& snowBatch);
+// Gives back what Background80CreateSky made.
+void Background80ReleaseSky(Texture*& cloudTexture, Model*& cloudModel, Texture*& skyTexture, Model*& skyModel,
+                            Texture*& snowTexture, Perticle*& snowBatch);
+// The cloudy sky pass after the depth clear: the sky sphere at skyAlpha, the eleven cloud
+// layers additively (darker toward the top when shadeLayers), the snow, then Normal blend, no
+// culling and no fog.
+void Background80DrawCloudySky(Model* sky, f32 skyAlpha, Model* cloud, const f32 cloudAngles[Background80CloudLayers],
+                               f32 slowDim, bool shadeLayers, Perticle* snow, const Vector3 flakes[Background80FlakeCount]);
 // The camera at the origin looking toward `target`; near 0 since these layers skip the depth test.
 void Background80AimCamera(f32 targetY, f32 targetZ);
 // A full-screen rectangle in the colour between Begin2D and End2D.

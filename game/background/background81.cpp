@@ -57,12 +57,7 @@ void ReleaseAll(Background81State& s) {
   BackgroundRelease(s.groundTexture);
   BackgroundRelease(s.windModel);
   BackgroundRelease(s.windTexture);
-  BackgroundRelease(s.cloudModel);
-  BackgroundRelease(s.cloudTexture);
-  BackgroundRelease(s.skyModel);
-  BackgroundRelease(s.skyTexture);
-  BackgroundRelease(s.snowBatch);
-  BackgroundRelease(s.snowTexture);
+  Background80ReleaseSky(s.cloudTexture, s.cloudModel, s.skyTexture, s.skyModel, s.snowTexture, s.snowBatch);
   BackgroundRelease(s.extensionModel);
   BackgroundRelease(s.extensionTexture);
   BackgroundRelease(s.ringModel);
@@ -207,15 +202,6 @@ void DrawModelAt(Model* model, f32 alpha, f32 x, f32 y, f32 z) {
 void Finish(Model* model) {
   model->UpdateTransform(0);
   model->Draw();
-}
-
-void WhiteLight() {
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
 }
 
 void ApplyCamera(const Vector3& eye, const Vector3& target, const Vector3& up) {
@@ -504,20 +490,7 @@ void Background81SetSpaceCamera() {
 
 void Background81DrawExtension() {
   Background81State& s = gBackground81;
-  if (Camera* camera = gScreenView.camera) {
-    const Vector3 eye = {0.0f, 0.0f, 0.0f};
-    const Vector3 target = {0.0f, 0.01f, 1.0f};
-    camera->SetPerspective(90.0f, 1.0f, 2000.0f, 1.333f);
-    camera->ResetView();
-    camera->LookAt(&eye, &target, nullptr);
-    camera->UpdateView();
-    camera->Apply();
-  }
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  ClearZBuffer(1.0f);
-  WhiteLight();
-  SetBlendMode(BLEND_ADD);
+  BackgroundVeilPass();
   if (!gPause.active) Scroll(gBackground81Carry.extensionScroll, 0.0015f);
   Model* m = s.extensionModel;
   DrawModelAt(m, s.ringAlpha, 0.0f, 0.0f, 0.0f);
@@ -533,19 +506,10 @@ void Background81DrawRings() {
   const f32 x = EnemyTable[boss].position[0];
   const f32 y = EnemyTable[boss].position[1];
   const f32 zoom = gScreenView.zoom;
-  if (Camera* camera = gScreenView.camera) {
-    const Vector3 eye = {x, -y, -500.0f};
-    const Vector3 target = {x, -y, -500.0f + 1.0f};
-    const Vector3 up = {0.0f, 1.0f, 0.0f};
-    camera->SetOrthographic(640.0f * zoom, 480.0f * zoom, 0.0f, 1000.0f);
-    camera->ResetView();
-    camera->LookAt(&eye, &target, &up);
-    camera->UpdateView();
-    camera->Apply();
-  }
+  BackgroundBossCamera(x, y, zoom);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
   SetRenderState(DRS_ZWRITEENABLE, 0);
-  WhiteLight();
+  BackgroundWhiteLight();
   SetBlendMode(BLEND_ADD);
   if (!gPause.active) Turn(gBackground81Carry.ringSpin, 0.0075f);
   const f32 a = s.ringAlpha;

@@ -280,14 +280,9 @@ void DrawFrontLayer(const Background85State& s) {
 }  // namespace
 
 void Background85SetStates() {
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
+  BackgroundAlphaStates();
   SetBlendMode(BLEND_NORMAL);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 1);
+  BackgroundDepthStates(1, 1, DCULL_CCW);
   Mode3DSetFog(143, 233, 255, 1.0f, 200.0f, 3000.0f);
 }
 

@@ -88,14 +88,6 @@ Model* Billboard(Texture*& picture, const char* pack, const char* name) {
   return m;
 }
 
-void DrawBillboard(Model* m, f32 alpha, f32 red, f32 green, f32 blue, f32 size, f32 x, f32 y, f32 z) {
-  m->ResetTransform();
-  m->SetColor(alpha, red, green, blue, -1);
-  m->SetScale(size, size, size);
-  m->SetPosition(x, y, z);
-  m->UpdateTransform(0);
-  m->Draw();
-}
 
 }  // namespace
 
@@ -124,10 +116,10 @@ void CityFireModelsRelease(CityFireModels& m) {
 
 void CityFireDrawFlames(const CityFireModels& m, const std::vector<CityFlame>& flames) {
   for (const CityFlame& f : flames)
-    DrawBillboard(m.flames[CityFlamePicture(f.age)], f.alpha / 2.0f, 1.0f, 1.0f, 1.0f, f.size, f.x, f.y, f.z);
+    BackgroundBillboardDraw(m.flames[CityFlamePicture(f.age)], f.alpha / 2.0f, 1.0f, 1.0f, 1.0f, f.size, f.x, f.y, f.z);
 }
 
 void CityFireDrawSmoke(const CityFireModels& m, const std::vector<CitySmokePuff>& smoke) {
   for (const CitySmokePuff& p : smoke)
-    DrawBillboard(m.smoke[CitySmokePicture(p.picturePhase)], p.alpha, p.red, 0.0f, 0.0f, p.size, p.x, p.y, p.z);
+    BackgroundBillboardDraw(m.smoke[CitySmokePicture(p.picturePhase)], p.alpha, p.red, 0.0f, 0.0f, p.size, p.x, p.y, p.z);
 }

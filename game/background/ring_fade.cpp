@@ -28,15 +28,6 @@ Model* Dress(Model* model, Texture*& picture, const char* name) {
   return model;
 }
 
-void FullWhiteLight() {
-  Vector3 down;
-  SetVector3(&down, 0.0f, -1.0f, 0.0f);
-  SetLightAmbient(1.0f);
-  SetLightColor(0, 1.0f, 1.0f, 1.0f);
-  SetLightDirection(0, &down);
-  EnableLight(0, 1);
-}
-
 void DrawRing(Model* model, f32 alpha, f32 y, f32 spin) {
   model->ResetTransform();
   model->SetColor(alpha, 1.0f, 1.0f, 1.0f, -1);
@@ -93,20 +84,7 @@ void RingFadeRelease(RingFade& fade) {
 
 void RingFadeDrawExtension(RingFade& fade) {
   if (!fade.veil) return;
-  if (Camera* camera = gScreenView.camera) {
-    const Vector3 eye = {0.0f, 0.0f, 0.0f};
-    const Vector3 target = {0.0f, 0.01f, 1.0f};
-    camera->SetPerspective(90.0f, 1.0f, 2000.0f, 1.333f);
-    camera->ResetView();
-    camera->LookAt(&eye, &target, nullptr);
-    camera->UpdateView();
-    camera->Apply();
-  }
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  ClearZBuffer(1.0f);
-  FullWhiteLight();
-  SetBlendMode(BLEND_ADD);
+  BackgroundVeilPass();
   if (!gPause.active) fade.extensionScroll += 0.0015f;
   if (fade.extensionScroll > 1.0f) fade.extensionScroll -= 1.0f;
   Model* veil = fade.veil;
@@ -125,19 +103,10 @@ void RingFadeDrawBossRings(RingFade& fade) {
   if (boss < 0 || !fade.ring) return;
   const f32 x = EnemyTable[boss].position[0];
   const f32 y = EnemyTable[boss].position[1];
-  if (Camera* camera = gScreenView.camera) {
-    const Vector3 eye = {x, -y, -500.0f};
-    const Vector3 target = {x, -y, -499.0f};
-    const Vector3 up = {0.0f, 1.0f, 0.0f};
-    camera->SetOrthographic(640.0f * zoom, 480.0f * zoom, 0.0f, 1000.0f);
-    camera->ResetView();
-    camera->LookAt(&eye, &target, &up);
-    camera->UpdateView();
-    camera->Apply();
-  }
+  BackgroundBossCamera(x, y, zoom);
   SetRenderState(DRS_CULLMODE, DCULL_NONE);
   SetRenderState(DRS_ZWRITEENABLE, 0);
-  FullWhiteLight();
+  BackgroundWhiteLight();
   SetBlendMode(BLEND_ADD);
   if (!gPause.active) fade.ringSpin += 0.0075f;
   if (fade.ringSpin > kPi) fade.ringSpin -= kTwoPi;

@@ -94,12 +94,8 @@ void WireGridSetCamera(const WireGridState& s) {
 
 void WireGridDraw(WireGridState& s, const WireGridKind& kind, BackgroundPass pass) {
   if (pass != 1 || !s.normalWall) return;
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 1);
-  SetRenderState(DRS_ZWRITEENABLE, 1);
-  SetRenderState(DRS_FOGENABLE, 1);
-  EnableLight(0, 1);
+  BackgroundAlphaStates();
+  BackgroundDepthStates(1, 1, 0);
   if (kind.dimsWithSlow)
     Mode3DSetLightScaled(s.lightRed, s.lightGreen, s.lightBlue, s.ambient, BackgroundSlowFactor(), false);
   else

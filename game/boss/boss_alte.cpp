@@ -9,6 +9,7 @@
 #include "engine/matrix.h"
 #include "engine/random.h"
 #include "game/boss/boss.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -31,7 +32,6 @@ i32 Column() { return std::min<i32>((i32)gPlayState.difficulty, 2); }
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 f32 DistanceToPlayer(i32 i, i32 p) {
   const f32 a[2] = {Boss(i).position[0], Boss(i).position[1]};
   const f32 b[2] = {Heroine(p).position.x, Heroine(p).position.y};
@@ -41,11 +41,6 @@ f32 AngleToPlayer(i32 i, i32 p) {
   return std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
 }
 bool LockedOn() { return !gPlayState.LockMarkerList.empty(); }
-
-// Writes the rate of an effect only when the effect was made.
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 
 void AlteFacePlayer(i32 i, i32 p) { Boss(i).angle = Boss(i).position[0] > Heroine(p).position.x ? kPi : 0.0f; }
 void AlteAimAtPlayer(i32 i, i32 p) { Boss(i).angle = AngleToPlayer(i, p); }
@@ -71,7 +66,7 @@ Vector3 AlteMuzzle(i32 i) {
   return {e.position[0] + v[0], e.position[1] + v[1], e.position[2]};
 }
 void CompanionCreate(i32 i) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const i32 c = gPlayState.hooks.create ? gPlayState.hooks.create(900) : -1;
   if (c < 0) return;
   EnemyRecord& e = EnemyTable[(size_t)c];
@@ -90,23 +85,8 @@ void AlteCallCompanionByKind(i32 i) {
 
 // The reposition target of patterns 10 and 20: keep the x side, cross to the other y side.
 void GlideAcross(i32 i) {
-  const f32 x = Boss(i).position[0];
-  const f32 y = Boss(i).position[1];
-  f32 tx, ty;
-  if (x > 0.0f) {
-    tx = GetRandomFloat(-80.0f, 80.0f);
-    tx += 160.0f;
-  } else {
-    tx = GetRandomFloat(-80.0f, 80.0f);
-    tx -= 160.0f;
-  }
-  if (y > 0.0f) {
-    ty = GetRandomFloat(-100.0f, 100.0f);
-    ty -= 120.0f;
-  } else {
-    ty = GetRandomFloat(-60.0f, 60.0f);
-    ty += 100.0f;
-  }
+  f32 tx = 0.0f, ty = 0.0f;
+  BossCrossTarget(i, &tx, &ty);
   const i32 n = GetRandomInt(0, 100) + 100;
   AlteGlide(i, tx, ty, n);
 }
@@ -197,7 +177,7 @@ void Pattern100(i32 i, i32 p, const GunSetting& g) {
 }
 
 void MissileRing(i32 i, i32 k) {
-  for (i32 n = -k; n < k; ++n) MissileCreate(Pos(i), 1900, (f32)n * kPi / (f32)k, Owner(i), 2);
+  for (i32 n = -k; n < k; ++n) MissileCreate(BossPosition(i), 1900, (f32)n * kPi / (f32)k, Owner(i), 2);
   SoundEffectPlay(16);
 }
 
@@ -211,8 +191,8 @@ void Pattern200(i32 i, i32 p, i32 k, bool twice) {
 
 void MissilePair(i32 i, TypeId kind, f32 a) {
   const f32 r = GetRandomFloat(-a, a);
-  MissileCreate(Pos(i), kind, r, Owner(i), 2);
-  MissileCreate(Pos(i), kind, kPi - r, Owner(i), 2);
+  MissileCreate(BossPosition(i), kind, r, Owner(i), 2);
+  MissileCreate(BossPosition(i), kind, kPi - r, Owner(i), 2);
 }
 
 // Pattern 210: missile pairs to both sides.
@@ -246,7 +226,7 @@ void Pattern300(i32 i, i32 p, i32 k, i32 minionRoutine) {
   if (t == 1) AlteAimAtPlayer(i, p);
   if (t == 20) {
     for (i32 n = -k; n < k; ++n) {
-      const Vector3 at = Pos(i);
+      const Vector3 at = BossPosition(i);
       const i32 m = gPlayState.hooks.create ? gPlayState.hooks.create(910) : -1;
       if (m < 0) continue;
       EnemyRecord& e = EnemyTable[(size_t)m];
@@ -289,7 +269,7 @@ void PatternCharge(i32 i, i32 p, const ChargeSetting& c) {
     SlowSet(150);
     BlurSet(100, 100, 2, 0.0f);
     SoundEffectPlay(6);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     Boss(i).immuneMask = 0x60;
   }
@@ -321,33 +301,7 @@ void Entry(i32 i) {
 }
 
 // Routine 990: the explosion sequence; particles of the given kind.
-void Defeat(i32 i, TypeId particle) {
-  const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
-  const i32 owner = (i32)Owner(i);
-  if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
-  }
-  if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
-    EffectCreate(901, &at, Boss(i).angle, owner, 0);
-    for (i32 n = 0; n < 16; ++n) {
-      const f32 a = (f32)n * 2.0f * kPi / 16.0f;
-      const f32 j1 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, &at, a + j1, owner, 0);
-      const f32 j2 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(903, &at, a + j2, owner, 0);
-    }
-    for (i32 n = 0; n < 20; ++n) ParticleCreate(0, 5, owner, particle, &at, (f32)n * 2.0f * kPi / 20.0f);
-    SoundEffectPlay(11);
-  }
-  // At or past 300: the frames run on while the heroine is missing, so one exact frame could
-  // pass unseen and the battle never end.
-  if (t >= 300) Boss(i).routine = 999;
-}
+void Defeat(i32 i, TypeId particle) { BossDefeatStep(i, Boss(i).stepTimer, (i32)particle); }
 
 // Variant routine 901: the glide that the defeat hook prepared, toward (-100, 0).
 void SpecialHeld(i32 i, i32 p) {
@@ -376,7 +330,7 @@ void SpecialStand(i32 i, i32 p) {
   Boss(i).stepTimer = 0;
   if (Heroine(p).action == 12) return;
   PlayerRecord& she = Heroine(p);
-  she.position = Pos(i);
+  she.position = BossPosition(i);
   she.scriptSpeed = 0.0f;
   she.action = 13;
   she.control = 0x7E;
@@ -390,14 +344,14 @@ void SpecialStand(i32 i, i32 p) {
 // Variant routine 910: the caught heroine is finished off on frame 400.
 void SpecialCaught(i32 i, i32 p) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const Vector3 her = Heroine(p).position;
   if (t == 200) {
-    SetRate(EffectCreate(910, &her, 0.0f, -1, 0), 0.01f);
-    SetRate(EffectCreate(910, &her, 0.0f, -1, 0), 0.01f);
+    BossEffectRate(EffectCreate(910, &her, 0.0f, -1, 0), 0.01f);
+    BossEffectRate(EffectCreate(910, &her, 0.0f, -1, 0), 0.01f);
   }
   if (t == 300) {
-    SetRate(EffectCreate(920, &her, 0.0f, -1, 0), 0.025f);
+    BossEffectRate(EffectCreate(920, &her, 0.0f, -1, 0), 0.025f);
     Heroine(p).action = 3;
     Heroine(p).actionFrame = 0;
     BlurSet(150, 128, 2, 0.0f);
@@ -410,15 +364,15 @@ void SpecialCaught(i32 i, i32 p) {
     const f32 a = GetRandomFloat(-kPi, kPi);
     const i32 e = EffectCreate(51, &at, a, -1, 0);
     const f32 rate = GetRandomFloat(1.0f, 3.0f);
-    SetRate(e, rate);
+    BossEffectRate(e, rate);
   }
   if (t >= 302 && t <= 369) {
     const f32 a = GetRandomFloat(-kPi, kPi);
     ParticleCreate(0, 5, -1, 1012, &at, a);
   }
   if (t == 320) {
-    for (i32 n = -6; n < 6; ++n) SetRate(EffectCreate(51, &at, (f32)n * kPi / 6.0f, -1, 0), 4.5f);
-    SetRate(EffectCreate(45, &at, 0.0f, -1, 0), 0.15f);
+    for (i32 n = -6; n < 6; ++n) BossEffectRate(EffectCreate(51, &at, (f32)n * kPi / 6.0f, -1, 0), 4.5f);
+    BossEffectRate(EffectCreate(45, &at, 0.0f, -1, 0), 0.15f);
   }
   if (t == 400) {
     Heroine(p).hp = 0;
@@ -429,7 +383,7 @@ void SpecialCaught(i32 i, i32 p) {
 
 // Variant pattern 450: two drones leave the boss's flanks.
 void Drone(i32 i, f32 dy, f32 centre, f32 aux) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const i32 d = gPlayState.hooks.create ? gPlayState.hooks.create(950) : -1;
   const f32 jitter = GetRandomFloat(-0.25f, 0.25f);
   if (d < 0) return;
@@ -512,7 +466,7 @@ static_assert(BossTableEnds(kAlteTableData, {{0, 10, 20}, {-1, -1, -1}, false, 0
 static_assert(BossTableEnds(kAlteSpecialTableData, {{0, 20, 40}, {-1, -1, -1}, false, 2, nullptr, {}}));
 
 void AlteSpray(i32 boss) {
-  const Vector3 at = Pos(boss);
+  const Vector3 at = BossPosition(boss);
   for (i32 n = 0; n < 6; ++n) {
     const f32 pick = GetRandomFloat(0.0f, 100.0f);
     const TypeId type = pick < 50.0f ? 20 : 21;

@@ -11,6 +11,7 @@
 #include "game/background/background25.h"
 #include "game/boss/boss.h"
 #include "game/boss/boss_alte.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -33,14 +34,9 @@ i32 Column() { return std::min<i32>((i32)gPlayState.difficulty, 2); }
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
-
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 
 i32 Beam(i32 i, TypeId kind, f32 angle) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   return BeamCreate(kind, &at, angle, Owner(i), 0, 2);
 }
 
@@ -102,18 +98,8 @@ void Fan(i32 i, TypeId centre, f32 c, f32 step) {
 
 void Pattern10(i32 i, i32 p, DropPeriods drop) {
   if (Boss(i).stepTimer == 1) {
-    const f32 x = Boss(i).position[0];
-    const f32 y = Boss(i).position[1];
-    f32 tx = GetRandomFloat(-80.0f, 80.0f);
-    tx += x > 0.0f ? 160.0f : -160.0f;
-    f32 ty;
-    if (y > 0.0f) {
-      ty = GetRandomFloat(-100.0f, 100.0f);
-      ty -= 120.0f;
-    } else {
-      ty = GetRandomFloat(-60.0f, 60.0f);
-      ty += 100.0f;
-    }
+    f32 tx = 0.0f, ty = 0.0f;
+    BossCrossTarget(i, &tx, &ty);
     CihGlide(i, tx, ty, 150);
   }
   CihSwayStep(i, SwayX, 150, Boss(i).stepTimer);
@@ -399,32 +385,7 @@ void SpecialEntry(i32 i) {
   gBackground25.BackgroundPhase = 200;
 }
 
-void Defeat(i32 i) {
-  const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
-  const i32 owner = (i32)Owner(i);
-  if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
-  }
-  if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
-    EffectCreate(901, &at, Boss(i).angle, owner, 0);
-    for (i32 n = 0; n < 16; ++n) {
-      const f32 a = (f32)n * 2.0f * kPi / 16.0f;
-      const f32 j1 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, &at, a + j1, owner, 0);
-      const f32 j2 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(903, &at, a + j2, owner, 0);
-    }
-    for (i32 n = 0; n < 20; ++n) ParticleCreate(0, 5, owner, 1003, &at, (f32)n * 2.0f * kPi / 20.0f);
-    SoundEffectPlay(11);
-  }
-  // At or past: the frames run on while the heroine is missing.
-  if (t >= 300) Boss(i).routine = 999;
-}
+void Defeat(i32 i) { BossDefeatStep(i, Boss(i).stepTimer, 1003); }
 
 // ---- The tables and choices -----------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // What every boss behaviour shares: the lookup of the heroine that opens each run, and the one
 // pattern chooser that picks the next pattern from the boss's sequence table by its hit points.
 #pragma once
+#include "engine/matrix.h"
 #include "engine/types.h"
 
 constexpr i32 kPatternSequenceLength = 100;
@@ -50,3 +51,25 @@ constexpr bool BossTableEnds(const PatternSequenceTable& table, const BossChoice
   }
   return true;
 }
+
+// The boss's position as a point.
+Vector3 BossPosition(i32 boss);
+// Writes the rate of an effect only when the effect was made.
+void BossEffectRate(i32 effect, f32 rate);
+
+// The explosion sequence of routine 990, in three parts the bosses share. Frame 1: the blast
+// (900) along the boss's angle, the slow motion, the blur and the slow flash (911).
+void BossDefeatBlast(i32 boss);
+// Frame 101: the slow flash (921), the burst (901) along the boss's angle and sixteen pairs of
+// shards (902, 903) about it, each shard with its own draw of jitter.
+void BossDefeatShards(i32 boss);
+// Frame 101, after the shards: twenty particles of the kind at n/20 of a turn (taken as n times
+// a turn over 20) and the explosion sound.
+void BossDefeatRing(i32 boss, i32 particle);
+// The whole sequence at frame t with those three parts; from frame 300 on, routine 999 (at or
+// past: the frames run on while the heroine is missing, so one exact frame could pass unseen).
+void BossDefeatStep(i32 boss, i32 t, i32 particle);
+
+// The target of the bosses' hop across the arena: x within 80 of 160 on the side the boss
+// stands (drawn first), y crossed to the other half (-220 to -20 from above, 40 to 160 from below).
+void BossCrossTarget(i32 boss, f32* tx, f32* ty);

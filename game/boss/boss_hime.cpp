@@ -8,6 +8,7 @@
 #include "game/background/background81.h"
 #include "game/boss/boss.h"
 #include "game/boss/boss_alte.h"
+#include "game/boss/boss_frame.h"
 #include "game/boss/boss_stage8.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
@@ -30,13 +31,8 @@ i32 Column() { return gPlayState.difficulty < 2 ? (i32)gPlayState.difficulty : 2
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 // k/n of a turn, in single precision in that order.
 f32 Turn(i32 k, i32 n) { return (f32)k / (f32)n * (2.0f * kPi); }
-
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 
 // ---- The hime operations --------------------------------------------------------------------
 
@@ -73,7 +69,7 @@ void HimeSpray(i32 i) { AlteSpray(i); }
 // `copies` beams delayed 0, 3, 6 (and 9) frames. The first ring of the lowest difficulty makes
 // 18 sets over 16 ways, so its first two ways are fired twice; that ring is kept as it plays.
 void HimeBeamRing(i32 i, i32 count, i32 divisor, i32 copies) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 k = 0; k < count; ++k) {
     const f32 d = Turn(k, divisor) + kPi / 2.0f;
     for (i32 c = 0; c < copies; ++c) BeamCreate(8100, &at, d, Owner(i), -3 * c, 2);
@@ -83,7 +79,7 @@ void HimeSummonStart(i32 i, i32 slow, i32 blurFrames, i32 blurAlpha, i32 barrier
   SoundEffectPlay(6);
   SlowSet(slow);
   BlurSet(blurFrames, blurAlpha, 2, 0.0f);
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
   BarrierRingStart(i, barrier);
 }
@@ -92,18 +88,8 @@ void HimeSummonStart(i32 i, i32 slow, i32 blurFrames, i32 blurAlpha, i32 barrier
 
 void Pattern10(i32 i, i32 p) {
   if (Boss(i).stepTimer == 1) {
-    const f32 x = Boss(i).position[0];
-    const f32 y = Boss(i).position[1];
-    f32 tx = GetRandomFloat(-80.0f, 80.0f);
-    tx += x > 0.0f ? 160.0f : -160.0f;
-    f32 ty;
-    if (y > 0.0f) {
-      ty = GetRandomFloat(-100.0f, 100.0f);
-      ty -= 120.0f;
-    } else {
-      ty = GetRandomFloat(-60.0f, 60.0f);
-      ty += 100.0f;
-    }
+    f32 tx = 0.0f, ty = 0.0f;
+    BossCrossTarget(i, &tx, &ty);
     i32 n = GetRandomInt(0, 50);
     n += 50;
     HimeHopTo(i, tx, ty, n, 0.0f);
@@ -126,7 +112,7 @@ void PatternGlide(i32 i, i32 p, f32 tx, f32 ty) {
 void Pattern151(i32 i, i32 p) {
   if (Boss(i).stepTimer == 1) HimeTurnToPlayer(i, p);
   if (Boss(i).stepTimer == 10) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     BeamCreate(8300, &at, 2.0f * kPi / 3.0f, Owner(i), 0, 2);
     BeamCreate(8300, &at, -2.0f * kPi / 3.0f, Owner(i), 0, 2);
     SoundEffectPlay(6);
@@ -138,23 +124,13 @@ void Pattern900(i32 i) {
 }
 void Defeat(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
-  const i32 owner = (i32)Owner(i);
-  if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
-  }
+  if (t == 1) BossDefeatBlast(i);
   if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
-    EffectCreate(901, &at, Boss(i).angle, owner, 0);
-    for (i32 k = 0; k < 16; ++k) {
-      const f32 j1 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, &at, Turn(k, 16) + j1, owner, 0);
-      const f32 j2 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(903, &at, Turn(k, 16) + j2, owner, 0);
-    }
+    BossDefeatShards(i);
+    // Her ring alternates two kinds, at k/20 of a turn taken in that order (it rounds apart
+    // from the other bosses' n times a turn over 20).
+    const Vector3 at = BossPosition(i);
+    const i32 owner = (i32)Owner(i);
     for (i32 k = 0; k < 20; ++k) ParticleCreate(0, 5, owner, k % 2 == 0 ? 1001 : 1007, &at, Turn(k, 20));
     SoundEffectPlay(11);
   }
@@ -164,6 +140,34 @@ void Defeat(i32 i) {
 
 // ---- Standing volleys -------------------------------------------------------------------------
 
+// One arm of a volley: the muzzle drawn within 50 of her on each axis (x first), the shot and
+// its muzzle flash.
+void HimeArmShot(i32 i, TypeId kind, f32 arm) {
+  const f32 dx = GetRandomFloat(-50.0f, 50.0f);
+  const f32 dy = GetRandomFloat(-50.0f, 50.0f);
+  const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
+  MissileCreate(at, kind, arm, Owner(i), 2);
+  HimeMuzzleEffect(i, at, arm);
+}
+// The opening of a summoning pattern: level at frame 1 with the summon started, the spray
+// over frames 1 to 9.
+void HimeSummonOpening(i32 i, i32 t) {
+  if (t == 1) {
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    HimeSummonStart(i, 700, 100, 100, 800);
+  }
+  if (t >= 1 && t <= 9) HimeSpray(i);
+}
+// A star of n laser pairs from q: laser a at each n-th of a turn from angle, a + 1 half a step
+// behind it.
+void HimeLaserStar(i32 i, const Vector3& q, f32 angle, TypeId a, i32 n) {
+  for (i32 k = -n / 2; k < n / 2; ++k) {
+    const f32 d = angle + Turn(k, n);
+    LaserCreate(a, &q, d, Owner(i), 2);
+    LaserCreate(a + 1, &q, d - kPi / (f32)n, Owner(i), 2);
+  }
+}
 bool Multiple(i32 t, i32 from, i32 to, i32 period) { return t >= from && t <= to && t % period == 0; }
 Vector3 Around(i32 i, f32 a, f32 r) {
   return {Boss(i).position[0] + std::cos(a) * r, Boss(i).position[1] + std::sin(a) * r, Boss(i).position[2]};
@@ -229,7 +233,7 @@ void Pattern150(i32 i, i32 p, i32 column) {
         {0.0f, 2.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 4.0f * kPi / 5.0f, -4.0f * kPi / 5.0f, 0.0f},
         {0.0f, kPi, kPi / 3.0f, -kPi / 3.0f, 2.0f * kPi / 3.0f, -2.0f * kPi / 3.0f},
     };
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     for (i32 n = 0; n < 4 + column; ++n) BeamCreate(8300, &at, kCross[column][n], Owner(i), 0, 2);
     SoundEffectPlay(6);
   }
@@ -270,7 +274,7 @@ void Pattern280(i32 i, i32 p, i32 column) {
   if (Multiple(t, kFrom[column], kTo[column], kPeriod[column])) {
     const f32 s = 1.25f * std::cos((f32)(t - 10) / 40.0f * kPi);
     const TypeId kind = t % kEvery[column] == 0 ? 8160 : 8165;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     MissileCreate(at, kind, Boss(i).angle + s + 0.5f, Owner(i), 2);
     SoundEffectPlay(29);
     MissileCreate(at, kind, Boss(i).angle - s - 0.5f, Owner(i), 2);
@@ -280,7 +284,7 @@ void Pattern280(i32 i, i32 p, i32 column) {
 }
 // A fan over the whole turn from -pi to pi: the backward direction gets two pairs.
 void FullFan(i32 i, i32 k, TypeId a, TypeId b) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 n = -k; n <= k; ++n) {
     const f32 d = (f32)n * kPi / (f32)k;
     MissileCreate(at, a, d, Owner(i), 2);
@@ -308,7 +312,7 @@ void PatternCross(i32 i, i32 p, i32 column, f32 turn) {
   }
   if (column == 2 && t == 5) {
     const f32 h = Boss(i).heading;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     for (f32 d : {h, h - kPi, h + kPi / 2.0f, h - kPi / 2.0f}) LaserCreate(8000, &at, d - turn, Owner(i), 2);
   }
   const bool volley = column == 2 ? Multiple(t, 12, 30, 3) : Multiple(t, 12, 32, 4);
@@ -319,11 +323,7 @@ void PatternCross(i32 i, i32 p, i32 column, f32 turn) {
       if (column == 1) arm += GetRandomFloat(-0.5f, 0.5f);
       if (column == 2) arm += GetRandomFloat(-0.75f, 0.75f);
       arm += turn;
-      const f32 dx = GetRandomFloat(-50.0f, 50.0f);
-      const f32 dy = GetRandomFloat(-50.0f, 50.0f);
-      const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
-      MissileCreate(at, kind, arm, Owner(i), 2);
-      HimeMuzzleEffect(i, at, arm);
+      HimeArmShot(i, kind, arm);
     }
     SoundEffectPlayTimed(29, 4);
   }
@@ -391,7 +391,7 @@ void Pattern260(i32 i, i32 column) {
     f32 tx, ty;
     DrawHopTarget(i, {0.0f, -200.0f, false, 100.0f}, &tx, &ty);
     HimeHopTo(i, tx, ty, 20, 0.0f);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     for (i32 k = -2; k <= 2; ++k) {
       const f32 b = Turn(k, 5);
       MissileCreate(at, kA[column], b + kPi / 2.0f, Owner(i), 2);
@@ -424,7 +424,7 @@ void Pattern270(i32 i, i32 p, const AimedHopSetting& s, i32 kindShift = 0) {
     DrawHopTarget(i, s.target, &tx, &ty);
     HimeHopTo(i, tx, ty, s.hop, 16.0f);
     Boss(i).angle = AngleToPlayer(p, Boss(i).position[0], Boss(i).position[1]);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     MissileCreate(at, (c % 2 == 0 ? 8160 : 8165) + kindShift, Boss(i).angle, Owner(i), 2);
     HimeMuzzleEffect(i, at, Boss(i).angle);
     SoundEffectPlay(29);
@@ -438,7 +438,7 @@ void Pattern270(i32 i, i32 p, const AimedHopSetting& s, i32 kindShift = 0) {
 void Emitter(i32 i, TypeId kind, f32 x, f32 y, f32 angle, f32 rate, bool setRate) {
   const Vector3 at = {x, y, 0.0f};
   const i32 e = EffectCreate(kind, &at, angle, (i32)Owner(i), 0);
-  if (setRate) SetRate(e, rate);
+  if (setRate) BossEffectRate(e, rate);
 }
 void Pattern400(i32 i, i32 column) {
   const i32 t = Boss(i).stepTimer;
@@ -476,12 +476,7 @@ void Pattern500(i32 i) {
 }
 void Pattern600(i32 i, i32 column) {
   const i32 t = Boss(i).stepTimer;
-  if (t == 1) {
-    Boss(i).heading = 0.0f;
-    Boss(i).angle = 0.0f;
-    HimeSummonStart(i, 700, 100, 100, 800);
-  }
-  if (t >= 1 && t <= 9) HimeSpray(i);
+  HimeSummonOpening(i, t);
   if (t == 50 || t == 150 || t == 350 || t == 450) {
     const bool below = t == 150 || t == 450;
     const f32 x = GetRandomFloat(200.0f, 300.0f);
@@ -492,11 +487,7 @@ void Pattern600(i32 i, i32 column) {
     EffectCreate(8100, &q, angle, (i32)Owner(i), 0);
     const i32 n = 6 + 2 * column;
     const TypeId a = below ? 8015 : 8010;
-    for (i32 k = -n / 2; k < n / 2; ++k) {
-      const f32 d = angle + Turn(k, n);
-      LaserCreate(a, &q, d, Owner(i), 2);
-      LaserCreate(a + 1, &q, d - kPi / (f32)n, Owner(i), 2);
-    }
+    HimeLaserStar(i, q, angle, a, n);
     SoundEffectPlay(6);
   }
   if (t >= 800) Boss(i).routine = -1;
@@ -520,7 +511,7 @@ void Special800(i32 i) {
     SoundEffectPlay(6);
     SlowSet(300);
     BlurSet(200, 100, 2, 0.0f);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     BarrierRingStart(i, 300);
   }
@@ -572,11 +563,11 @@ void Special150(i32 i, i32 p) {
     SlowSet(100);
     BlurSet(100, 100, 2, 0.0f);
     SoundEffectPlay(6);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
   }
   if (t >= 1 && t <= 9) HimeSpray(i);
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   if (t == 10)
     for (f32 a : {kPi / 4.0f, -kPi / 4.0f, 3.0f * kPi / 4.0f, -3.0f * kPi / 4.0f}) BeamCreate(8300, &at, a, Owner(i), 0, 2);
   if (t == 60)
@@ -638,7 +629,7 @@ void Special260(i32 i) {
     f32 tx, ty;
     SpecialHopTarget(i, &tx, &ty);
     HimeHopTo(i, tx, ty, 18, 0.0f);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     // Kept as it plays: 8120 with the bit clear but 8127 with it set.
     for (i32 k = -6; k <= 5; ++k) {
       const f32 a = (f32)k * kPi / 6.0f;
@@ -661,7 +652,7 @@ void Special280(i32 i, i32 p) {
     const f32 s = 1.5f * std::cos((f32)(t - 10) / 40.0f * kPi);
     const TypeId kind = t % 6 == 0 ? Pick(i, 8160, 8162) : Pick(i, 8165, 8167);
     const f32 h = Boss(i).angle;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     MissileCreate(at, kind, first ? h + s + 0.75f : h - s + 0.75f, Owner(i), 2);
     SoundEffectPlay(29);
     MissileCreate(at, kind, first ? h - s - 0.75f : h + s - 0.75f, Owner(i), 2);
@@ -687,7 +678,7 @@ void SpecialCross(i32 i, i32 p, f32 laserTurn, f32 armTurn) {
   }
   if (t == 5) {
     const f32 h = Boss(i).heading;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     for (f32 d : {h, h - kPi, h + kPi / 3.0f, h - kPi / 3.0f, h + 2.0f * kPi / 3.0f, h - 2.0f * kPi / 3.0f})
       LaserCreate(8000, &at, d - laserTurn, Owner(i), 2);
   }
@@ -697,11 +688,7 @@ void SpecialCross(i32 i, i32 p, f32 laserTurn, f32 armTurn) {
     for (f32 arm : {h, h + kPi / 2.0f, h - kPi / 2.0f, h - kPi}) {
       arm += GetRandomFloat(-0.75f, 0.75f);
       arm += armTurn;
-      const f32 dx = GetRandomFloat(-50.0f, 50.0f);
-      const f32 dy = GetRandomFloat(-50.0f, 50.0f);
-      const Vector3 at = {Boss(i).position[0] + dx, Boss(i).position[1] + dy, Boss(i).position[2]};
-      MissileCreate(at, kind, arm, Owner(i), 2);
-      HimeMuzzleEffect(i, at, arm);
+      HimeArmShot(i, kind, arm);
     }
     SoundEffectPlayTimed(29, 4);
   }
@@ -713,7 +700,7 @@ void Special400(i32 i) {
     SoundEffectPlay(6);
     SlowSet(900);
     BlurSet(100, 164, 2, 0.0f);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     BarrierRingStart(i, 900);
     Background81SetPhase(210);
@@ -744,12 +731,7 @@ void Special500(i32 i) {
 }
 void Special600(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  if (t == 1) {
-    Boss(i).heading = 0.0f;
-    Boss(i).angle = 0.0f;
-    HimeSummonStart(i, 700, 100, 100, 800);
-  }
-  if (t >= 1 && t <= 9) HimeSpray(i);
+  HimeSummonOpening(i, t);
   static const f32 kPoint[6][2] = {{-300.0f, 220.0f}, {-300.0f, -220.0f}, {0.0f, 220.0f},
                                    {0.0f, -220.0f},   {-180.0f, 150.0f},  {-180.0f, -150.0f}};
   if (t >= 50 && t <= 450 && (t - 50) % 80 == 0) {
@@ -758,11 +740,7 @@ void Special600(i32 i) {
     const f32 angle = Boss(i).angle;
     EffectCreate(Pick(i, 8105, 8106), &q, angle, (i32)Owner(i), 0);
     const TypeId a = v % 2 == 0 ? Pick(i, 8010, 8030) : Pick(i, 8015, 8035);
-    for (i32 k = -4; k <= 3; ++k) {
-      const f32 d = angle + Turn(k, 8);
-      LaserCreate(a, &q, d, Owner(i), 2);
-      LaserCreate(a + 1, &q, d - kPi / 8.0f, Owner(i), 2);
-    }
+    HimeLaserStar(i, q, angle, a, 8);
     SoundEffectPlay(6);
   }
   if (t >= 800) Boss(i).routine = -1;

@@ -9,6 +9,7 @@
 #include "engine/matrix.h"
 #include "engine/random.h"
 #include "game/boss/boss.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -36,13 +37,9 @@ i32 OrbiterCount() { return 3 + Column(); }
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 i32 Frame(i32 i) { return Boss(i).stepTimer; }
 void End(i32 i) { Boss(i).routine = -1; }
 
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 f32 AngleTo(i32 i, i32 p) {
   return std::atan2(Heroine(p).position.y - Boss(i).position[1], Heroine(p).position.x - Boss(i).position[0]);
 }
@@ -81,12 +78,12 @@ i32 MiraGlideFrames(bool shortGlide) {
 void MiraScatter(i32 i, i32 count, TypeId type) {
   for (i32 n = 0; n < count; ++n) {
     const f32 a = GetRandomFloat(-kPi, kPi);
-    MissileCreate(Pos(i), type, a, Owner(i), 2);
+    MissileCreate(BossPosition(i), type, a, Owner(i), 2);
   }
   SoundEffectPlay(26);
 }
 void MiraSpray(i32 i) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 n = 0; n < 6; ++n) {
     const f32 roll = GetRandomFloat(0.0f, 100.0f);
     const i32 type = roll >= 50.0f ? 21 : 20;
@@ -95,8 +92,8 @@ void MiraSpray(i32 i) {
   }
 }
 void MiraAimedShot(i32 i, f32 a) {
-  const i32 m = MissileCreate(Pos(i), 3900, a, Owner(i), 2);
-  const Vector3 at = Pos(i);
+  const i32 m = MissileCreate(BossPosition(i), 3900, a, Owner(i), 2);
+  const Vector3 at = BossPosition(i);
   BeamCreate(3950, &at, a, Owner(i), 0, 2);
   if (m >= 0) MissileList[(size_t)m].speed = 10.0f;
 }
@@ -208,11 +205,11 @@ void Pattern59(i32 i, i32 p) {
 void RingVolley(i32 i) {
   const f32 facing = Boss(i).angle;
   for (i32 n = -5; n <= 4; ++n) {
-    const i32 m = MissileCreate(Pos(i), 3900, facing + (f32)n * kPi / 5.0f, Owner(i), 2);
+    const i32 m = MissileCreate(BossPosition(i), 3900, facing + (f32)n * kPi / 5.0f, Owner(i), 2);
     if (m >= 0) MissileList[(size_t)m].speed = 10.0f;
     SoundEffectPlay(10);
   }
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 n = -10; n <= 9; ++n) {
     BeamCreate(3950, &at, facing + (f32)n * kPi / 10.0f, Owner(i), 0, 2);
     SoundEffectPlay(31);
@@ -346,7 +343,7 @@ void Summon(i32 i, i32 p, i32 count, bool faceFirst, i32 end) {
       Boss(i).heading = Heroine(p).position.x > Boss(i).position[0] ? 0.0f : kPi;
       Boss(i).angle = Boss(i).heading;
     }
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     Boss(i).hitShape.shape.radius = 0.0f;
     SlowSet(150);
     BlurSet(100, 100, 2, 0.0f);
@@ -505,13 +502,8 @@ void Entry(i32 i) {
 
 void Defeat(i32 i, bool callOrbiters) {
   const i32 t = Frame(i);
-  const Vector3 at = Pos(i);
-  const i32 owner = (i32)Owner(i);
   if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
+    BossDefeatBlast(i);
     if (callOrbiters) {
       for (i32 n = 0; n < OrbiterCount(); ++n) {
         const i32 o = EnemyFindById(20 + n);
@@ -523,14 +515,16 @@ void Defeat(i32 i, bool callOrbiters) {
     }
   }
   if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
+    // Single shards here, not the shared pairs.
+    const Vector3 at = BossPosition(i);
+    const i32 owner = (i32)Owner(i);
+    BossEffectRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
     EffectCreate(901, &at, Boss(i).angle, owner, 0);
     for (i32 n = 0; n < 16; ++n) {
       const f32 j = GetRandomFloat(-0.2f, 0.2f);
       EffectCreate(902, &at, (f32)n * 2.0f * kPi / 16.0f + j, owner, 0);
     }
-    for (i32 n = 0; n < 20; ++n) ParticleCreate(0, 5, owner, 1006, &at, (f32)n * 2.0f * kPi / 20.0f);
-    SoundEffectPlay(11);
+    BossDefeatRing(i, 1006);
   }
   // At or past: the frames run on while the heroine is missing.
   if (t >= 300) Boss(i).routine = 999;

@@ -31,13 +31,8 @@ namespace {
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 f32 Turn(i32 k, i32 n) { return (f32)k / (f32)n * (2.0f * kPi); }
 i32 Column() { return gPlayState.difficulty < 2 ? (i32)gPlayState.difficulty : 2; }
-
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 
 // The hit-point bands of the attacks: 0 low, 1 middle, 2 high.
 i32 Band(i32 i) {
@@ -77,7 +72,7 @@ void MrnTrailEffect(const Vector3& at, f32 angle, i32 source) {
   EffectCreate(10 + pick % 4, &at, angle, source, 0);
 }
 void MrnSpray(i32 i) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 k = 0; k < 6; ++k) {
     const f32 r = GetRandomFloat(0.0f, 100.0f);
     f32 a = GetRandomFloat(0.0f, kPi / 3.0f);
@@ -93,7 +88,7 @@ void MrnCameraSet(i32 mode) {
 }
 void MrnDashEffects(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const f32 h = Boss(i).heading;
   if (t % 2 == 0) EffectCreate(8610, &at, h, (i32)Owner(i), 0);
   if (t % 5 == 0) MrnTrailEffect(at, h, (i32)Owner(i));
@@ -150,7 +145,7 @@ i32 MrnMuzzleMissile(i32 i, f32 ox, f32 oy, TypeId type, f32 dA) {
 void MrnBackMissile(i32 i, TypeId type, f32 s) {
   const f32 r = GetRandomFloat(kPi / 12.0f, kPi / 3.0f);
   const f32 d = Boss(i).heading + kPi + s * r;
-  MissileCreate(Pos(i), type, d, Owner(i), 2);
+  MissileCreate(BossPosition(i), type, d, Owner(i), 2);
   SoundEffectPlayTimed(16, 5);
 }
 void MrnBackBeam(i32 i, TypeId type, f32 s) {
@@ -172,11 +167,11 @@ namespace {
 
 // The dash trail of the movement patterns.
 void MrnTrailIfDashing(i32 i) {
-  if (Boss(i).speed > 5.0f && Boss(i).stepTimer % 5 == 0) MrnTrailEffect(Pos(i), Boss(i).heading, (i32)Owner(i));
+  if (Boss(i).speed > 5.0f && Boss(i).stepTimer % 5 == 0) MrnTrailEffect(BossPosition(i), Boss(i).heading, (i32)Owner(i));
 }
 void RandomMissile(i32 i, TypeId type) {
   const f32 a = GetRandomFloat(-kPi, kPi);
-  MissileCreate(Pos(i), type, a, Owner(i), 2);
+  MissileCreate(BossPosition(i), type, a, Owner(i), 2);
   SoundEffectPlay(30);
 }
 
@@ -184,18 +179,8 @@ void RandomMissile(i32 i, TypeId type) {
 
 void Pattern10(i32 i, i32 p, bool missiles, bool special) {
   if (Boss(i).stepTimer == 1) {
-    const f32 x = Boss(i).position[0];
-    const f32 y = Boss(i).position[1];
-    f32 tx = GetRandomFloat(-80.0f, 80.0f);
-    tx += x > 0.0f ? 160.0f : -160.0f;
-    f32 ty;
-    if (y > 0.0f) {
-      ty = GetRandomFloat(-100.0f, 100.0f);
-      ty -= 120.0f;
-    } else {
-      ty = GetRandomFloat(-60.0f, 60.0f);
-      ty += 100.0f;
-    }
+    f32 tx = 0.0f, ty = 0.0f;
+    BossCrossTarget(i, &tx, &ty);
     i32 n = GetRandomInt(0, 50);
     n += 50;
     MrnGlideTo(i, tx, ty, n);
@@ -242,7 +227,7 @@ void CircleSteer(i32 i, f32 tx, f32 ty, bool special) {
   else
     AngleTurnToward(&e.heading, d, 0.08f);
   e.angle = e.heading;
-  if (e.stepTimer % 5 == 0) MrnTrailEffect(Pos(i), e.heading, (i32)Owner(i));
+  if (e.stepTimer % 5 == 0) MrnTrailEffect(BossPosition(i), e.heading, (i32)Owner(i));
   EnemyRecord& b = Boss(i);
   const f32 f = DashFactor(special);
   b.position[0] += std::cos(b.heading) * b.speed * f;
@@ -281,7 +266,7 @@ void Pattern5x(i32 i, i32 routine, bool special) {
   const i32 t = Boss(i).stepTimer;
   const SideMissiles c = SideMissilesFor(Band(i), special);
   if (routine != 55 && c.every > 0 && t >= c.from && t <= c.to && t % c.every == 0) {
-    const i32 s = MissileCreate(Pos(i), c.type, Boss(i).angle, Owner(i), 2);
+    const i32 s = MissileCreate(BossPosition(i), c.type, Boss(i).angle, Owner(i), 2);
     const i32 m = c.every * 2;
     if (s >= 0) MissileList[(size_t)s].heading = Boss(i).angle + (t % m == 0 ? kPi / 2.0f : -kPi / 2.0f);
     SoundEffectPlay(16);
@@ -375,7 +360,7 @@ void PatternMove(i32 i, i32 p, bool toCentre) {
 void Pattern770(i32 i, i32 p, bool special) {
   const i32 t = Boss(i).stepTimer;
   if (t == 1) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     SlowSet(600);
     SoundEffectPlay(6);
@@ -442,7 +427,7 @@ void PatternDash(i32 i, i32 p, bool special) {
   const i32 now = Boss(i).stepTimer;
   if (now > 50) {
     if (special && now % 10 == 0) {
-      MissileCreate(Pos(i), 8640, Boss(i).angle, Owner(i), 2);
+      MissileCreate(BossPosition(i), 8640, Boss(i).angle, Owner(i), 2);
       SoundEffectPlay(30);
     }
     if (now % c.every == 0) RandomMissile(i, 8641);
@@ -479,7 +464,7 @@ void RifleVolley(i32 i, i32 p, bool special, bool coasting) {
   const i32 t = Boss(i).stepTimer;
   if (t == 10) {
     MrnAimAtPlayer(i, p);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     BeamCreate(8600, &at, Boss(i).angle, Owner(i), 0, 2);
     SoundEffectPlay(18);
     if (special && !coasting) FourMuzzleMissiles(i);
@@ -488,7 +473,7 @@ void RifleVolley(i32 i, i32 p, bool special, bool coasting) {
     if (t != c.frames[k]) continue;
     if (special && coasting) MrnAimAtPlayer(i, p);
     const f32 r = GetRandomFloat(-c.spread, c.spread);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     BeamCreate(8600, &at, Boss(i).angle + r, Owner(i), 0, 2);
     if (special || Column() == 2)
       SoundEffectPlayTimed(18, 4);
@@ -537,7 +522,7 @@ void Pattern200(i32 i, i32 p, bool special) {
   if (special && t == 10) FourMuzzleMissiles(i);
   if (t >= c.from && t <= c.to && t % 4 == 0) {
     const f32 a = AimAngle(i, p);
-    const i32 m = MissileCreate(Pos(i), c.type, a, Owner(i), 2);
+    const i32 m = MissileCreate(BossPosition(i), c.type, a, Owner(i), 2);
     const f32 bend = (f32)(t - c.from) * 0.05f;
     if (m >= 0) MissileList[(size_t)m].heading = t % 8 == 0 ? a + kPi / 2.0f + bend : a - kPi / 2.0f - bend;
     SoundEffectPlay(16);
@@ -568,7 +553,7 @@ void Pattern250(i32 i, i32 p, bool special) {
     SlowSet(100);
     BlurSet(100, 100, 1, 0.0f);
     SoundEffectPlay(6);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     BarrierRingStart(i, 150);
     SoundEffectPlay(10);
@@ -639,7 +624,7 @@ void Pattern400(i32 i, i32 p, bool special) {
     const f32 a = AimAngle(i, p);
     const f32 bend = (f32)(t - 12) * 0.05f;
     const bool even = t % 8 == 0;
-    const i32 m = MissileCreate(Pos(i), even ? 8620 : 8621, a, Owner(i), 2);
+    const i32 m = MissileCreate(BossPosition(i), even ? 8620 : 8621, a, Owner(i), 2);
     if (m >= 0) MissileList[(size_t)m].heading = even ? a + kPi / 2.0f + bend : (a - kPi / 2.0f) - bend;
     SoundEffectPlay(16);
   }
@@ -668,10 +653,10 @@ void PatternLunge(i32 i, i32 p, i32 routine, bool special) {
     Boss(i).speed = 0.0f;
     BlurSet(30, 164, 1, 0.0f);
     const bool facesRight = std::fabs(Boss(i).angle) < kPi / 2.0f;
-    const i32 a = WhipCreate(c.whip, 2, Owner(i), Pos(i), Boss(i).angle);
+    const i32 a = WhipCreate(c.whip, 2, Owner(i), BossPosition(i), Boss(i).angle);
     if (a >= 0) WhipList[(size_t)a].swingAngle += facesRight ? -2.5f : 2.5f;
     if (c.pair) {
-      const i32 b = WhipCreate(c.whip, 2, Owner(i), Pos(i), Boss(i).angle);
+      const i32 b = WhipCreate(c.whip, 2, Owner(i), BossPosition(i), Boss(i).angle);
       if (b >= 0) WhipList[(size_t)b].swingAngle -= facesRight ? 5.641593f : 0.641593f;
     }
   }
@@ -687,7 +672,7 @@ void PatternLunge(i32 i, i32 p, i32 routine, bool special) {
 f32 Side(i32 t, i32 k) { return t % (2 * k) == 0 ? 1.0f : -1.0f; }
 
 void BarrageStance(i32 i, i32 p) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
   SlowSet(400);
   SoundEffectPlay(6);
@@ -750,7 +735,7 @@ void Pattern781(i32 i, i32 p) {
   if (t < 300 && VolleyFrame(c.backMissile, t)) {
     const f32 h = Boss(i).heading;
     const bool plus = t % (2 * c.backMissile.period) == 0;
-    const i32 m = MissileCreate(Pos(i), plus ? 8620 : 8621, h, Owner(i), 2);
+    const i32 m = MissileCreate(BossPosition(i), plus ? 8620 : 8621, h, Owner(i), 2);
     const f32 r = GetRandomFloat(0.0f, 0.25f);
     if (m >= 0) MissileList[(size_t)m].heading = plus ? (h + kPi / 2.0f) - r : (h - kPi / 2.0f) + r;
     SoundEffectPlay(16);
@@ -760,7 +745,7 @@ void Pattern781(i32 i, i32 p) {
     MrnFlankMissile(i, c.flank8701.type, c.flank8701.rLo, c.flank8701.rHi, Side(t, c.flank8701.period));
   // The laser sweep.
   if (t == 250) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     SlowSet(300);
     SoundEffectPlay(6);
@@ -775,11 +760,11 @@ void Pattern781(i32 i, i32 p) {
   if (t == 250) {
     SoundEffectPlay(62);
     BlurSet(50, 128, 1, 0.0f);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     LaserCreate(8600, &at, Boss(i).angle, Owner(i), 2);
   }
   if (t == (d == 0 ? 350 : 300)) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     LaserCreate(8601, &at, Boss(i).angle, Owner(i), 2);
     BlurSet(50, 128, 2, 0.0f);
     SoundEffectPlay(17);
@@ -788,7 +773,7 @@ void Pattern781(i32 i, i32 p) {
   if (d == 1 && t >= 320 && t <= 380) AngleTurnToward(&Boss(i).angle, AimAngle(i, p), 0.01f);
   if (d == 2) {
     if (t == 380) {
-      const Vector3 at = Pos(i);
+      const Vector3 at = BossPosition(i);
     LaserCreate(8602, &at, Boss(i).angle, Owner(i), 2);
       BlurSet(50, 128, 2, 0.0f);
       SoundEffectPlay(17);
@@ -810,30 +795,30 @@ void Pattern781(i32 i, i32 p) {
 
 void Pattern910(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   if (t == 1) {
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
     SoundEffectPlay(6);
     EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
-    SetRate(EffectCreate(910, &at, 0.0f, -1, 0), 0.01f);
+    BossEffectRate(EffectCreate(910, &at, 0.0f, -1, 0), 0.01f);
   }
-  if (t == 101) SetRate(EffectCreate(920, &at, 0.0f, -1, 0), 0.02f);
+  if (t == 101) BossEffectRate(EffectCreate(920, &at, 0.0f, -1, 0), 0.02f);
   if (t < 10) MrnSpray(i);
   if (t >= 300) Boss(i).routine = -1;
 }
 
 void Pattern990(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   if (t == 1) {
     EffectCreate(900, &at, Boss(i).angle, (i32)Owner(i), 0);
     SlowSet(200);
     BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
+    BossEffectRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
     Boss(i).aux = 0.0f;
   }
   if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
+    BossEffectRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
     EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
     for (i32 k = 0; k < 16; ++k) {
       f32 a = GetRandomFloat(-0.2f, 0.2f);

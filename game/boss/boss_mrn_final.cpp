@@ -5,6 +5,7 @@
 
 #include "engine/random.h"
 #include "game/background/background81.h"
+#include "game/boss/boss_frame.h"
 #include "game/boss/boss_mrn.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
@@ -20,7 +21,6 @@ namespace {
 
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 
 struct OrbiterSetting {
   i32 kind, subStep;
@@ -58,7 +58,7 @@ void OrbitersSpeedUp(i32 subStep, bool spareKind2301) {
 }
 
 void SurvivalBeam(i32 i) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const f32 a = GetRandomFloat(-kPi, kPi);
   BeamCreate(8641, &at, a, Owner(i), 0, 2);
   SoundEffectPlayTimed(31, 5);
@@ -104,7 +104,7 @@ void MrnGathering(i32 i, i32 p) {
     Boss(i).stepTimer = 0;
     StageJolt();
     SoundEffectPlay(6);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
     MrnOrbiterRing();
   }

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "game/background/background50.h"
 #include "game/background/background55.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -40,15 +41,11 @@ struct Run {
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 i32 Frame(i32 i) { return Boss(i).stepTimer; }
 // The end of a pattern: the next choice, the boss open to hits again.
 void End(i32 i) {
   Boss(i).routine = -1;
   Boss(i).hittable = 1;
-}
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
 }
 void Move(i32 i) {
   EnemyRecord& e = Boss(i);
@@ -119,7 +116,7 @@ void TurnAbout(i32 i) {
 }
 // The point 50 ahead of the boss along `a`.
 Vector3 Ahead(i32 i, f32 a) {
-  Vector3 m = Pos(i);
+  Vector3 m = BossPosition(i);
   m.x += 50.0f * std::cos(a);
   m.y += 50.0f * std::sin(a);
   return m;
@@ -129,7 +126,7 @@ Vector3 Ahead(i32 i, f32 a) {
 
 // A missile of kind 5910 that drifts up (even n) or down (odd n) to a drawn height.
 void NathDriftMissile(i32 i, i32 n) {
-  const i32 m = MissileCreate(Pos(i), 5910, Boss(i).angle, Owner(i), 2);
+  const i32 m = MissileCreate(BossPosition(i), 5910, Boss(i).angle, Owner(i), 2);
   f32 ty = GetRandomFloat(0.0f, 240.0f);
   if (n % 2 != 0) ty = -ty;
   if (m >= 0) MissileList[(size_t)m].speed = (ty - Boss(i).position[1]) / 50.0f;
@@ -178,7 +175,7 @@ void NathRandomPod(i32 i, i32 p, bool aiming) {
 void NathTrackedMissile(i32 i, i32 n, f32 lo, f32 hi) {
   const i32 t = Create(4100);
   const ObjectHandle owner = t >= 0 ? (ObjectHandle)EnemyTable[(size_t)t].uniqueId : Owner(i);
-  const i32 m = MissileCreate(Pos(i), 5915, Boss(i).angle, owner, 2);
+  const i32 m = MissileCreate(BossPosition(i), 5915, Boss(i).angle, owner, 2);
   const f32 off = GetRandomFloat(lo, hi);
   f32 h = n % 2 == 0 ? Boss(i).angle + off : Boss(i).angle - off;
   AngleWrap(&h);
@@ -632,7 +629,7 @@ void Charge(const Run& r) {
   i32 k = 0;
   if (OnFrame(t, row.shells, &k)) NathDriftMissile(i, k);
   if (t % row.blastEvery == 0) {
-    Vector3 at = Pos(i);
+    Vector3 at = BossPosition(i);
     at.x += GetRandomFloat(-row.w, row.w);
     at.y += GetRandomFloat(-row.h, row.h);
     EffectCreate(5930, &at, Boss(i).heading, (i32)Owner(i), 0);
@@ -647,7 +644,7 @@ void Charge(const Run& r) {
     if (s > 0.0f && e.position[1] < herY) e.position[1] += row.steer;
     if (s < 0.0f && e.position[1] > herY) e.position[1] -= row.steer;
   }
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const f32 heading = Boss(i).heading;
   FlashCreate(5910, &at, heading, Owner(i), -1, 2);
   for (i32 n = 0; n < 2; ++n) {
@@ -728,7 +725,7 @@ void SectionChange(const Run& r, bool third) {
       const f32 target[2] = {tx, 0.0f};
       e.speed = PointDistance(target, e.position) / 100.0f;
     }
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     const i32 owner = (i32)Owner(i);
     EffectCreate(61, &at, 0.0f, owner, 0);
     for (i32 n = 0; n < 5; ++n) {
@@ -783,7 +780,7 @@ void Entry(i32 i) {
 void Bursts(i32 i) {
   for (i32 k = 0; k < 16; ++k) {
     const f32 b = (f32)k / 16.0f * 2.0f * kPi;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     f32 a = GetRandomFloat(-0.2f, 0.2f);
     EffectCreate(902, &at, b + a, (i32)Owner(i), 0);
     a = GetRandomFloat(-0.2f, 0.2f);
@@ -802,35 +799,35 @@ void Defeat980(const Run& r) {
   if (t == 10) {
     SlowSet(200);
     BlurSet(200, 128, 2, 0.0f);
-    const Vector3 at = Pos(i);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.005f);
+    const Vector3 at = BossPosition(i);
+    BossEffectRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.005f);
   }
   if (t >= 11 && t <= 149 && t % 5 == 0) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     const f32 a = GetRandomFloat(-kPi, kPi);
     const i32 fx = EffectCreate(51, &at, a, -1, 0);
     const f32 rate = GetRandomFloat(1.0f, 3.0f);
-    SetRate(fx, rate);
+    BossEffectRate(fx, rate);
   }
   if (t >= 11 && t <= 169) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     const f32 a = GetRandomFloat(-kPi, kPi);
     ParticleCreate(0, 3, -1, 1012, &at, a);
   }
   if (t == 30 || t == 70 || t == 120 || t == 180) SoundEffectPlay(35);
   if (t == 100) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(900, &at, Boss(i).angle, (i32)Owner(i), 0);
   }
   if (t != 200) return;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 n = -6; n <= 5; ++n) {
     const f32 a = GetRandomFloat(-0.25f, 0.25f);
     const i32 fx = EffectCreate(51, &at, (f32)n / 6.0f * kPi + a, -1, 0);
     const f32 rate = GetRandomFloat(3.5f, 4.5f);
-    SetRate(fx, rate);
+    BossEffectRate(fx, rate);
   }
-  SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
+  BossEffectRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
   EffectCreate(45, &at, 0.0f, -1, 0);
   SoundEffectPlay(33);
   EffectCreate(901, &at, Boss(i).angle, (i32)Owner(i), 0);
@@ -869,7 +866,7 @@ void Withdraw(const Run& r) {
 
 void LastExplosion(i32 i) {
   const i32 t = Frame(i);
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   if (t == 1) {
     EffectCreate(900, &at, Boss(i).angle, (i32)Owner(i), 0);
     SlowSet(200);

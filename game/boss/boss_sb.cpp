@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "game/boss/boss.h"
 #include "game/boss/boss_alte.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -30,18 +31,14 @@ i32 Column() { return gPlayState.difficulty < 2 ? (i32)gPlayState.difficulty : 2
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 ObjectHandle Owner(i32 i) { return (ObjectHandle)Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
-}
 // True when `t` is one of the first `count` frames of from, from + step, ...; `n` is its number.
 bool OnFrame(i32 t, i32 from, i32 step, i32 count, i32* n = nullptr) {
   if (t < from || (t - from) % step != 0 || (t - from) / step >= count) return false;
   if (n) *n = (t - from) / step;
   return true;
 }
-i32 Missile(i32 i, TypeId kind, f32 angle) { return MissileCreate(Pos(i), kind, angle, Owner(i), 2); }
+i32 Missile(i32 i, TypeId kind, f32 angle) { return MissileCreate(BossPosition(i), kind, angle, Owner(i), 2); }
 
 // ---- The sb operations ----------------------------------------------------------------------
 
@@ -149,7 +146,7 @@ void SbSpray(i32 i) { AlteSpray(i); }
 
 // The power-up's first frame: the flash, slow motion, its sound and the blur.
 void PowerUp(i32 i, i32 slow, i32 blurFrames, i32 blurAlpha) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
   SlowSet(slow);
   SoundEffectPlay(6);
@@ -235,30 +232,8 @@ void Pattern190(i32 i, i32 p, i32 column, bool opening) {
 
 void Defeat(i32 i) {
   const i32 t = Boss(i).stepTimer;
-  const Vector3 at = Pos(i);
-  const i32 owner = (i32)Owner(i);
-  if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
-    SbDismissMinions();
-  }
-  if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
-    EffectCreate(901, &at, Boss(i).angle, owner, 0);
-    for (i32 n = 0; n < 16; ++n) {
-      const f32 a = (f32)n * 2.0f * kPi / 16.0f;
-      const f32 j1 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, &at, a + j1, owner, 0);
-      const f32 j2 = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(903, &at, a + j2, owner, 0);
-    }
-    for (i32 n = 0; n < 20; ++n) ParticleCreate(0, 5, owner, 1002, &at, (f32)n * 2.0f * kPi / 20.0f);
-    SoundEffectPlay(11);
-  }
-  // At or past: the frames run on while the heroine is missing.
-  if (t >= 300) Boss(i).routine = 999;
+  BossDefeatStep(i, t, 1002);
+  if (t == 1) SbDismissMinions();
 }
 // The story's defeat: the boss drifts aside and waits for the stage script.
 void Defeat980(i32 i, i32 p) {
@@ -471,7 +446,7 @@ void Pattern690(i32 i) {
 // The rush's beam pair once the boss has left the view across one axis.
 void RushExit(i32 i, f32 a, f32 b) {
   const TypeId kind = (Boss(i).status & 0x200) ? 6971 : 6970;
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (f32 angle : {a, b}) {
     const i32 m = BeamCreate(kind, &at, angle, Owner(i), 0, 2);
     if (m < 0) continue;
@@ -511,7 +486,7 @@ void PatternSpecial800(i32 i) {
     SlowSet(900);
     BlurSet(100, 100, 2, 0.0f);
     SoundEffectPlay(6);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, (i32)Owner(i), 0);
   }
   if (t >= 1 && t <= 9) SbSpray(i);
@@ -523,7 +498,7 @@ void PatternSpecial800(i32 i) {
   if (t == 100 || t == 300 || t == 500 || t == 700) {
     f32 a = GetRandomFloat(kPi / 6.0f, kPi / 3.0f);
     a = (t == 100 || t == 500) ? -a : a - kPi;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(6970, &at, a, (i32)Owner(i), 0);
     SoundEffectPlay(17);
   }

@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "game/boss/boss.h"
+#include "game/boss/boss_frame.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
 #include "game/effect/particle.h"
@@ -30,16 +31,12 @@ i32 Column() { return std::min<i32>((i32)gPlayState.difficulty, 2); }
 EnemyRecord& Boss(i32 i) { return EnemyTable[(size_t)i]; }
 PlayerRecord& Heroine(i32 p) { return PlayerList[(size_t)p]; }
 i32 Owner(i32 i) { return Boss(i).uniqueId; }
-Vector3 Pos(i32 i) { return {Boss(i).position[0], Boss(i).position[1], Boss(i).position[2]}; }
 i32 Frame(i32 i) { return Boss(i).stepTimer; }
 void End(i32 i) { Boss(i).routine = -1; }
 f32 DistanceTo(i32 i, f32 tx, f32 ty) {
   const f32 a[2] = {Boss(i).position[0], Boss(i).position[1]};
   const f32 b[2] = {tx, ty};
   return PointDistance(a, b);
-}
-void SetRate(i32 effect, f32 rate) {
-  if (effect >= 0) EffectList[(size_t)effect].rate = rate;
 }
 
 // ---- The operations -------------------------------------------------------------------------
@@ -73,7 +70,7 @@ Target ShamPickSideTarget(i32 i) {
   return t;
 }
 void ShamSpray(i32 i) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   for (i32 n = 0; n < 6; ++n) {
     const f32 roll = GetRandomFloat(0.0f, 100.0f);
     const i32 type = roll >= 50.0f ? 21 : 20;
@@ -163,7 +160,7 @@ void Pattern200(i32 i, i32 p) {
   }
   ShamStep(i);
   static const i32 kEvery[3] = {50, 40, 30};
-  if (Frame(i) % kEvery[Column()] == 0) ShamHomingShot(i, p, Pos(i), Column() == 2);
+  if (Frame(i) % kEvery[Column()] == 0) ShamHomingShot(i, p, BossPosition(i), Column() == 2);
   ShamFacePlayer(i, p);
   if (Frame(i) >= 500) End(i);
 }
@@ -211,7 +208,7 @@ void Pattern700(i32 i, i32 p) {
     SoundEffectPlay(6);
   }
   if (t == 10 || t == 50 || t == 90) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(120, &at, kPi / 2.0f, Owner(i), 0);
     LaserCreate(4900, &at, 0.0f, (u32)Owner(i), 2);
     SoundEffectPlay(31);
@@ -326,7 +323,7 @@ void Pattern500(i32 i, i32 p) {
 void ShardRing(i32 i, i32 div, f32 offset, f32 speed, i32 event = 2010) {
   for (i32 k = -div; k < div; ++k) {
     const f32 a = (f32)k / (f32)div * kPi + offset;
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     const i32 m = Minion(event);
     if (m < 0) continue;
     EnemyRecord& e = EnemyTable[(size_t)m];
@@ -382,8 +379,18 @@ i32 Shard(Launch l, f32 x, f32 y, i32 event = 2010) {
 void ShamSummonStart(i32 i, bool blur) {
   SoundEffectPlay(6);
   if (blur) BlurSet(100, 100, 2, 0.0f);
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   EffectCreate(25, &at, 0.0f, Owner(i), 0);
+}
+
+// The opening of a summoning pattern with the blur: level at frame 1, the spray below frame 10.
+void ShamSummonOpening(i32 i, i32 t) {
+  if (t == 1) {
+    Boss(i).heading = 0.0f;
+    Boss(i).angle = 0.0f;
+    ShamSummonStart(i, true);
+  }
+  if (t < 10) ShamSpray(i);
 }
 void ShamReposition(i32 i, f32 divisor) {
   const Target t = ShamPickSideTarget(i);
@@ -460,29 +467,24 @@ void Pattern650(i32 i, i32 p) {
     const bool above = col % 2 == 0;
     Shard({2120, 0.0f, above ? -kPi / 2.0f : kPi / 2.0f, 7.5f, 4.5f}, (f32)col * 40.0f - 300.0f, above ? 300.0f : -300.0f);
   }
-  if (t >= 20 && t <= 140 && t % kShot[c] == 0) ShamHomingShot(i, p, Pos(i), false);
+  if (t >= 20 && t <= 140 && t % kShot[c] == 0) ShamHomingShot(i, p, BossPosition(i), false);
   if (t >= 250) End(i);
 }
 
 void Pattern690(i32 i, i32 p) {
   const i32 t = Frame(i);
-  if (t == 1) {
-    Boss(i).heading = 0.0f;
-    Boss(i).angle = 0.0f;
-    ShamSummonStart(i, true);
-  }
-  if (t < 10) ShamSpray(i);
+  ShamSummonOpening(i, t);
   static const i32 kSpray[3] = {5, 4, 3};
   static const i32 kShot[3] = {50, 30, 25};
   static const i32 kFighter[3] = {80, 75, 50};
   const i32 c = Column();
   if (t >= 50 && t <= 800 && t % kSpray[c] == 0) {
     const f32 a = GetRandomFloat(-kPi, kPi);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     const i32 m = Shard({2130, a, a, 7.5f, 2.5f}, at.x, at.y);
     if (m >= 0) EnemyTable[(size_t)m].position[2] = at.z;  // the spray takes the boss's height too
   }
-  if (t >= 50 && t <= 800 && t % kShot[c] == 0) ShamHomingShot(i, p, Pos(i), false);
+  if (t >= 50 && t <= 800 && t % kShot[c] == 0) ShamHomingShot(i, p, BossPosition(i), false);
   if (t >= 50 && t <= 600 && t % kFighter[c] == 0) ShamSpawnFighter(i, 100.0f);
   if (t == 900) ShamDismissKind3000();
   if (t >= 1000) End(i);
@@ -549,24 +551,12 @@ void StoryDefeat(i32 i, i32 p) {
 }
 void BattleDefeat(i32 i) {
   const i32 t = Frame(i);
-  const Vector3 at = Pos(i);
-  const i32 owner = Owner(i);
-  if (t == 1) {
-    EffectCreate(900, &at, Boss(i).angle, owner, 0);
-    SlowSet(200);
-    BlurSet(200, 128, 2, 0.0f);
-    SetRate(EffectCreate(911, &at, 0.0f, -1, 0), 0.01f);
-  }
+  if (t == 1) BossDefeatBlast(i);
   if (t == 101) {
-    SetRate(EffectCreate(921, &at, 0.0f, -1, 0), 0.01f);
-    EffectCreate(901, &at, Boss(i).angle, owner, 0);
-    for (i32 n = 0; n < 16; ++n) {
-      const f32 a = (f32)n / 16.0f * 2.0f * kPi;
-      const f32 j = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(902, &at, a + j, owner, 0);
-      const f32 k = GetRandomFloat(-0.2f, 0.2f);
-      EffectCreate(903, &at, a + k, owner, 0);
-    }
+    BossDefeatShards(i);
+    // The ring at n/20 of a turn taken in that order: it rounds apart from the shared ring.
+    const Vector3 at = BossPosition(i);
+    const i32 owner = Owner(i);
     for (i32 n = 0; n < 20; ++n) ParticleCreate(0, 5, owner, 1004, &at, (f32)n / 20.0f * 2.0f * kPi);
     SoundEffectPlay(11);
   }
@@ -588,7 +578,7 @@ void VariantPattern700(i32 i, i32 p) {
     SoundEffectPlay(6);
   }
   if (t == 10 || t == 50 || t == 90 || t == 20 || t == 60 || t == 100) {
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(120, &at, kPi / 2.0f, Owner(i), 0);
     LaserCreate(t % 20 == 0 ? 4901 : 4900, &at, 0.0f, (u32)Owner(i), 2);
     SoundEffectPlay(31);
@@ -610,7 +600,7 @@ void VariantPattern500(i32 i, i32 p) {
     }
     const i32 n = Minion(2000);
     if (n >= 0) {
-      const Vector3 at = Pos(i);
+      const Vector3 at = BossPosition(i);
       EnemyTable[(size_t)n].routine = 2005;
       EnemyTable[(size_t)n].position[0] = at.x;
       EnemyTable[(size_t)n].position[1] = at.y;
@@ -634,24 +624,19 @@ void VariantPattern550(i32 i, i32 p) {
 
 // A shard thrown from the whole boss position.
 void ThrowFromBoss(i32 i, Launch l, i32 event) {
-  const Vector3 at = Pos(i);
+  const Vector3 at = BossPosition(i);
   const i32 m = Shard(l, at.x, at.y, event);
   if (m >= 0) EnemyTable[(size_t)m].position[2] = at.z;
 }
 
 void VariantPattern560(i32 i, i32 p) {
   const i32 t = Frame(i);
-  if (t == 1) {
-    Boss(i).heading = 0.0f;
-    Boss(i).angle = 0.0f;
-    ShamSummonStart(i, true);
-  }
-  if (t < 10) ShamSpray(i);
+  ShamSummonOpening(i, t);
   if (t >= 50 && t <= 400 && t % 3 == 0) {
     const f32 a = GetRandomFloat(-kPi, kPi);
     ThrowFromBoss(i, {2130, a, a, 7.5f, 2.5f}, t % 6 == 0 ? 2010 : 2020);
   }
-  if (t >= 50 && t <= 400 && t % 25 == 0) ShamHomingShot(i, p, Pos(i), false);
+  if (t >= 50 && t <= 400 && t % 25 == 0) ShamHomingShot(i, p, BossPosition(i), false);
   if (t >= 50 && t <= 350 && t % 50 == 0) ShamSpawnFighter(i, 100.0f);
   if (t == 450) ShamDismissKind3000();
   if (t >= 500) End(i);
@@ -757,7 +742,7 @@ void VariantPattern800(i32 i, i32 p) {
     SoundEffectPlay(6);
     BlurSet(100, 100, 2, 0.0f);
     SlowSet(100);
-    const Vector3 at = Pos(i);
+    const Vector3 at = BossPosition(i);
     EffectCreate(25, &at, 0.0f, Owner(i), 0);
   }
   if (t < 10) ShamSpray(i);
@@ -782,7 +767,7 @@ void VariantPattern800(i32 i, i32 p) {
     SoundEffectPlay(6);
     ShamSpray(i);
   }
-  if (t >= 50 && t <= 800 && t % 30 == 0) ShamHomingShot(i, p, Pos(i), false, 4909);
+  if (t >= 50 && t <= 800 && t % 30 == 0) ShamHomingShot(i, p, BossPosition(i), false, 4909);
   f32& zoom = gScreenView.zoom;
   if (t < 900) {
     if (zoom < 1.25f) zoom += 0.0025f;

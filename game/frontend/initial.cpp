@@ -107,14 +107,7 @@ bool StateUpdate() {
       }
       break;
     case INITIAL_CHOICE:
-      if (MenuPressed(s.input, INPUT_STATE_LEFT)) {
-        s.choice = 0;
-        SoundEffectPlay(MENU_SOUND_CURSOR);
-      }
-      if (MenuPressed(s.input, INPUT_STATE_RIGHT)) {
-        s.choice = 1;
-        SoundEffectPlay(MENU_SOUND_CURSOR);
-      }
+      SceneChoiceStep(s.input, &s.choice);
       if (MenuPressed(s.input, MenuDecide)) {
         SoundEffectPlay(MENU_SOUND_DECIDE);
         Leave(SCENE_GAME);

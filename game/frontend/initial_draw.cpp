@@ -41,16 +41,6 @@ void Scroll(f32* value, f32 step) {
   if (*value > 1.0f) *value -= 1.0f;
 }
 
-void DrawSphere(Model* sphere, f32 scroll) {
-  if (!sphere) return;
-  sphere->ResetTransform();
-  sphere->SetPosition(0.0f, 0.0f, 0.0f);
-  sphere->SetTextureOffsetV(0.0f, -1);
-  sphere->SetTextureOffsetU(scroll, -1);
-  sphere->UpdateTransform(0.0f);
-  sphere->Draw();
-}
-
 // One sky pass into the render texture; false when there is no texture to draw into.
 bool SkyPass(Model* sky, f32* skyScroll, f32* cloudScroll) {
   const InitialState& s = gInitialState;
@@ -61,19 +51,8 @@ bool SkyPass(Model* sky, f32* skyScroll, f32* cloudScroll) {
   s.depthBuffer->SetAsDepthBuffer();
   ClearTarget(0xFF555555);
   ClearZBuffer(1.0f);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
-  if (Camera* camera = gScreenView.camera) {
-    camera->SetPerspective(120.0f, 1.0f, 2000.0f, 1.333f);
-    camera->ResetView();
-    const Vector3 eye = {0.0f, -80.0f, 80.0f};
-    const Vector3 target = {0.0f, 0.0f, 0.0f};
-    camera->LookAt(&eye, &target, nullptr);
-    camera->UpdateView();
-    camera->Apply();
-  }
-  DrawSphere(sky, *skyScroll);
+  SceneSkyViewApply();
+  SceneSkySphereDraw(sky, *skyScroll);
   SetBlendMode(BLEND_ADD);
   if (Model* cloud = s.cloudSphere) {
     cloud->ResetTransform();

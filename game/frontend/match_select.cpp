@@ -15,6 +15,7 @@
 #include "game/frontend/frontend.h"
 #include "game/frontend/scene_frame.h"
 #include "game/frontend/select_draw.h"
+#include "game/frontend/select_step.h"
 #include "game/frontend/weapon_list.h"
 #include "game/shell/bgm.h"
 #include "game/shell/comment.h"
@@ -31,7 +32,6 @@ f32 MatchStripeScroll = 0.0f;
 
 namespace {
 
-constexpr i32 kSoundLoadout = 39;
 constexpr u32 kLetterDigit0 = 52;
 constexpr u32 kLetterNoDigit = 70;
 
@@ -64,30 +64,13 @@ void ChoosingUpdate() {
     s.portraitAlpha = 0.0f;
     SoundEffectPlay(MENU_SOUND_CURSOR);
   }
+  const SelectFlow flow{s.input, s.state, s.stateCounter, s.nextScene};
   if (MenuPressed(s.input, MenuDecide) && s.cursor >= 0 && s.cursor < (i32)s.list.size()) {
     const MatchEntry& e = s.list[(size_t)s.cursor];
-    if (e.open) {
-      s.nextScene = SCENE_GAME;
-      s.state = MATCH_STARTING;
-      s.stateCounter = 0;
-      gMenuSelection.startStage = 10 + e.battle;
-      SoundEffectPlay(MENU_SOUND_DECIDE);
-    } else {
-      SoundEffectPlay(MENU_SOUND_REFUSED);
-    }
+    SelectStartOrRefuse(flow, e.open, MATCH_STARTING, 10 + e.battle);
   }
   // Tested after decide, so cancel wins a frame that has both.
-  if (MenuPressed(s.input, MenuCancel)) {
-    s.nextScene = SCENE_TITLE;
-    s.state = MATCH_LEAVING;
-    s.stateCounter = 0;
-    FadeSet(1);
-    SoundEffectPlay(MENU_SOUND_CANCEL);
-  }
-  if (MenuPressed(s.input, MenuLoadout) && WeaponSubOpen()) {
-    SoundEffectPlay(kSoundLoadout);
-    s.state = MATCH_CHOOSER;
-  }
+  SelectCancelOrLoadout(flow, MATCH_LEAVING, MATCH_CHOOSER);
 }
 
 void Draw(Texture* picture, const RECT& dst, const RECT& src, u32 colour) {
@@ -208,17 +191,13 @@ void MatchUpdate() {
       ChoosingUpdate();
       break;
     case MATCH_CHOOSER:
-      if (!gWeaponSubState.active) {
-        s.state = MATCH_CHOOSING;
-        CommentSet("COM_MATCH_SELECT", 0);
-      }
+      SelectChooserReturn(SelectFlow{s.input, s.state, s.stateCounter, s.nextScene}, MATCH_CHOOSING, "COM_MATCH_SELECT");
       break;
     case MATCH_LEAVING:
       leave = !gFade.active;
       break;
     case MATCH_STARTING:
-      s.flash += 0.025f;
-      if (s.flash > 1.0f) s.flash = 1.0f;
+      SceneAlphaRamp(&s.flash, true, 0.025f, 0.0f);
       if (s.stateCounter == 1) FadeSet(1);
       if (s.stateCounter > 1 && !gFade.active) leave = true;
       break;
@@ -228,15 +207,8 @@ void MatchUpdate() {
 
   s.frameCounter = SceneCounterStep(s.frameCounter);
   ++s.stateCounter;
-  if (s.portraitAlpha < 1.0f) s.portraitAlpha += 0.05f;
-  if (s.portraitAlpha > 1.0f) s.portraitAlpha = 1.0f;
-  if (s.scroll > 0.0f) {
-    s.scroll -= 0.1f;
-    if (s.scroll < 0.0f) s.scroll = 0.0f;
-  } else if (s.scroll < 0.0f) {
-    s.scroll += 0.1f;
-    if (s.scroll > 0.0f) s.scroll = 0.0f;
-  }
+  SceneAlphaRamp(&s.portraitAlpha, true, 0.05f, 0.05f);
+  SceneScrollSettle(&s.scroll);
 
   if (leave)
     MatchExit();
@@ -263,12 +235,7 @@ void MatchExit() {
   s.list.clear();
   BackgroundStopAll();
   WeaponSubExit();
-  if (s.nextScene == SCENE_GAME) {
-    const u32* loadout = WeaponCurrentLoadout();
-    for (int k = 0; k < 3; ++k) gMenuSelection.loadout[k] = loadout[k];
-    gMenuSelection.hideHud = 0;
-    SetupPlay(1);
-  }
+  if (s.nextScene == SCENE_GAME) SelectCarryLoadout();
   SceneSwitch(SCENE_MATCH, s.nextScene);
   SceneLogBanner("Match", "Exit orver");
 }
@@ -296,7 +263,7 @@ void MatchDraw() {
 
 void MatchBackdropDraw() {
   const MatchState& s = gMatchState;
-  SelectCameraApply(s.camera);
+  SelectCameraApply(s.camera, 640.0f, 480.0f);
   Begin2D(BLEND_NORMAL);
   FillEllipse(0, 240, 860, 10, 10, 0xFFC0C0C0);
   End2D();
@@ -372,12 +339,4 @@ void MatchListDraw() {
   }
 }
 
-void MatchFrameDraw() {
-  Begin2D(BLEND_NORMAL);
-  const RECT top = {0, 0, 360, 40};
-  const RECT bottom = {0, 440, 640, 480};
-  FillRect(&top, 0xFF000000);
-  FillRect(&bottom, 0xFF000000);
-  End2D();
-  MenuNameDraw(1.0f);
-}
+void MatchFrameDraw() { SceneFrameBarsDraw(360); }

@@ -13,6 +13,7 @@
 #include "game/background/background.h"
 #include "game/frontend/result.h"
 #include "game/frontend/scene_frame.h"
+#include "game/frontend/select_draw.h"
 #include "game/shell/comment.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
@@ -128,22 +129,8 @@ void ResultBackgroundDraw() {
   const RECT screen = {0, 0, 640, 480};
   FillRect(&screen, 0xFFFFFFFF);
   End2D();
-  SetRenderState(DRS_ALPHABLENDENABLE, 1);
-  SetRenderState(DRS_SRCBLEND, DBLEND_SRCALPHA);
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_FOGENABLE, 0);
-  SetRenderState(DRS_CULLMODE, DCULL_CCW);
-  EnableLight(0, 0);
-  if (s.camera) {
-    s.camera->SetOrthographic(320.0f, 240.0f, 0.0f, 1000.0f);
-    s.camera->ResetView();
-    const Vector3 eye = {0.0f, 0.0f, -400.0f};
-    const Vector3 target = {0.0f, 0.0f, 0.0f};
-    s.camera->LookAt(&eye, &target, nullptr);
-    s.camera->UpdateView();
-    s.camera->Apply();
-  }
+  SelectSphereStates();
+  SelectCameraApply(s.camera, 320.0f, 240.0f);
   if (s.offscreenTarget) s.offscreenTarget->SetAsRenderTarget();
   if (s.offscreenDepth) s.offscreenDepth->SetAsDepthBuffer();
   // No colour clear: the backgrounds paint over the last frame.
@@ -155,15 +142,7 @@ void ResultBackgroundDraw() {
   if (s.offscreenTarget) s.offscreenTarget->CopyToRenderTarget(40, 0, 40, 0, 150, 480);
 }
 
-void ResultFrameDraw() {
-  Begin2D(BLEND_NORMAL);
-  const RECT top = {0, 0, 640, 40};
-  const RECT bottom = {0, 440, 640, 480};
-  FillRect(&top, 0xFF000000);
-  FillRect(&bottom, 0xFF000000);
-  End2D();
-  MenuNameDraw(1.0f);
-}
+void ResultFrameDraw() { SceneFrameBarsDraw(640); }
 
 void ResultTallyDraw() {
   const ResultState& s = gResultState;

@@ -143,14 +143,7 @@ void ResultReplayNameUpdate() {
 
 void ResultReplayPromptUpdate() {
   ResultState& s = gResultState;
-  if (MenuPressed(s.input, INPUT_STATE_LEFT)) {
-    s.choice = 0;
-    SoundEffectPlay(MENU_SOUND_CURSOR);
-  }
-  if (MenuPressed(s.input, INPUT_STATE_RIGHT)) {
-    s.choice = 1;
-    SoundEffectPlay(MENU_SOUND_CURSOR);
-  }
+  SceneChoiceStep(s.input, &s.choice);
   if (MenuPressed(s.input, MenuCancel)) {
     s.choice = 1;
     SoundEffectPlay(MENU_SOUND_CANCEL);

@@ -5,6 +5,8 @@
 #include "engine/types.h"
 #include "game/shell/input.h"
 
+class Model;
+
 // The menu's decide and cancel buttons (main weapon and dash), and the loadout button (lock).
 constexpr u32 MenuDecide = INPUT_STATE_MAIN;
 constexpr u32 MenuCancel = INPUT_STATE_DASH;
@@ -41,6 +43,18 @@ void SceneRelease(T*& object) {
   if (object) object->Release();
   object = nullptr;
 }
+
+// Eases a wheel's scroll back toward 0 by 0.1 a frame, from either side.
+void SceneScrollSettle(f32* scroll);
+// Left picks choice 0, right choice 1, each with the cursor sound.
+void SceneChoiceStep(const InputState& input, i32* choice);
+// The black bars over the top (0 to topRight) and the bottom of the screen, and the menu name.
+void SceneFrameBarsDraw(i32 topRight);
+// No depth test or writes, no culling, and the screen camera's perspective from (0, -80, 80)
+// toward the origin: the sky's view behind the title and the initial scene.
+void SceneSkyViewApply();
+// A sky sphere at the origin, its texture scrolled across by scroll.
+void SceneSkySphereDraw(Model* sphere, f32 scroll);
 
 // The picture of a scene that does not draw its own yet: one clear and the present.
 void SceneDrawPlain(u32 colour);

@@ -25,9 +25,9 @@ Model* SelectSphereCreate(Texture* stripe) {
   return sphere;
 }
 
-void SelectCameraApply(Camera* camera) {
+void SelectCameraApply(Camera* camera, f32 width, f32 height) {
   if (!camera) return;
-  camera->SetOrthographic(640.0f, 480.0f, 0.0f, 1000.0f);
+  camera->SetOrthographic(width, height, 0.0f, 1000.0f);
   camera->ResetView();
   const Vector3 eye = {0.0f, 0.0f, -400.0f};
   const Vector3 target = {0.0f, 0.0f, 0.0f};

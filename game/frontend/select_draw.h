@@ -14,8 +14,8 @@ constexpr f32 kSelectPi = 3.14159265f;
 void SelectFadingBand(i32 x0, i32 x1, i32 top, i32 bottom, u32 colour);
 // The striped sphere: 230 units across, 80 slices and stacks, the texture, no lighting.
 Model* SelectSphereCreate(Texture* stripe);
-// The scene's own camera as an orthographic 640 x 480 view from (0, 0, -400) toward the origin.
-void SelectCameraApply(Camera* camera);
+// The scene's own camera as an orthographic width x height view from (0, 0, -400) toward the origin.
+void SelectCameraApply(Camera* camera, f32 width, f32 height);
 // Alpha blending from source alpha, no depth test or writes, no fog, counter-clockwise culling,
 // light 0 off: how the sphere is drawn.
 void SelectSphereStates();

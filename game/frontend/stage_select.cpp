@@ -15,6 +15,7 @@
 #include "game/frontend/frontend.h"
 #include "game/frontend/scene_frame.h"
 #include "game/frontend/select_draw.h"
+#include "game/frontend/select_step.h"
 #include "game/frontend/weapon_list.h"
 #include "game/shell/bgm.h"
 #include "game/shell/fade.h"
@@ -31,8 +32,6 @@ i32 StageNoiseFrame = 0;
 f32 StageStripeScroll = 0.0f;
 
 namespace {
-
-constexpr i32 kSoundLoadout = 39;
 
 const char* const kStoryKeys[9] = {
     "COM_STORY_STAGE_PR", "COM_STORY_STAGE1", "COM_STORY_STAGE2", "COM_STORY_STAGE3", "COM_STORY_STAGE4",
@@ -66,7 +65,6 @@ void Move() {
 
 void ChoosingUpdate() {
   StageState& s = gStageState;
-  MenuSelection& m = gMenuSelection;
   if (MenuPressed(s.input, INPUT_STATE_UP)) {
     s.cursor = s.cursor <= 0 ? s.count - 1 : s.cursor - 1;
     s.scroll = -1.0f;
@@ -77,28 +75,9 @@ void ChoosingUpdate() {
     s.scroll = 1.0f;
     Move();
   }
-  if (MenuPressed(s.input, MenuDecide)) {
-    if (StageIsOpen(s.cursor)) {
-      s.nextScene = SCENE_GAME;
-      s.state = STAGE_STARTING;
-      s.stateCounter = 0;
-      m.startStage = (u32)s.cursor;
-      SoundEffectPlay(MENU_SOUND_DECIDE);
-    } else {
-      SoundEffectPlay(MENU_SOUND_REFUSED);
-    }
-  }
-  if (MenuPressed(s.input, MenuCancel)) {
-    s.nextScene = SCENE_TITLE;
-    s.state = STAGE_LEAVING;
-    s.stateCounter = 0;
-    FadeSet(1);
-    SoundEffectPlay(MENU_SOUND_CANCEL);
-  }
-  if (MenuPressed(s.input, MenuLoadout) && WeaponSubOpen()) {
-    SoundEffectPlay(kSoundLoadout);
-    s.state = STAGE_CHOOSER;
-  }
+  const SelectFlow flow{s.input, s.state, s.stateCounter, s.nextScene};
+  if (MenuPressed(s.input, MenuDecide)) SelectStartOrRefuse(flow, StageIsOpen(s.cursor), STAGE_STARTING, (u32)s.cursor);
+  SelectCancelOrLoadout(flow, STAGE_LEAVING, STAGE_CHOOSER);
 }
 
 Texture* Load(const char* pack, const char* name) { return CreateTextureFromPack(pack, name, 1, nullptr); }
@@ -188,16 +167,12 @@ void StageUpdate() {
       leave = !gFade.active;
       break;
     case STAGE_STARTING:
-      s.flash += 0.025f;
-      if (s.flash > 1.0f) s.flash = 1.0f;
+      SceneAlphaRamp(&s.flash, true, 0.025f, 0.0f);
       if (s.stateCounter == 50) FadeSet(1);
       if (s.stateCounter > 50 && !gFade.active) leave = true;
       break;
     case STAGE_CHOOSER:
-      if (!gWeaponSubState.active) {
-        s.state = STAGE_CHOOSING;
-        CommentSet("COM_STAGE_SELECT", 0);
-      }
+      SelectChooserReturn(SelectFlow{s.input, s.state, s.stateCounter, s.nextScene}, STAGE_CHOOSING, "COM_STAGE_SELECT");
       break;
     default:
       break;
@@ -206,24 +181,10 @@ void StageUpdate() {
   s.frameCounter = SceneCounterStep(s.frameCounter);
   s.stateCounter = SceneCounterStep(s.stateCounter);
 
-  if (s.nameAlpha < 1.0f) s.nameAlpha += 0.05f;
-  if (s.nameAlpha > 1.0f) s.nameAlpha = 1.0f;
-  if (s.scroll > 0.0f) {
-    s.scroll -= 0.1f;
-    if (s.scroll < 0.0f) s.scroll = 0.0f;
-  } else if (s.scroll < 0.0f) {
-    s.scroll += 0.1f;
-    if (s.scroll > 0.0f) s.scroll = 0.0f;
-  }
-  if (s.nextScene == SCENE_GAME && s.state == STAGE_STARTING) {
-    s.intro -= 0.025f;
-    if (s.intro < 0.0f) s.intro = 0.0f;
-  } else {
-    s.intro += 0.025f;
-    if (s.intro > 1.0f) s.intro = 1.0f;
-  }
-  if (s.storyAlpha < 1.0f) s.storyAlpha += 0.05f;
-  if (s.storyAlpha > 1.0f) s.storyAlpha = 1.0f;
+  SceneAlphaRamp(&s.nameAlpha, true, 0.05f, 0.05f);
+  SceneScrollSettle(&s.scroll);
+  SceneAlphaRamp(&s.intro, !(s.nextScene == SCENE_GAME && s.state == STAGE_STARTING), 0.025f, 0.025f);
+  SceneAlphaRamp(&s.storyAlpha, true, 0.05f, 0.05f);
 
   if (leave)
     StageExit();
@@ -245,12 +206,7 @@ void StageExit() {
   SceneRelease(s.sphere);
   BackgroundStopAll();
   WeaponSubExit();
-  if (s.nextScene == SCENE_GAME) {
-    const u32* loadout = WeaponCurrentLoadout();
-    for (int k = 0; k < 3; ++k) gMenuSelection.loadout[k] = loadout[k];
-    gMenuSelection.hideHud = 0;
-    SetupPlay(1);
-  }
+  if (s.nextScene == SCENE_GAME) SelectCarryLoadout();
   SceneSwitch(SCENE_STAGE, s.nextScene);
   SceneLogBanner("Stage", "Exit orver");
 }
@@ -329,7 +285,7 @@ void StageBackdropDraw() {
   FillEllipse(640, 240, 860, 10, 10, 0xFFF0F0F0);
   End2D();
 
-  SelectCameraApply(s.camera);
+  SelectCameraApply(s.camera, 640.0f, 480.0f);
   SelectSphereStates();
   StageStripeScroll += 0.0025f;
   if (StageStripeScroll > 1.0f) StageStripeScroll -= 1.0f;
@@ -367,15 +323,7 @@ void StageWheelDraw() {
   }
 }
 
-void StageFrameDraw() {
-  Begin2D(BLEND_NORMAL);
-  const RECT top = {0, 0, 640, 40};
-  const RECT bottom = {0, 440, 640, 480};
-  FillRect(&top, 0xFF000000);
-  FillRect(&bottom, 0xFF000000);
-  End2D();
-  MenuNameDraw(1.0f);
-}
+void StageFrameDraw() { SceneFrameBarsDraw(640); }
 
 void StageFlashDraw() {
   const StageState& s = gStageState;

@@ -50,16 +50,6 @@ void DrawItem(i32 item, f32 x, i32 v, f32 menuAlpha) {
   DrawFont(l, 385 + v, r, 415 + v, RECT{0, 30 * item, 149, 30 * item + 29}, colour);
 }
 
-void DrawSphere(Model* sphere, f32 scroll) {
-  if (!sphere) return;
-  sphere->ResetTransform();
-  sphere->SetPosition(0.0f, 0.0f, 0.0f);
-  sphere->SetTextureOffsetV(0.0f, -1);
-  sphere->SetTextureOffsetU(scroll, -1);
-  sphere->UpdateTransform(0.0f);
-  sphere->Draw();
-}
-
 }  // namespace
 
 void TitleDraw() {
@@ -102,27 +92,15 @@ void TitleSkyDraw() {
   TitleCloudScroll += 0.00025f;
   if (TitleCloudScroll > 1.0f) TitleCloudScroll -= 1.0f;
 
-  SetRenderState(DRS_ZENABLE, 0);
-  SetRenderState(DRS_ZWRITEENABLE, 0);
-  SetRenderState(DRS_CULLMODE, DCULL_NONE);
+  SceneSkyViewApply();
 
-  if (Camera* camera = gScreenView.camera) {
-    camera->SetPerspective(120.0f, 1.0f, 2000.0f, 1.333f);
-    camera->ResetView();
-    const Vector3 eye = {0.0f, -80.0f, 80.0f};
-    const Vector3 target = {0.0f, 0.0f, 0.0f};
-    camera->LookAt(&eye, &target, nullptr);
-    camera->UpdateView();
-    camera->Apply();
-  }
-
-  DrawSphere(s.skySphere, TitleSkyScroll);
+  SceneSkySphereDraw(s.skySphere, TitleSkyScroll);
   SetBlendMode(BLEND_ADD);
   if (s.cloudSphere) {
     const f32 c = 0.75f + 0.2f * std::sin(kTwoPi * (f32)(s.frameCounter % 500) / 500.0f);
     s.cloudSphere->SetColor(c, 1.0f, 1.0f, 1.0f, -1);
   }
-  DrawSphere(s.cloudSphere, TitleCloudScroll);
+  SceneSkySphereDraw(s.cloudSphere, TitleCloudScroll);
   SetBlendMode(BLEND_NORMAL);
 }
 

@@ -84,9 +84,7 @@ void AccelUpdate(i32 i) {
   }
   // No motion step: she stays where she is.
   P(i).actionFrame += 1;
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 20);
 }
 
 void AccelOffUpdate(i32 i) {
@@ -95,9 +93,7 @@ void AccelOffUpdate(i32 i) {
     Switched(i);
   }
   P(i).actionFrame += 1;
-  const i32 g = P(i).actionFrame;
-  if (g > 20) P(i).action = 0;
-  if (g > 5 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 20, -1, 5);
 }
 
 void AccelHyperUpdate(i32 i) {

@@ -46,10 +46,7 @@ void BatteryUpdate(i32 i) {
     Volley(i, 90);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 45) P(i).action = 0;
-  if (g > 20) P(i).cancelAllowed = 1;
-  if (g > 25 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 45, 20, 25);
 }
 
 void BatteryHyperUpdate(i32 i) {
@@ -60,9 +57,7 @@ void BatteryHyperUpdate(i32 i) {
     Volley(i, 91);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 55 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 55);
 }
 
 void BatteryDraw(i32 i) {

@@ -38,10 +38,7 @@ void BazookaUpdate(i32 i) {
     SoundEffectPlay(20);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 25) P(i).cancelAllowed = 1;
-  if (g > 15 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, 25, 15);
 }
 
 void BazookaHyperUpdate(i32 i) {
@@ -59,9 +56,7 @@ void BazookaHyperUpdate(i32 i) {
     if (f % 10 == 0) SoundEffectPlay(16);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 55 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 55);
 }
 
 void BazookaDraw(i32 i) {

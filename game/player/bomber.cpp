@@ -113,9 +113,7 @@ void BomberUpdate(i32 i) {
     }
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 20) P(i).action = 0;
-  if (g > 10 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 20, -1, 10);
 }
 
 void BomberHyperUpdate(i32 i) {
@@ -137,9 +135,7 @@ void BomberHyperUpdate(i32 i) {
     CallDown(i, AroundLocked(serial, locked, 100.0f));
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 60) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 60, -1, 35);
 }
 
 void BomberHyperLockUpdate(i32 i) {
@@ -161,9 +157,7 @@ void BomberHyperLockUpdate(i32 i) {
     P(i).actionFrame = 50;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 60) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 60, -1, 35);
 }
 
 void BomberDraw(i32 i) { ActionFrameDrawUpright(i, ActionModel(160, LoopCell(P(i).actionFrame))); }

@@ -54,21 +54,9 @@ void BulletModelSet(i32 variant) {
 }
 
 void BulletUpdate(i32 i) {
+  // The charge runs from the next frame.
+  if (GunAttackOpening(i, kFirst, 87, BulletDashUpdate, 10, 86, nullptr)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 87;
-      BulletDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
-  if (f == 10 && GunButton(i, kFirst) >= 1) {
-    // The charge runs from the next frame.
-    P(i).actionFrame = 0;
-    P(i).action = 86;
-    return;
-  }
   if (f >= 10 && f <= 22 && f % 2 == 0) {
     if (f == 10) {
       GunReaim(i);
@@ -77,10 +65,7 @@ void BulletUpdate(i32 i) {
     BurstShot(i, 30, 0.1f);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 35) P(i).action = 0;
-  if (g > 20) P(i).cancelAllowed = 1;
-  if (g > 16 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 35, 20, 16);
 }
 
 void BulletDashUpdate(i32 i) {
@@ -91,21 +76,12 @@ void BulletDashUpdate(i32 i) {
     BurstShot(i, 30, 0.3f);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 20);
 }
 
 void BulletChargeUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
-  if (f < 50) {
-    WeaponAimResolve(i);
-    P(i).inputAngle = P(i).aimAngle;
-    if (f >= 20 && f % 5 == 0) {
-      const Vector3 position = P(i).position;
-      EffectCreate(635, &position, P(i).aimAngle, (i32)P(i).id, 0);
-    }
-  }
+  GunChargeAim(i, 635);
   if (f == 20) GunChargeReady(i);
   const i32 frame = P(i).actionFrame;
   if (frame < 50 && GunButton(i, kFirst) == 0) {
@@ -130,9 +106,7 @@ void BulletChargeUpdate(i32 i) {
   // This walk goes on during a talk too.
   if (P(i).actionFrame < 50) GunWalk(i, gPlayState.moveSpeed / 2.0f, false);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 65 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 65);
 }
 
 void BulletHyperUpdate(i32 i) {
@@ -150,9 +124,7 @@ void BulletHyperUpdate(i32 i) {
     BurstDressing(i, m);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 50) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 50, -1, 35);
 }
 
 void BulletDraw(i32 i) { GunDraw(i, kFirst, GunDrawRuleA(P(i).actionFrame, 5, 21)); }

@@ -28,11 +28,7 @@ void Beam(i32 i, i32 type, bool recoil) {
   SoundEffectPlay(17);
 }
 
-void Ending(i32 i, i32 dashFrom) {
-  const i32 g = P(i).actionFrame;
-  if (g > 120) P(i).action = 0;
-  if (g > dashFrom && GunDashWord() == 3) PlayerDashStart(i, 1);
-}
+void Ending(i32 i, i32 dashFrom) { GunActionClose(i, 120, -1, dashFrom); }
 
 }  // namespace
 

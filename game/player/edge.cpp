@@ -174,14 +174,7 @@ void EdgeHyperDraw(i32 i) {
   const PlayerRecord& p = P(i);
   const i32 f = p.actionFrame;
   Model* m = f < 10 ? ActionModel(111, f / 2) : ActionModel(14, (f / 4) % 6);
-  if (!m) return;
-  m->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
-  m->ResetTransform();
-  m->RotateZ((i32)RadianToAngle(p.aimAngle + kPi));
-  m->SetPosition(p.position.x, p.position.y, 0.0f);
-  m->UpdateTransform(0.0f);
-  m->Draw();
-  if (p.speed > 0.0f) ModelBlurAdd(0, 0, m, 0, p.position.x, p.position.y, p.position.z, p.aimAngle);
+  ActionFrameDrawTurned(i, m, 0);
 }
 
 void EdgeActionRows() {

@@ -168,13 +168,7 @@ void CoatBurstDraw(i32 i) {
     const i32 c = f / 5 < 6 ? f / 5 : (f / 5 - 6) % 4 + 2;
     Model* m = ActionModel(16, c);
     if (!m) return;
-    m->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
-    m->ResetTransform();
-    m->RotateZ((i32)RadianToAngle(p.aimAngle + kPi));
-    m->SetPosition(p.position.x, p.position.y, 0.0f);
-    m->UpdateTransform(0.0f);
-    m->Draw();
-    if (p.speed > 0.0f) ModelBlurAdd(0, 0, m, 1, p.position.x, p.position.y, p.position.z, p.aimAngle);
+    ActionFrameDrawTurned(i, m, 1);
     return;
   }
   const i32 q = (f - 200) / 5;

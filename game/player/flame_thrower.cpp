@@ -21,11 +21,7 @@ constexpr i32 kFirst = 93;
 
 PlayerRecord& P(i32 i) { return PlayerList[(size_t)i]; }
 
-void Ending(i32 i, i32 endAfter, i32 dashFrom) {
-  const i32 g = P(i).actionFrame;
-  if (g > endAfter) P(i).action = 0;
-  if (g > dashFrom && GunDashWord() == 3) PlayerDashStart(i, 1);
-}
+void Ending(i32 i, i32 endAfter, i32 dashFrom) { GunActionClose(i, endAfter, -1, dashFrom); }
 
 }  // namespace
 
@@ -39,15 +35,9 @@ void FlameModelSet(i32 variant) {
 }
 
 void FlameUpdate(i32 i) {
+  // The held button is read below, not in the opening.
+  if (GunAttackOpening(i, kFirst, 95, FlameDashUpdate, -1, 0, nullptr)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 95;
-      FlameDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
   if (P(i).lockOn && !P(i).lockedTargets.empty()) {
     const f32 toTarget = TargetAngleFromPlayer((i32)P(i).lockedTargets[0], i);
     AngleTurnToward(&P(i).aimAngle, toTarget, 0.035f);

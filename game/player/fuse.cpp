@@ -143,9 +143,7 @@ void FuseIgniteUpdate(i32 i) {
       if (IsWire(m.type) && m.owner == id) m.age = 200;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 20);
 }
 
 void FuseHyperUpdate(i32 i) {
@@ -158,22 +156,13 @@ void FuseHyperUpdate(i32 i) {
     }
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void FuseDraw(i32 i) {
   const PlayerRecord& p = PlayerList[(size_t)i];
   Model* m = ActionModel(14, (p.actionFrame / 4) % 6);
-  if (!m) return;
-  m->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
-  m->ResetTransform();
-  m->RotateZ((i32)RadianToAngle(p.aimAngle + kPi));
-  m->SetPosition(p.position.x, p.position.y, 0.0f);
-  m->UpdateTransform(0.0f);
-  m->Draw();
-  if (p.speed > 0.0f) ModelBlurAdd(0, 0, m, 1, p.position.x, p.position.y, p.position.z, p.aimAngle);
+  ActionFrameDrawTurned(i, m, 1);
 }
 
 void FuseHyperDraw(i32 i) { ActionFrameDrawUpright(i, ActionModel(189, LoopCell(P(i).actionFrame))); }

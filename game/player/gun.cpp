@@ -123,6 +123,52 @@ void GunAimTowardStick(i32 i, f32 maxStep) {
   if (direction < kTwoPi) AngleTurnToward(&PlayerList[(size_t)i].aimAngle, direction, maxStep);
 }
 
+bool GunAttackOpening(i32 i, i32 firstAction, i32 dashAction, ActionUpdateFunction dashUpdate, i32 chargeFrame,
+                      i32 chargeAction, ActionUpdateFunction chargeUpdate) {
+  const i32 f = PlayerList[(size_t)i].actionFrame;
+  if (f == 0) {
+    if (GunDashWord() >= 1) {
+      PlayerList[(size_t)i].action = dashAction;
+      if (dashUpdate != nullptr) dashUpdate(i);
+      return true;
+    }
+    WeaponAimResolve(i);
+  }
+  if (f == chargeFrame && GunButton(i, firstAction) >= 1) {
+    PlayerList[(size_t)i].actionFrame = 0;
+    PlayerList[(size_t)i].action = chargeAction;
+    if (chargeUpdate != nullptr) chargeUpdate(i);
+    return true;
+  }
+  return false;
+}
+
+void GunChargeAim(i32 i, i32 effectType) {
+  const i32 f = PlayerList[(size_t)i].actionFrame;
+  if (f >= 50) return;
+  WeaponAimResolve(i);
+  PlayerList[(size_t)i].inputAngle = PlayerList[(size_t)i].aimAngle;
+  if (f >= 20 && f % 5 == 0) {
+    const Vector3 position = PlayerList[(size_t)i].position;
+    EffectCreate(effectType, &position, PlayerList[(size_t)i].aimAngle, (i32)PlayerList[(size_t)i].id, 0);
+  }
+}
+
+void GunActionClose(i32 i, i32 endFrame, i32 cancelFrame, i32 dashFrame) {
+  const i32 g = PlayerList[(size_t)i].actionFrame;
+  if (g > endFrame) PlayerList[(size_t)i].action = 0;
+  if (cancelFrame >= 0 && g > cancelFrame) PlayerList[(size_t)i].cancelAllowed = 1;
+  if (g > dashFrame && GunDashWord() == 3) PlayerDashStart(i, 1);
+}
+
+Vector3 GunHyperMuzzleFlash(i32 i) {
+  const f32 aim = PlayerList[(size_t)i].aimAngle;
+  const Vector3 m = GunMuzzlePoint(i, 30.0f, aim);
+  EffectCreate(102, &m, aim, 100, 0);
+  EffectCreate(112, &m, aim, 100, 0);
+  return m;
+}
+
 void GunRifleShot(i32 i, i32 beamType, i32 flashType, i32 red, i32 green, i32 blue, i32 life, i32 count) {
   const f32 aim = PlayerList[(size_t)i].aimAngle;
   const u32 id = PlayerList[(size_t)i].id;

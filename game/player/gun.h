@@ -32,6 +32,20 @@ void GunAimTowardStick(i32 playerIndex, f32 maxStep);
 // Coasts along moveAngle and slows by the friction (no frame count, no cooling).
 void GunCoast(i32 playerIndex);
 
+// The normal attack's opening: at frame 0 a dash word hands it to the dash attack (aims
+// otherwise), at frame chargeFrame a held button to the charge from its frame 0. A null update
+// leaves the handed action to run from the next frame. True when the action was handed on.
+bool GunAttackOpening(i32 playerIndex, i32 firstAction, i32 dashAction, ActionUpdateFunction dashUpdate,
+                      i32 chargeFrame, i32 chargeAction, ActionUpdateFunction chargeUpdate);
+// Frames below 50 of a charge: aims, faces the aim, and from frame 20 shows the charge effect
+// every fifth frame.
+void GunChargeAim(i32 playerIndex, i32 effectType);
+// The close of a gun action's frame: over endFrame it is done, over cancelFrame (none when
+// negative) another action may cut in, over dashFrame a dash word of 3 starts the dash.
+void GunActionClose(i32 playerIndex, i32 endFrame, i32 cancelFrame, i32 dashFrame);
+
+// The hyper shot's muzzle flashes 30 ahead along the aim; returns the muzzle point.
+Vector3 GunHyperMuzzleFlash(i32 playerIndex);
 // The rifles' bullet: beam, muzzle flash and sparks thrown backwards from 20 ahead.
 void GunRifleShot(i32 playerIndex, i32 beamType, i32 flashType, i32 red, i32 green, i32 blue, i32 life, i32 count);
 

@@ -135,9 +135,7 @@ void LanceDashUpdate(i32 i) {
     FlashCreate(type, &at, P(i).aimAngle, P(i).id, -1, 1);
   }
   Recoil(i, 0.4f, 0.9f);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 20);
 }
 
 void LanceHyperUpdate(i32 i) {
@@ -150,9 +148,7 @@ void LanceHyperUpdate(i32 i) {
     SoundEffectPlay(22);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void LanceDraw(i32 i) {

@@ -84,10 +84,7 @@ void LauncherUpdate(i32 i) {
     SoundEffectPlay(16);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 35) P(i).cancelAllowed = 1;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, 35, 30);
 }
 
 void LauncherSalvoUpdate(i32 i) {
@@ -103,9 +100,7 @@ void LauncherSalvoUpdate(i32 i) {
     P(i).actionFrame = 50;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 60 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 60);
 }
 
 void LauncherHyperUpdate(i32 i) {
@@ -128,9 +123,7 @@ void LauncherHyperUpdate(i32 i) {
   }
   if (P(i).actionFrame == 150) TargetKeepFirst(i);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 180) P(i).action = 0;
-  if (g > 155 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 180, -1, 155);
 }
 
 void LauncherDraw(i32 i) { ActionFrameDraw(i, ActionModel(102, DrawCell(P(i).actionFrame))); }

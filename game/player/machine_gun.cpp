@@ -59,9 +59,7 @@ void MachineGunUpdate(i32 i) {
   if (!HasTarget(i)) GunAimTowardStick(i, 0.025f);
   P(i).heat -= gPlayState.heatCooling;
   P(i).actionFrame += 1;
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 25 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 25);
 }
 
 void MachineGunHyperUpdate(i32 i) {
@@ -83,9 +81,7 @@ void MachineGunHyperUpdate(i32 i) {
     SoundEffectPlay(4);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 30);
 }
 
 void MachineGunDraw(i32 i) {

@@ -153,10 +153,7 @@ void PileBunkerHyperUpdate(i32 i) {
     SoundEffectPlay(33);
   }
   SlowDown(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 60) P(i).action = 0;
-  if (g > 35) P(i).cancelAllowed = 1;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 60, 35, 30);
 }
 
 void PileBunkerDraw(i32 i) {

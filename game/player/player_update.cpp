@@ -329,6 +329,18 @@ void ActionFrameDraw(i32 i, Model* m) {
   if (m && p.speed > 0.0f) ModelBlurAdd(0, 0, m, 1, p.position.x, p.position.y, p.position.z, p.aimAngle);
 }
 
+void ActionFrameDrawTurned(i32 i, Model* m, i32 flip) {
+  if (!m) return;
+  const PlayerRecord& p = PlayerList[(size_t)i];
+  m->SetColor(1.0f, 1.0f, 1.0f, 1.0f, -1);
+  m->ResetTransform();
+  m->RotateZ((i32)RadianToAngle(p.aimAngle + kPi));
+  m->SetPosition(p.position.x, p.position.y, 0.0f);
+  m->UpdateTransform(0.0f);
+  m->Draw();
+  if (p.speed > 0.0f) ModelBlurAdd(0, 0, m, flip, p.position.x, p.position.y, p.position.z, p.aimAngle);
+}
+
 void PlayerListDraw() {
   SetBlendMode(BLEND_NORMAL);
   SetRenderState(DRS_ZWRITEENABLE, 0);

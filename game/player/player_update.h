@@ -19,3 +19,5 @@ void ActionMotionStep(i32 playerIndex);
 // Draws model m turned to the aim (mirrored when facing the screen's left), with an after-image
 // while she moves.
 void ActionFrameDraw(i32 playerIndex, Model* m);
+// The frame turned to the aim with no flip, and the after-image with flip while she moves.
+void ActionFrameDrawTurned(i32 playerIndex, Model* m, i32 flip);

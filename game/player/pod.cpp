@@ -78,9 +78,7 @@ void PodUpdate(i32 i) {
   }
   if (f == 20 && n < kLimit && GunButton(i, kFirst) != 0) P(i).actionFrame = 5;
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 25 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 25);
 }
 
 void PodSendUpdate(i32 i) {
@@ -102,9 +100,7 @@ void PodSendUpdate(i32 i) {
     SoundEffectPlayTimed(48, 2);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void PodHyperUpdate(i32 i) {
@@ -133,9 +129,7 @@ void PodHyperUpdate(i32 i) {
     }
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 50 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 50);
 }
 
 void PodDraw(i32 i) {

@@ -97,9 +97,7 @@ void PulseGunUpdate(i32 i) {
   const i32 frame = P(i).actionFrame;
   if (frame >= 91 && frame <= 99 && frame % 5 == 1) EffectAtPlayer(i, 132);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 120) P(i).action = 0;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 120, -1, 30);
 }
 
 void PulseGunHyperUpdate(i32 i) {
@@ -107,17 +105,13 @@ void PulseGunHyperUpdate(i32 i) {
   HyperOpening(i);
   if (f == 20) {
     const f32 aim = P(i).aimAngle;
-    const Vector3 m = GunMuzzlePoint(i, 30.0f, aim);
-    EffectCreate(102, &m, aim, 100, 0);
-    EffectCreate(112, &m, aim, 100, 0);
+    const Vector3 m = GunHyperMuzzleFlash(i);
     MissileCreate(m, 140, aim, P(i).id, 1);
     SoundEffectPlay(36);
     SoundEffectPlay(31);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 50) P(i).action = 0;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 50, -1, 30);
 }
 
 void PulseGunDraw(i32 i) {

@@ -26,31 +26,15 @@ void Shot(i32 i, i32 beamType, i32 count) { GunRifleShot(i, beamType, 105, 0, 25
 void RifleCModelSet(i32 variant) { ActionModelSetLoad(kFirst, ActionModelPack(variant), "tesk_rifleC0%d", 0, 7); }
 
 void RifleCUpdate(i32 i) {
+  if (GunAttackOpening(i, kFirst, 57, RifleCDashUpdate, 10, 58, RifleCChargeUpdate)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 57;
-      RifleCDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
-  if (f == 10 && GunButton(i, kFirst) >= 1) {
-    P(i).actionFrame = 0;
-    P(i).action = 58;
-    RifleCChargeUpdate(i);
-    return;
-  }
   if (f == 12) {
     GunReaim(i);
     Shot(i, 33, 6);
     SoundEffectPlay(18);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 18) P(i).cancelAllowed = 1;
-  if (g > 15 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, 18, 15);
 }
 
 void RifleCDashUpdate(i32 i) {
@@ -62,21 +46,12 @@ void RifleCDashUpdate(i32 i) {
     SoundEffectPlay(18);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void RifleCChargeUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
-  if (f < 50) {
-    WeaponAimResolve(i);
-    P(i).inputAngle = P(i).aimAngle;
-    if (f >= 20 && f % 5 == 0) {
-      const Vector3 position = P(i).position;
-      EffectCreate(601, &position, P(i).aimAngle, (i32)P(i).id, 0);
-    }
-  }
+  GunChargeAim(i, 601);
   if (f == 20) GunChargeReady(i);
   const i32 frame = P(i).actionFrame;
   if (GunButton(i, kFirst) == 0 && frame < 50) {
@@ -91,9 +66,7 @@ void RifleCChargeUpdate(i32 i) {
   }
   if (P(i).actionFrame < 50) GunChargeWalk(i);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 60 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 60);
 }
 
 void RifleCHyperUpdate(i32 i) {
@@ -112,9 +85,7 @@ void RifleCHyperUpdate(i32 i) {
     if (f % 2 == 0) SparkCreate(&position, 10, 64, 255, 200, 10, 1, aim + kPi, id);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void RifleCDraw(i32 i) { GunDraw(i, kFirst, GunDrawRuleA(P(i).actionFrame, 5, 21)); }

@@ -41,31 +41,15 @@ void HeatShot(i32 i, f32 angle) {
 void RifleHModelSet(i32 variant) { ActionModelSetLoad(kFirst, ActionModelPack(variant), "tesk_rifleM0%d", 0, 7); }
 
 void RifleHUpdate(i32 i) {
+  if (GunAttackOpening(i, kFirst, 158, RifleHDashUpdate, 10, 159, RifleHChargeUpdate)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 158;
-      RifleHDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
-  if (f == 10 && GunButton(i, kFirst) >= 1) {
-    P(i).actionFrame = 0;
-    P(i).action = 159;
-    RifleHChargeUpdate(i);
-    return;
-  }
   if (f == 12) {
     GunReaim(i);
     HeatShot(i, P(i).aimAngle);
     SoundEffectPlay(31);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 18) P(i).cancelAllowed = 1;
-  if (g > 15 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, 18, 15);
 }
 
 void RifleHDashUpdate(i32 i) {
@@ -80,21 +64,12 @@ void RifleHDashUpdate(i32 i) {
     SoundEffectPlay(31);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 35) P(i).action = 0;
-  if (g > 30 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 35, -1, 30);
 }
 
 void RifleHChargeUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
-  if (f < 50) {
-    WeaponAimResolve(i);
-    P(i).inputAngle = P(i).aimAngle;
-    if (f >= 20 && f % 5 == 0) {
-      const Vector3 position = P(i).position;
-      EffectCreate(605, &position, P(i).aimAngle, (i32)P(i).id, 0);
-    }
-  }
+  GunChargeAim(i, 605);
   if (f == 21) {
     const f32 spread = GetRandomFloat(-0.25f, 0.25f);
     HeatShot(i, P(i).aimAngle + spread);
@@ -107,9 +82,7 @@ void RifleHChargeUpdate(i32 i) {
     P(i).actionFrame = 20;  // held on: the next bullet at 21
   if (P(i).actionFrame < 50) GunChargeWalk(i);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 60 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 60);
 }
 
 void RifleHHyperUpdate(i32 i) {
@@ -127,9 +100,7 @@ void RifleHHyperUpdate(i32 i) {
   if (f >= 26 && f <= 79) GunAimTowardStick(i, 0.0125f);
   ActionMotionStep(i);
   P(i).heat += gPlayState.heatCooling * 2.0f;
-  const i32 g = P(i).actionFrame;
-  if (g > 100) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 100, -1, 40);
 }
 
 void RifleHDraw(i32 i) { GunDraw(i, kFirst, GunDrawRuleA(P(i).actionFrame, 5, 21)); }

@@ -28,15 +28,9 @@ void Bullet(i32 i, i32 beamType, i32 life, i32 count) {
 void RifleMModelSet(i32 variant) { ActionModelSetLoad(kFirst, ActionModelPack(variant), "tesk_rifleM0%d", 0, 7); }
 
 void RifleMUpdate(i32 i) {
+  // The charge has its own rule below (no charge frame in the opening).
+  if (GunAttackOpening(i, kFirst, 53, RifleMDashUpdate, -1, 0, nullptr)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 53;
-      RifleMDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
   if (P(i).lockOn && f == 20 && GunButton(i, kFirst) >= 1) {
     P(i).actionFrame = 0;
     P(i).action = 54;
@@ -50,12 +44,7 @@ void RifleMUpdate(i32 i) {
     P(i).actionFrame = 21;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 25) {
-    P(i).cancelAllowed = 1;
-    if (GunDashWord() == 3) PlayerDashStart(i, 1);
-  }
+  GunActionClose(i, 40, 25, 25);
 }
 
 void RifleMDashUpdate(i32 i) {
@@ -66,9 +55,7 @@ void RifleMDashUpdate(i32 i) {
     Bullet(i, 15, 5, 3);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void RifleMChargeUpdate(i32 i) {
@@ -92,9 +79,7 @@ void RifleMChargeUpdate(i32 i) {
     P(i).actionFrame = 50;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 60 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 60);
 }
 
 void RifleMHyperUpdate(i32 i) {
@@ -107,9 +92,7 @@ void RifleMHyperUpdate(i32 i) {
     SoundEffectPlay(17);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void RifleMDraw(i32 i) { GunDraw(i, kFirst, GunDrawRuleA(P(i).actionFrame, 5, 21)); }

@@ -53,32 +53,14 @@ void LaserFrom(i32 i, f32 ox, f32 oy, f32 angle) {
 void RifleSModelSet(i32 variant) { ActionModelSetLoad(kFirst, ActionModelPack(variant), "tesk_rifleS0%d", 0, 7); }
 
 void RifleSUpdate(i32 i) {
+  if (GunAttackOpening(i, kFirst, 61, RifleSDashUpdate, 10, 62, RifleSChargeUpdate)) return;
   const i32 f = P(i).actionFrame;
-  if (f == 0) {
-    if (GunDashWord() >= 1) {
-      P(i).action = 61;
-      RifleSDashUpdate(i);
-      return;
-    }
-    WeaponAimResolve(i);
-  }
-  if (f == 10 && GunButton(i, kFirst) >= 1) {
-    P(i).actionFrame = 0;
-    P(i).action = 62;
-    RifleSChargeUpdate(i);
-    return;
-  }
   if (f >= 10 && f <= 20 && GunButton(i, kFirst) == 0) {
     SingleBullet(i);
     P(i).actionFrame = 21;
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 25) {
-    P(i).cancelAllowed = 1;
-    if (GunDashWord() == 3) PlayerDashStart(i, 1);
-  }
+  GunActionClose(i, 40, 25, 25);
 }
 
 void RifleSDashUpdate(i32 i) {
@@ -90,21 +72,12 @@ void RifleSDashUpdate(i32 i) {
     SoundEffectPlay(18);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void RifleSChargeUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
-  if (f < 50) {
-    WeaponAimResolve(i);
-    P(i).inputAngle = P(i).aimAngle;
-    if (f >= 20 && f % 5 == 0) {
-      const Vector3 position = P(i).position;
-      EffectCreate(611, &position, P(i).aimAngle, (i32)P(i).id, 0);
-    }
-  }
+  GunChargeAim(i, 611);
   if (f == 20) GunChargeReady(i);
   const i32 frame = P(i).actionFrame;
   if (GunButton(i, kFirst) == 0 && frame < 40) {
@@ -124,9 +97,7 @@ void RifleSChargeUpdate(i32 i) {
   }
   if (P(i).actionFrame < 40) GunChargeWalk(i);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 70) P(i).action = 0;
-  if (g > 60 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 70, -1, 60);
 }
 
 void RifleSHyperUpdate(i32 i) {
@@ -147,9 +118,7 @@ void RifleSHyperUpdate(i32 i) {
     LaserFrom(i, 50.0f + ahead, side, P(i).aimAngle);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void RifleSDraw(i32 i) {

@@ -38,10 +38,7 @@ void ShockUpdate(i32 i) {
     SoundEffectPlay(31);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 15) P(i).cancelAllowed = 1;
-  if (g > 16 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, 15, 16);
 }
 
 void ShockHyperUpdate(i32 i) {
@@ -49,15 +46,11 @@ void ShockHyperUpdate(i32 i) {
   HyperOpening(i);
   if (f == 20) {
     const f32 aim = P(i).aimAngle;
-    const Vector3 m = GunMuzzlePoint(i, 30.0f, aim);
-    EffectCreate(102, &m, aim, 100, 0);
-    EffectCreate(112, &m, aim, 100, 0);
+    const Vector3 m = GunHyperMuzzleFlash(i);
     BeamCreate(80, &m, aim, P(i).id, 0, 1);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void ShockDraw(i32 i) {

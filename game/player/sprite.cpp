@@ -73,9 +73,7 @@ void SpriteUpdate(i32 i) {
   // A held button releases another pair (back to frame 5; the aim stays).
   if (f == 35 && GunButton(i, kFirst) != 0) P(i).actionFrame -= 30;
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 20);
 }
 
 void SpriteGuideUpdate(i32 i) {
@@ -90,9 +88,7 @@ void SpriteGuideUpdate(i32 i) {
     EffectCreate(135, &position, P(i).aimAngle, 100, 0);
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void SpriteHyperUpdate(i32 i) {
@@ -111,9 +107,7 @@ void SpriteHyperUpdate(i32 i) {
     SoundEffectPlayTimed(48, 8);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 50 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 50);
 }
 
 void SpriteHyperDashUpdate(i32 i) {
@@ -121,9 +115,7 @@ void SpriteHyperDashUpdate(i32 i) {
   SpriteHyperOpening(i);
   if (f == 30) SoundEffectPlay(48);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 35);
 }
 
 void SpriteDraw(i32 i) { ActionFrameDrawUpright(i, ActionModel(164, LoopCell(P(i).actionFrame))); }

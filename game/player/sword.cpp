@@ -76,11 +76,11 @@ void MeleeLunge(i32 i, f32 divisor, f32 cap, f32 speed) {
   P(i).moveAngle = P(i).aimAngle;
 }
 
-void MeleeDashStart(i32 i, f32 cap) {
+void MeleeDashStart(i32 i, f32 stickSpeed, f32 cap) {
   const f32 stick = InputDirectionAngle(&gPlayState.input);
   if (stick <= kTwoPi) {
     P(i).aimAngle = stick;
-    P(i).speed = 14.0f;
+    P(i).speed = stickSpeed;
   } else {
     P(i).aimAngle = P(i).facingLeft == 1 ? 0.0f : kPi;
     P(i).speed = 14.0f;
@@ -198,15 +198,13 @@ void SwordThirdUpdate(i32 i) { LaterSlash(i, 53, 60.0f, kPi / 4.0f, 0); }
 
 void SwordDashUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
-  if (f == 0) MeleeDashStart(i, 16.0f);
+  if (f == 0) MeleeDashStart(i, 14.0f, 16.0f);
   if (f == 6 || f == 12 || f == 18) {
     Flash(i, 54, P(i).position, P(i).aimAngle);
     if (f == 6) SoundEffectPlay(22);
   }
   MeleeDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 32) P(i).action = 0;
-  if (g > 12 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 32, -1, 12);
 }
 
 void SwordHyperUpdate(i32 i) {
@@ -228,9 +226,7 @@ void SwordHyperUpdate(i32 i) {
   }
   if (f == 42) Flash(i, 55, GunMuzzlePoint(i, 80.0f, P(i).aimAngle), P(i).aimAngle);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void SwordDraw(i32 i) {

@@ -17,7 +17,7 @@ bool MeleeLockDistance(i32 playerIndex, f32* distance);
 f32 MeleeStickOrFacing(i32 playerIndex);
 void MeleeApproach(i32 playerIndex, f32 divisor, f32 cap);
 void MeleeLunge(i32 playerIndex, f32 divisor, f32 cap, f32 speed);
-void MeleeDashStart(i32 playerIndex, f32 cap);
+void MeleeDashStart(i32 playerIndex, f32 stickSpeed, f32 cap);
 void MeleeDashStep(i32 playerIndex);
 // After a hit of this step's own flash, a press of the weapon's button from frame 13 on moves
 // to the next step.

@@ -71,15 +71,13 @@ void SwordLUpdate(i32 i) {
     SoundEffectPlay(21);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 50) P(i).action = 0;
-  if (g > 20 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 50, -1, 20);
 }
 
 void SwordLDashUpdate(i32 i) {
   const i32 f = P(i).actionFrame;
   if (f == 0) {
-    MeleeDashStart(i, 16.0f);
+    MeleeDashStart(i, 14.0f, 16.0f);
     SideWhip(i, 200);
   }
   if (f == 6 || f == 12 || f == 18) {
@@ -87,9 +85,7 @@ void SwordLDashUpdate(i32 i) {
     if (f == 6) SoundEffectPlay(22);
   }
   MeleeDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 55) P(i).action = 0;
-  if (g > 25 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 55, -1, 25);
 }
 
 void SwordLHyperUpdate(i32 i) {
@@ -104,9 +100,7 @@ void SwordLHyperUpdate(i32 i) {
   MeleeStarBurst(i, 120.0f, 40);
   if (f == 42) Flash(i, 55, GunMuzzlePoint(i, 80.0f, P(i).aimAngle), P(i).aimAngle);
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 80) P(i).action = 0;
-  if (g > 40 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 80, -1, 40);
 }
 
 void SwordLDraw(i32 i) {

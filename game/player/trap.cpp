@@ -82,9 +82,7 @@ void TrapUpdate(i32 i) {
     }
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 20) P(i).action = 0;
-  if (g > 10 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 20, -1, 10);
 }
 
 void TrapThrowUpdate(i32 i) {
@@ -100,9 +98,7 @@ void TrapThrowUpdate(i32 i) {
     }
   }
   GunDashStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 30) P(i).action = 0;
-  if (g > 22 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 30, -1, 22);
 }
 
 void TrapHyperUpdate(i32 i) {
@@ -123,9 +119,7 @@ void TrapHyperUpdate(i32 i) {
     SoundEffectPlay(48);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 35);
 }
 
 void TrapHyperThrowUpdate(i32 i) {
@@ -139,9 +133,7 @@ void TrapHyperThrowUpdate(i32 i) {
     SoundEffectPlay(48);
   }
   ActionMotionStep(i);
-  const i32 g = P(i).actionFrame;
-  if (g > 40) P(i).action = 0;
-  if (g > 35 && GunDashWord() == 3) PlayerDashStart(i, 1);
+  GunActionClose(i, 40, -1, 35);
 }
 
 void TrapDraw(i32 i) { ActionFrameDrawUpright(i, ActionModel(73, LoopCell(P(i).actionFrame / 5, 4, 2, 3))); }

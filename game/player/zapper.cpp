@@ -194,21 +194,7 @@ void ZapperDashUpdate(i32 i) {
     Glow(i);
   }
   if (f == 10) {
-    const f32 stick = InputDirectionAngle(&gPlayState.input);
-    if (stick <= kTwoPi) {
-      P(i).aimAngle = stick;
-      P(i).speed = 10.0f;
-    } else {
-      P(i).aimAngle = P(i).facingLeft == 1 ? 0.0f : kPi;
-      P(i).speed = 14.0f;
-      if (MeleeLocked(i)) {
-        P(i).aimAngle = MeleeLockAngle(i);
-        f32 d = 0.0f;
-        if (MeleeLockDistance(i, &d)) P(i).speed = std::fmin(d / 10.0f, 12.0f);
-      }
-    }
-    P(i).moveAngle = P(i).aimAngle;
-    P(i).inputAngle = P(i).aimAngle;
+    MeleeDashStart(i, 10.0f, 12.0f);
     SoundEffectPlay(22);
   }
   if (f == 13) Strike(i, 173, 100.0f, P(i).aimAngle);

@@ -154,21 +154,12 @@ void StageScript0() {
   }
   switch (ps.phase) {
     case 0: {
-      ps.phaseFrames = 0;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      ps.phase = 1;
-      ps.playerGaugesShown = 1;
+      // The zoom is left as it stands.
+      StageArenaOpen(1, false);
       PlayerRecord& she = She(p);
       she.position.x = 100.0f;
       she.position.y = 0.0f;
-      she.battleStance = 1;
-      she.action = 2;
-      she.actionFrame = 0;
-      she.control = 0x7E;
-      she.lockOn = 0;
+      StageHeroineStart(&she, 2, 0x7E, 0);
       break;
     }
     case 1:

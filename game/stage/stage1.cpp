@@ -327,12 +327,7 @@ void Phase11(i32 p) {
     if (g_talk.line >= 1 && she.action == 2) {
       she.control = 0x40;
       she.battleStance = 1;
-      she.action = 4;
-      she.actionFrame = 0;
-      she.position.x = 400.0f;
-      she.position.y = 0.0f;
-      she.moveAngle = kPi;
-      she.speed = 12.0f;
+      StageHeroineFlyIn(&she);
     }
     return;
   }
@@ -502,34 +497,17 @@ void StageScript1() {
   const i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      ps.phaseFrames = 0;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      ps.phase = 1;
-      ps.playerGaugesShown = 1;
+      // The zoom is left as it stands.
+      StageArenaOpen(1, false);
       PlayerRecord& she = She(p);
-      she.control = 0x3E;
-      she.lockOn = 0;
-      she.action = 3;
-      she.actionFrame = 0;
-      she.battleStance = 1;
+      StageHeroineStart(&she, 3, 0x3E, 0);
       she.position.x = 1000.0f;
       she.position.y = 0.0f;
       break;
     }
     case 1: Phase1(p, pf); break;
     case 10:
-      if (!g_talk.active) {
-        PlayerRecord& she = She(p);
-        she.battleStance = 0;
-        she.action = 17;
-        she.actionFrame = 0;
-        ps.phase = 2;
-        ps.phaseFrames = 0;
-        ps.playClockRunning = 1;
-      }
+      StageFlightAfterTalk(&She(p), 2);
       break;
     case 2: Phase2(p, pf); break;
     case 3: Phase3(p, pf); break;

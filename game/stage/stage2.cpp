@@ -85,38 +85,17 @@ void Rows(i32 pf, const WaveRow (&rows)[N]) {
 
 void FaceBoss(PlayerRecord& she) { she.facingLeft = she.position.x <= 0.0f ? 1 : 0; }
 
-void Phase(i32 p) {
+void Phase(i32 p, i32 pf) {
   PlayState& ps = gPlayState;
-  i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      ps.playerGaugesShown = 1;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      gScreenView.zoom = 1.0f;
-      PlayerRecord& she = She(p);
-      she.control = 64;
-      she.actionFrame = 0;
-      she.action = 0;
-      she.battleStance = 1;
-      she.lockOn = 1;
+      StageArenaOpen(10, true);
+      StageHeroineStart(&She(p), 0, 64, 1);
       TalkInit(21);
-      ps.phaseFrames = 0;
-      ps.phase = 10;
       return;
     }
     case 10:
-      if (!g_talk.active) {
-        ps.phase = 1;
-        ps.phaseFrames = 0;
-        PlayerRecord& she = She(p);
-        she.battleStance = 0;
-        she.action = 17;
-        she.actionFrame = 0;
-        ps.playClockRunning = 1;
-      }
+      StageFlightAfterTalk(&She(p), 1);
       return;
     case 1:
       Rows(pf, kWave1a);
@@ -173,14 +152,7 @@ void Phase(i32 p) {
       Skip(&pf, 200, 3000);
       Rows(pf, kWave4b);
       if (pf > 3150 && FieldClear()) {
-        She(p).comboClock = 0;
-        ps.phase = 5;
-        ps.phaseFrames = 0;
-        PlayerRecord& she = She(p);
-        she.battleStance = 1;
-        she.poseOverride = 6;
-        she.action = 17;
-        she.actionFrame = 0;
+        StageStandAfterWave(&She(p), 5, 6);
       }
       return;
     case 5:
@@ -258,9 +230,7 @@ void Phase(i32 p) {
 }  // namespace
 
 void StageScript2() {
-  const i32 p = StageManualPlayer();
-  if (p < 0) return;
-  Phase(p);
+  if (!StageDirect(Phase)) return;
   // The arena follows the zoom every frame, talks included.
   gPlayState.arenaHalfWidth = gScreenView.zoom * 320.0f;
   gPlayState.arenaHalfHeight = gScreenView.zoom * 240.0f;

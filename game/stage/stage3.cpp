@@ -28,13 +28,6 @@ constexpr i32 kEnemySide = 2;
 
 PlayerRecord& She(i32 p) { return PlayerList[(size_t)p]; }
 
-// The fields every recipe writes after the spawn.
-void Aim(i32 r, f32 angle, f32 heading, f32 speed) {
-  EnemyRecord& e = EnemyTable[(size_t)r];
-  e.angle = angle;
-  e.heading = heading;
-  e.speed = speed;
-}
 
 // Vul entry: from the circle of radius 400 at a0, shifted, flying across it.
 void VulEntry(i32 routine, f32 a0, f32 ox, f32 oy) {
@@ -42,21 +35,21 @@ void VulEntry(i32 routine, f32 a0, f32 ox, f32 oy) {
   if (r < 0) return;
   f32 a = routine == 100 ? a0 + kPi / 2.0f : a0 - kPi / 2.0f;
   AngleWrap(&a);
-  Aim(r, a, a, 6.0f);
+  StageAim(r, a, a, 6.0f);
   EnemyTable[(size_t)r].scaleX = 1.0f;
 }
 
 void VulCrossing(f32 x, f32 y, f32 a) {
   const i32 r = StageSpawn(10, 120, x, y);
   if (r < 0) return;
-  Aim(r, a, a, 12.0f);
+  StageAim(r, a, a, 12.0f);
   EnemyTable[(size_t)r].scaleX = 1.0f;
 }
 
 void VulDive(f32 x, f32 y) {
   const i32 r = StageSpawn(10, 130, x, y);
   if (r < 0) return;
-  Aim(r, kPi, kPi, 7.5f);
+  StageAim(r, kPi, kPi, 7.5f);
   EnemyTable[(size_t)r].subStep = 100;
   EnemyTable[(size_t)r].mirror = 0;
 }
@@ -64,7 +57,7 @@ void VulDive(f32 x, f32 y) {
 void Slater(f32 x, f32 y) {
   const i32 r = StageSpawn(30, 300, x, y);
   if (r < 0) return;
-  Aim(r, 0.0f, 0.0f, 9.0f);
+  StageAim(r, 0.0f, 0.0f, 9.0f);
   EnemyTable[(size_t)r].subStep = 100;
   EnemyTable[(size_t)r].mirror = 1;
 }
@@ -72,7 +65,7 @@ void Slater(f32 x, f32 y) {
 void Squid(f32 x, f32 a) {
   const i32 r = StageSpawn(40, 400, x, -400.0f);
   if (r >= 0) {
-    Aim(r, a, a, 15.0f);
+    StageAim(r, a, a, 15.0f);
     EnemyTable[(size_t)r].mirror = 0;
   }
   SoundEffectPlay(22);
@@ -83,7 +76,7 @@ void Wheel(f32 x, f32 y) {
   const i32 r = StageSpawn(1100, 1190, x, y);
   if (r >= 0) {
     EnemyTable[(size_t)r].uniqueId = EnemyIssueUniqueId();
-    Aim(r, kPi / 2.0f, kPi / 2.0f, 20.0f);
+    StageAim(r, kPi / 2.0f, kPi / 2.0f, 20.0f);
     EnemyTable[(size_t)r].mirror = 0;
     EnemyTable[(size_t)r].subStep = 200;
   }
@@ -120,7 +113,7 @@ void RestingTorto(i32 timer, u8 mirror, f32 x, f32 scale) {
 void DroppingTorto(f32 x, u8 mirror) {
   const i32 r = StageSpawn(20, 200, x, 300.0f);
   if (r < 0) return;
-  Aim(r, 0.0f, 0.0f, 0.0f);
+  StageAim(r, 0.0f, 0.0f, 0.0f);
   EnemyTable[(size_t)r].mirror = mirror;
   EnemyTable[(size_t)r].scaleX = 1.0f;
   LegSwitch(r, false);
@@ -129,7 +122,7 @@ void DroppingTorto(f32 x, u8 mirror) {
 void CreepingTorto(f32 speed) {
   const i32 r = StageSpawn(20, 250, 400.0f, -230.0f);
   if (r < 0) return;
-  Aim(r, 0.0f, 0.0f, speed);
+  StageAim(r, 0.0f, 0.0f, speed);
   EnemyTable[(size_t)r].subStep = 100;
   EnemyTable[(size_t)r].mirror = 1;
 }
@@ -354,7 +347,7 @@ bool Phase15(i32 p, i32 pf) {
   if (pf == 100) {
     const i32 r = StageSpawn(500, 500, -50.0f, 600.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 0.0f);
+      StageAim(r, 0.0f, 0.0f, 0.0f);
       EnemyTable[(size_t)r].mirror = 0;
       EnemyTable[(size_t)r].subStep = 500;
       EnemyTable[(size_t)r].stepTimer = 2000;
@@ -454,7 +447,7 @@ bool Phase9(i32 p, i32 pf) {
     StagePhaseEnter(11);
     const i32 r = StageSpawn(1000, 900, -100.0f, 300.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 1.0f);
+      StageAim(r, 0.0f, 0.0f, 1.0f);
       EnemyTable[(size_t)r].mirror = 0;
       EnemyTable[(size_t)r].hittable = 0;
     }
@@ -504,22 +497,11 @@ bool Phase(i32 p) {
   const i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      ps.phaseFrames = 0;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      gScreenView.zoom = 1.0f;
-      ps.phase = 1;
-      ps.playerGaugesShown = 1;
+      StageArenaOpen(1, true);
       PlayerRecord& she = She(p);
       she.position.x = 100.0f;
       she.position.y = 0.0f;
-      she.lockOn = 0;
-      she.battleStance = 1;
-      she.action = 18;
-      she.actionFrame = 0;
-      she.control = 2;
+      StageHeroineStart(&she, 18, 2, 0);
       gBackground30.cameraHeight = 500.0f;
       return false;
     }

@@ -3,42 +3,18 @@
 // the append order in most events.
 #include <stddef.h>
 
-#include <vector>
-
 #include "game/enemy/enemy_table.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_director.h"
 
 namespace {
 
-// A row with the few fields the shared row does not carry; they are written on the appended
-// records right after the build.
-struct Row {
-  StageEnemyRow r;
-  i32 drawLayer = 64;
-  u8 invulnerable = 0;
-  u8 guard = 0;
-  u32 hitMask = 30;
-  i32 subStep = 0;
-  i32 motionFrame = 0;
-};
+// The speed of the late row is never given here: it stays the reset 0.
+using Row = StageLateRow;
 
 template <size_t N>
 i32 Make(i32 event, const Row (&rows)[N], const i32* ids) {
-  std::vector<StageEnemyRow> base;
-  for (const Row& row : rows) base.push_back(row.r);
-  const i32 r = StageCreateRows(event, base.data(), (i32)N, ids, false);
-  if (r < 0) return r;
-  for (size_t i = 0; i < N; ++i) {
-    EnemyRecord& e = EnemyTable[(size_t)r + i];
-    e.drawLayer = rows[i].drawLayer;
-    e.invulnerable = rows[i].invulnerable;
-    e.guard = rows[i].guard;
-    e.hitMask = rows[i].hitMask;
-    e.subStep = rows[i].subStep;
-    e.motionFrame = rows[i].motionFrame;
-  }
-  return r;
+  return StageCreateLateRows(event, rows, (i32)N, ids, false);
 }
 
 // The vul: the body, two wings, the head and the tail gun. Built in ascending kind.
@@ -64,7 +40,8 @@ const Row kEvent11[] = {
 constexpr StageEnemyRow kLegA = {.kind = 202, .routine = 205, .hp = 90, .hittable = 1, .radius = 20, .score = 100, .reward = 1, .immune = 64, .size = 2, .motion = 22, .mirror = 1};
 
 constexpr Row Leg(i32 motion, i32 frame, f32 jointX, f32 jointY) {
-  Row leg{.r = kLegA, .motionFrame = frame};
+  Row leg{.r = kLegA};
+  leg.r.motionFrame = frame;
   leg.r.parent = 0;
   leg.r.motion = motion;
   leg.r.pivotX = 0.0f;

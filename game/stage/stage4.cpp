@@ -22,25 +22,19 @@ namespace {
 
 PlayerRecord& She(i32 p) { return PlayerList[(size_t)p]; }
 
-void Aim(i32 r, f32 angle, f32 heading, f32 speed) {
-  EnemyRecord& e = EnemyTable[(size_t)r];
-  e.angle = angle;
-  e.heading = heading;
-  e.speed = speed;
-}
 
 void WispDive(f32 x, f32 y) {
   const i32 r = StageSpawn(31, 360, x, y);
   if (r < 0) return;
   const f32 a = AngleWrapped(-kPi / 2.0f);
-  Aim(r, a, a, 7.0f);
+  StageAim(r, a, a, 7.0f);
   EnemyTable[(size_t)r].subStep = 100;
 }
 
 void DwarfDive(f32 x, f32 y, u8 mirror) {
   const i32 r = StageSpawn(10, 110, x, y);
   if (r >= 0) {
-    Aim(r, 0.0f, 0.0f, 11.0f);
+    StageAim(r, 0.0f, 0.0f, 11.0f);
     EnemyTable[(size_t)r].mirror = mirror;
   }
   SoundEffectPlay(60);
@@ -49,14 +43,14 @@ void DwarfDive(f32 x, f32 y, u8 mirror) {
 void DwarfDrift(f32 x, f32 y, f32 heading) {
   const i32 r = StageSpawn(10, 120, x, y);
   if (r < 0) return;
-  Aim(r, 0.0f, heading, 2.0f);
+  StageAim(r, 0.0f, heading, 2.0f);
   if (heading == kPi) EnemyTable[(size_t)r].mirror = 1;
 }
 
 void Kraken(f32 x, f32 y, f32 a) {
   const i32 r = StageSpawn(40, 400, x, y);
   if (r < 0) return;
-  Aim(r, a, a, 3.0f);
+  StageAim(r, a, a, 3.0f);
   EnemyTable[(size_t)r].subStep = 100;
   EnemyTable[(size_t)r].mirror = 0;
 }
@@ -115,7 +109,7 @@ void RingWisp(i32 pf) {
   const i32 w = StageSpawn(31, 360, 400.0f * cosf(r), 400.0f * sinf(r));
   if (w < 0) return;
   const f32 a = AngleWrapped(r + kPi);
-  Aim(w, a, a, 7.0f);
+  StageAim(w, a, a, 7.0f);
   EnemyTable[(size_t)w].subStep = 100;
 }
 
@@ -139,18 +133,18 @@ void TalkScene(i32 p) {
   if (line == 7 && sf == 10) {
     i32 r = StageSpawn(10, 100, 250.0f, 50.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 450.0f);
+      StageAim(r, 0.0f, 0.0f, 450.0f);
       EnemyTable[(size_t)r].mirror = 1;
     }
     r = StageSpawn(10, 100, -250.0f, 50.0f);
-    if (r >= 0) Aim(r, 0.0f, kPi, 500.0f);
+    if (r >= 0) StageAim(r, 0.0f, kPi, 500.0f);
     She(p).facingLeft = 1;
   }
   if (line == 7 && sf == 90) She(p).facingLeft = 0;
   if (line == 9 && sf == 10) {
     const i32 r = StageSpawn(1000, 950, -300.0f, 300.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 0.0f);
+      StageAim(r, 0.0f, 0.0f, 0.0f);
       EnemyTable[(size_t)r].mirror = 0;
       EnemyTable[(size_t)r].hittable = 0;
     }
@@ -259,7 +253,7 @@ void Phase15(i32 p, i32 pf) {
   if (pf == 100) {
     const i32 r = StageSpawn(50, 500, -1000.0f, -1000.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 0.0f);
+      StageAim(r, 0.0f, 0.0f, 0.0f);
       EnemyTable[(size_t)r].subStep = -1;
       EnemyTable[(size_t)r].step = 0;
     }
@@ -293,7 +287,7 @@ void Phase9(i32 p, i32 pf) {
     TalkInit(41);
     const i32 r = StageSpawn(1000, 900, -150.0f, 400.0f);
     if (r >= 0) {
-      Aim(r, 0.0f, 0.0f, 0.0f);
+      StageAim(r, 0.0f, 0.0f, 0.0f);
       EnemyTable[(size_t)r].mirror = 0;
       EnemyTable[(size_t)r].hittable = 0;
     }
@@ -350,27 +344,15 @@ void Phase12(i32 p, i32 pf) {
   if (pf > 100 && !g_talk.active) StageEndCleared();
 }
 
-void Phase(i32 p) {
+void Phase(i32 p, const i32 pf) {
   PlayState& ps = gPlayState;
-  const i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      ps.phaseFrames = 0;
-      ps.phase = 10;
-      ps.playerGaugesShown = 1;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      gScreenView.zoom = 1.0f;
+      StageArenaOpen(10, true);
       PlayerRecord& she = She(p);
       she.position.x = 50.0f;
       she.position.y = 0.0f;
-      she.battleStance = 1;
-      she.action = 2;
-      she.actionFrame = 0;
-      she.control = 66;
-      she.lockOn = 0;
+      StageHeroineStart(&she, 2, 66, 0);
       TalkInit(40);
       return;
     }
@@ -409,7 +391,5 @@ void Phase(i32 p) {
 }  // namespace
 
 void StageScript4() {
-  const i32 p = StageManualPlayer();
-  if (p < 0) return;
-  Phase(p);
+  StageDirect(Phase);
 }

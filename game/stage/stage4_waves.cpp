@@ -3,42 +3,17 @@
 // front of every record already in the table.
 #include <stddef.h>
 
-#include <vector>
-
 #include "game/enemy/enemy_table.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_director.h"
 
 namespace {
 
-// A row with the few fields the shared row does not carry; they are written on the new records
-// right after the build.
-struct Row {
-  StageEnemyRow r;
-  i32 drawLayer = 64;
-  u8 invulnerable = 0;
-  u8 guard = 0;
-  u32 hitMask = 30;
-  i32 subStep = 0;
-  f32 speed = 0.0f;
-};
+using Row = StageLateRow;
 
 template <size_t N>
 i32 Make(i32 event, const Row (&rows)[N], bool front = false) {
-  std::vector<StageEnemyRow> base;
-  for (const Row& row : rows) base.push_back(row.r);
-  const i32 r = StageCreateRows(event, base.data(), (i32)N, nullptr, front);
-  if (r < 0) return r;
-  for (size_t i = 0; i < N; ++i) {
-    EnemyRecord& e = EnemyTable[(size_t)r + i];
-    e.drawLayer = rows[i].drawLayer;
-    e.invulnerable = rows[i].invulnerable;
-    e.guard = rows[i].guard;
-    e.hitMask = rows[i].hitMask;
-    e.subStep = rows[i].subStep;
-    e.speed = rows[i].speed;
-  }
-  return r;
+  return StageCreateLateRows(event, rows, (i32)N, nullptr, front);
 }
 
 // Routines default to -1 in this stage: the caller gives them.

@@ -43,14 +43,19 @@ void Troll(f32 x, f32 y, f32 heading, f32 speed, bool mirrored) {
   if (mirrored) e.mirror = 1;
 }
 
-void Hump(f32 x, f32 y) {
-  const i32 r = StageSpawn(20, 200, x, y);
-  if (r < 0) return;
-  EnemyRecord& e = EnemyTable[(size_t)r];
+// A spawn that starts standing: its sub-step 100, unmirrored, facing and heading 0.
+void StandStill(EnemyRecord& e) {
   e.subStep = 100;
   e.mirror = 0;
   e.angle = 0.0f;
   e.heading = 0.0f;
+}
+
+void Hump(f32 x, f32 y) {
+  const i32 r = StageSpawn(20, 200, x, y);
+  if (r < 0) return;
+  EnemyRecord& e = EnemyTable[(size_t)r];
+  StandStill(e);
   e.speed = 0.0f;
   e.hittable = 1;
 }
@@ -88,10 +93,7 @@ void Bouq(f32 x, f32 y, i32 routine, bool firstPass) {
   if (r < 0) return;
   {
     EnemyRecord& e = EnemyTable[(size_t)r];
-    e.subStep = 100;
-    e.mirror = 0;
-    e.angle = 0.0f;
-    e.heading = 0.0f;
+    StandStill(e);
     e.aux = 0.0125f;
     e.scaleX = 0.5f;
   }
@@ -168,44 +170,34 @@ void Barrage(i32 pf, const Window (&windows)[3], f32 base, f32 heading) {
 // She faces the centre while she stands on either side of it.
 void FaceCentre(PlayerRecord& she) { she.facingLeft = she.position.x <= 0.0f ? 1 : 0; }
 
+// The barrage phases open with her standing in pose 6, facing the screen's right.
+void StandFacingRight(PlayerRecord& she) {
+  she.battleStance = 1;
+  she.poseOverride = 6;
+  she.actionFrame = 0;
+  she.facingLeft = 0;
+}
+
 // The half ellipse of wave 1's hump fan.
 Vector3 FanPoint(i32 i) {
   const f32 t = (f32)(i - 3) * 0.5f;
   return {-100.0f * cosf(t) - 150.0f, 200.0f * sinf(t), 0.0f};
 }
 
-void Phase(i32 p) {
+void Phase(i32 p, i32 pf) {
   PlayState& ps = gPlayState;
-  i32 pf = (i32)ps.phaseFrames;
   switch (ps.phase) {
     case 0: {
-      StagePhaseEnter(10);
-      ps.playerGaugesShown = 1;
-      ps.bossGaugeShown = 0;
-      ps.arenaHalfWidth = 320.0f;
-      ps.arenaHalfHeight = 240.0f;
-      ps.arenaRadius = 0.0f;
-      gScreenView.zoom = 1.0f;
+      StageArenaOpen(10, true);
       PlayerRecord& she = She(p);
       she.position.x = 100.0f;
       she.position.y = 0.0f;
-      she.battleStance = 1;
-      she.action = 0;
-      she.actionFrame = 0;
-      she.control = 64;
-      she.lockOn = 1;
+      StageHeroineStart(&she, 0, 64, 1);
       TalkInit(50);
       return;
     }
     case 10:
-      if (!g_talk.active) {
-        StagePhaseEnter(1);
-        PlayerRecord& she = She(p);
-        she.battleStance = 0;
-        she.action = 17;
-        she.actionFrame = 0;
-        ps.playClockRunning = 1;
-      }
+      StageFlightAfterTalk(&She(p), 1);
       return;
     case 1:
       SweepWave1(pf);
@@ -265,13 +257,7 @@ void Phase(i32 p) {
       if (pf == 250) Troll(-550.0f, 300.0f, 0.0f, 3.5f, false);
       if (pf > 250 && StageTableEmpty()) She(p).comboClock = 0;
       if (pf > 1000 && StageTableEmpty() && She(p).action != 12) {
-        PlayerRecord& she = She(p);
-        she.comboClock = 0;
-        StagePhaseEnter(4);
-        she.battleStance = 1;
-        she.action = 17;
-        she.actionFrame = 0;
-        she.poseOverride = 6;
+        StageStandAfterWave(&She(p), 4, 6);
       }
       return;
     case 4:
@@ -341,11 +327,7 @@ void Phase(i32 p) {
       if (pf > 500 && StageTableEmpty()) {
         StagePhaseEnter(7);
         Background50SetPhase(7);
-        PlayerRecord& she = She(p);
-        she.battleStance = 1;
-        she.poseOverride = 6;
-        she.actionFrame = 0;
-        she.facingLeft = 0;
+        StandFacingRight(She(p));
       }
       return;
     case 7:
@@ -358,11 +340,7 @@ void Phase(i32 p) {
       if (pf > 800 && StageTableEmpty()) {
         StagePhaseEnter(8);
         Background50SetPhase(8);
-        PlayerRecord& she = She(p);
-        she.battleStance = 1;
-        she.poseOverride = 6;
-        she.actionFrame = 0;
-        she.facingLeft = 0;
+        StandFacingRight(She(p));
       }
       return;
     case 8:
@@ -492,7 +470,5 @@ void Phase(i32 p) {
 }  // namespace
 
 void StageScript5() {
-  const i32 p = StageManualPlayer();
-  if (p < 0) return;
-  Phase(p);
+  StageDirect(Phase);
 }

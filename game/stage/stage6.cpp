@@ -195,11 +195,7 @@ void Phase(i32 p) {
       PlayerRecord& she = She(p);
       she.position.x = 50.0f;
       she.position.y = 500.0f;
-      she.lockOn = 1;
-      she.battleStance = 1;
-      she.action = 19;
-      she.actionFrame = 0;
-      she.control = 2;
+      StageHeroineStart(&she, 19, 2, 1);
       she.facingLeft = 0;
       return;
     }
@@ -445,11 +441,7 @@ void Phase(i32 p) {
 void Rumble() {
   const u32 phase = gPlayState.phase;
   if (phase != 2 && phase != 10 && phase != 12 && phase != 16) return;
-  const u32 fi = gPlayState.frameIndex;
-  if (fi <= 100 || fi % 100 != 0) return;
-  const f32 s = 100.0f * sinf(kPi * (f32)(fi % 300) / 300.0f);
-  const f32 r = GetRandomFloat(0.0f, 120.0f);
-  if (r >= s) SoundEffectPlay(63);
+  StageRumble();
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "engine/app_frame.h"
+#include "engine/random.h"
 #include "game/effect/effect.h"
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shell/fade.h"
 #include "game/shell/game_scene.h"
+#include "game/shell/geometry.h"
+#include "game/shell/mode3d.h"
+#include "game/shell/sound_effect.h"
+#include "game/shell/talk.h"
 
 i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* idOrder, bool front) {
   std::vector<EnemyRecord> built((size_t)count);
@@ -74,6 +79,23 @@ i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* 
   return result;
 }
 
+i32 StageCreateLateRows(i32 event, const StageLateRow* rows, i32 count, const i32* idOrder, bool front) {
+  std::vector<StageEnemyRow> base;
+  for (i32 i = 0; i < count; ++i) base.push_back(rows[i].r);
+  const i32 r = StageCreateRows(event, base.data(), count, idOrder, front);
+  if (r < 0) return r;
+  for (i32 i = 0; i < count; ++i) {
+    EnemyRecord& e = EnemyTable[(size_t)(r + i)];
+    e.drawLayer = rows[i].drawLayer;
+    e.invulnerable = rows[i].invulnerable;
+    e.guard = rows[i].guard;
+    e.hitMask = rows[i].hitMask;
+    e.subStep = rows[i].subStep;
+    e.speed = rows[i].speed;
+  }
+  return r;
+}
+
 i32 StageCreateUnknown(i32 event) {
   WriteLog("敵を作成[%d] index=[%d]\n", event, -1);
   return -1;
@@ -120,6 +142,74 @@ void StageEndCleared() {
 void StagePhaseEnter(u32 phase) {
   gPlayState.phase = phase;
   gPlayState.phaseFrames = 0;
+}
+
+void StageArenaOpen(u32 phase, bool zoomReset) {
+  PlayState& ps = gPlayState;
+  StagePhaseEnter(phase);
+  ps.playerGaugesShown = 1;
+  ps.bossGaugeShown = 0;
+  ps.arenaHalfWidth = 320.0f;
+  ps.arenaHalfHeight = 240.0f;
+  ps.arenaRadius = 0.0f;
+  if (zoomReset) gScreenView.zoom = 1.0f;
+}
+
+void StageHeroineStart(PlayerRecord* she, i32 action, u16 control, u8 lockOn) {
+  she->battleStance = 1;
+  she->action = action;
+  she->actionFrame = 0;
+  she->control = control;
+  she->lockOn = lockOn;
+}
+
+void StageFlightAfterTalk(PlayerRecord* she, u32 phase) {
+  if (g_talk.active) return;
+  StagePhaseEnter(phase);
+  she->battleStance = 0;
+  she->action = 17;
+  she->actionFrame = 0;
+  gPlayState.playClockRunning = 1;
+}
+
+void StageAim(i32 r, f32 angle, f32 heading, f32 speed) {
+  EnemyRecord& e = EnemyTable[(size_t)r];
+  e.angle = angle;
+  e.heading = heading;
+  e.speed = speed;
+}
+
+bool StageDirect(void (*phase)(i32, i32)) {
+  const i32 p = StageManualPlayer();
+  if (p < 0) return false;
+  phase(p, (i32)gPlayState.phaseFrames);
+  return true;
+}
+
+void StageStandAfterWave(PlayerRecord* she, u32 phase, i32 pose) {
+  she->comboClock = 0;
+  StagePhaseEnter(phase);
+  she->battleStance = 1;
+  she->poseOverride = pose;
+  she->action = 17;
+  she->actionFrame = 0;
+}
+
+void StageHeroineFlyIn(PlayerRecord* she) {
+  she->action = 4;
+  she->actionFrame = 0;
+  she->position.x = 400.0f;
+  she->position.y = 0.0f;
+  she->moveAngle = kPi;
+  she->speed = 12.0f;
+}
+
+void StageRumble() {
+  const u32 fi = gPlayState.frameIndex;
+  if (fi <= 100 || fi % 100 != 0) return;
+  const f32 s = 100.0f * sinf(kPi * (f32)(fi % 300) / 300.0f);
+  const f32 r = GetRandomFloat(0.0f, 120.0f);
+  if (r >= s) SoundEffectPlay(63);
 }
 
 void StageMarker(f32 x, f32 y) {

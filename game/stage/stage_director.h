@@ -45,6 +45,20 @@ struct StageEnemyRow {
 // of the row marked `result`, else of the first row) or, with `front`, inserts them one by one at index 0 so the first row ends up
 // first (result 0). Logs the event and the result.
 i32 StageCreateRows(i32 event, const StageEnemyRow* rows, i32 count, const i32* idOrder, bool front);
+// A row of the waves whose records take a few more fields right after the build: the layer,
+// the invulnerability and the guard again, the hit mask, the sub-step and the speed.
+struct StageLateRow {
+  StageEnemyRow r;
+  i32 drawLayer = 64;
+  u8 invulnerable = 0;
+  u8 guard = 0;
+  u32 hitMask = 30;
+  i32 subStep = 0;
+  f32 speed = 0.0f;
+};
+// StageCreateRows over the rows' shared part, then the late fields on the records it made.
+i32 StageCreateLateRows(i32 event, const StageLateRow* rows, i32 count, const i32* idOrder, bool front);
+
 // The log line and result of an event the creation function does not know.
 i32 StageCreateUnknown(i32 event);
 
@@ -56,6 +70,27 @@ i32 StageSpawn(i32 event, i32 routine, f32 x, f32 y);
 bool StageTableEmpty();
 // The next phase, from its frame 0.
 void StagePhaseEnter(u32 phase);
+// The opening frame of a stage on the 640 x 480 arena: the phase from its frame 0, her gauges
+// shown, the boss's hidden, no round arena, and with zoomReset the zoom back at 1.
+void StageArenaOpen(u32 phase, bool zoomReset);
+// Her start in battle stance: the action from its frame 0, the control word and the lock.
+void StageHeroineStart(PlayerRecord* she, i32 action, u16 control, u8 lockOn);
+// Once the opening talk is over: the phase from its frame 0, her flight poses from action 17's
+// frame 0, and the play clock running. Nothing while the talk runs.
+void StageFlightAfterTalk(PlayerRecord* she, u32 phase);
+// A wave is over: the combo clock stops, the next phase from its frame 0, and she stands in
+// the pose from action 17's frame 0.
+void StageStandAfterWave(PlayerRecord* she, u32 phase, i32 pose);
+// She flies in from the right: action 4 from its frame 0 at (400, 0), moving left at 12.
+void StageHeroineFlyIn(PlayerRecord* she);
+// The distant rumble: past frame 100, on each hundredth frame, a draw against a sine over 300
+// frames decides whether sound 63 plays.
+void StageRumble();
+// A spawned record's facing angle, heading and speed.
+void StageAim(i32 record, f32 angle, f32 heading, f32 speed);
+// One frame of a director: the phase step for her index and the phase's frame, none when she
+// is lost. False then.
+bool StageDirect(void (*phase)(i32 playerIndex, i32 phaseFrame));
 // A caution marker (effect 930) at (x, y).
 void StageMarker(f32 x, f32 y);
 // Sets her scripted speed and input angle so she reaches (x, y) in that many frames.
