@@ -206,13 +206,7 @@ void WeaponDraw() {
     FillEllipse(640, 240, 860, 10, 10, 0xFFC0C0C0);
     End2D();
     SelectRingDraw(s.ring, 7, 640.0f, s.frameCounter);
-    Begin2D(BLEND_NORMAL);
-    const RECT top = {0, 0, 640, 40};
-    const RECT bottom = {0, 440, 640, 480};
-    FillRect(&top, 0xFF000000);
-    FillRect(&bottom, 0xFF000000);
-    End2D();
-    MenuNameDraw(1.0f);
+    SceneFrameBarsDraw(640);
     Draw(s.system, RECT{450, 454, 630, 466}, RECT{0, 364, 359, 387},
          SceneColour((u32)(i32)(255.0f - 255.0f * s.detailAlpha) & 0xFF, 0xFFFFFF));
     WeaponSlotsDraw();

@@ -151,12 +151,7 @@ void Entrance(size_t which, i32 p, i32 pf) {
     PlayerRecord& she = She(p);
     she.control = 64;
     she.battleStance = 1;
-    she.action = 4;
-    she.actionFrame = 0;
-    she.position.x = 400.0f;
-    she.position.y = 0.0f;
-    she.moveAngle = kPi;
-    she.speed = 12.0f;
+    StageHeroineFlyIn(&she);
   }
   if (which == k11 && pf == 10) {
     PlayerRecord& she = She(p);

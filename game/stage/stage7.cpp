@@ -220,15 +220,6 @@ void StaffRoll(i32 pf) {
   FadeSet(3);
 }
 
-// The random ambient sound of the opening talk.
-void Ambient() {
-  const u32 fi = gPlayState.frameIndex;
-  if (fi <= 100 || fi % 100 != 0) return;
-  const f32 s = 100.0f * sinf(kPi * (f32)(fi % 300) / 300.0f);
-  const f32 r = GetRandomFloat(0.0f, 120.0f);
-  if (r >= s) SoundEffectPlay(63);
-}
-
 }  // namespace
 
 void StageScript7() {
@@ -253,5 +244,5 @@ void StageScript7() {
     case 6: StaffRoll(pf); break;
     default: break;
   }
-  if (gPlayState.phase == 10) Ambient();
+  if (gPlayState.phase == 10) StageRumble();  // the random ambient sound of the opening talk
 }
