@@ -28,17 +28,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 6 shortened: the opening that holds the heroine down, the bombardment, then the waves
 // that turn the wind, and the rings at the end.
@@ -70,17 +60,17 @@ void Steer6() {
     EnterPhase(7);
     Background60SetPhase(400);
   }
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 void Steer15() {
   StageScript15();
-  EndAt(gPlayState.frameIndex);
+  replay::EndStageAt(gPlayState.frameIndex, kEndFrame);
 }
 
 void Steer16() {
   StageScript16();
-  EndAt(gPlayState.frameIndex);
+  replay::EndStageAt(gPlayState.frameIndex, kEndFrame);
 }
 
 struct Played {

@@ -30,17 +30,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 4, shortened: down to the sea and under it, up again, the rain, the sway.
 void Steer4() {
@@ -64,7 +54,7 @@ void Steer4() {
     EnterPhase(16);
     s.frameCounter = 0;
   }
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 5, shortened: the flight's phases, the orbit, ring fades started as the boss starts them.
@@ -88,7 +78,7 @@ void Steer5() {
   }
   if (f == 650 || f == 700) Background50StartRingFade();
   if (f == 750) EnterPhase(16);
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 14: the orbit from the start, the boss's fades on background 55.
@@ -96,7 +86,7 @@ void Steer14() {
   StageScript14();
   const u32 f = gPlayState.frameIndex;
   if (f == 100 || f == 500) Background55StartRingFade();
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 struct Played {

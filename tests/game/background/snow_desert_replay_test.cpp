@@ -30,17 +30,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 2: the flight's phases in a shortened order, the arena sized from the zoom every frame.
 void Steer2() {
@@ -54,7 +44,7 @@ void Steer2() {
   if (f == 850) EnterPhase(11);
   ps.arenaHalfWidth = gScreenView.zoom * 320.0f;
   ps.arenaHalfHeight = gScreenView.zoom * 240.0f;
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 11: the boss view at once, the entry, the battle; at the fourth difficulty the boss's
@@ -74,7 +64,7 @@ void Steer11() {
   if (f == 800) gBackground25.BackgroundPhase = 100;
   ps.arenaHalfWidth = gScreenView.zoom * 320.0f;
   ps.arenaHalfHeight = gScreenView.zoom * 240.0f;
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 3: down into the dunes (shortened), along them, and up again with the tornado.
@@ -104,7 +94,7 @@ void Steer3() {
   if (ps.phase == 4 && gBackground30.cameraHeight <= 60.0f) EnterPhase(5);
   if (f == 450) EnterPhase(6);
   if (f == 900) EnterPhase(7);
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 struct Played {

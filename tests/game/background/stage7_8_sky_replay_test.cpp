@@ -32,10 +32,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EndStage() {
-  gPlayState.endReason = 0;
-  gPlayState.endRequest = 1;
-}
+using replay::EndStage;
 
 // Stage 7 shortened: the sky fight, the boss tilting the camera back for a while, the burning
 // city after its defeat, the sinking camera of the closing talk, then the ending.

@@ -32,10 +32,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EndStage() {
-  gPlayState.endReason = 0;
-  gPlayState.endRequest = 1;
-}
+using replay::EndStage;
 
 bool Running(BackgroundNumber n) {
   return std::find(ActiveBackgrounds.begin(), ActiveBackgrounds.end(), n) != ActiveBackgrounds.end();

@@ -101,12 +101,7 @@ class EffectReplay : public ReplayHarness {
     played[replayKind] = Played{};
     gPlan = &s;
     // Game Init leaves a running blur alone: start each play without one.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
+    replay::ClearBlur();
     ReplayPlay play;
     play.start = [&](u32 kind) {
       SeedRandom(seed);

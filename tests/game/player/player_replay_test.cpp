@@ -35,16 +35,7 @@ void ScriptedStage() {
   StageScript1();
   if (ps.frameIndex == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = EnemyIssueUniqueId();
-    i32 x = GetRandomInt(-250, 250);
-    i32 y = GetRandomInt(-180, 180);
-    e.position[0] = (f32)x;
-    e.position[1] = (f32)y;
-    e.hp = e.maxHp = 10;
-    e.hittable = 1;
-    e.visible = 1;
+    EnemyRecord e = StandingTarget(10);
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {

@@ -8,10 +8,39 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/blur.h"
 #include "game/shell/replay.h"
 #include "platform/path.h"
 #include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/shell/game_harness.h"
+
+// The steering scripts' moves, and a play's clean start.
+namespace replay {
+
+// Into the phase at one of its frames.
+inline void EnterPhase(u32 phase, u32 phaseFrame = 0) {
+  gPlayState.phase = phase;
+  gPlayState.phaseFrames = phaseFrame;
+}
+// The stage ends, cleared.
+inline void EndStage() {
+  gPlayState.endReason = 0;
+  gPlayState.endRequest = 1;
+}
+inline void EndStageAt(u32 frame, u32 endFrame) {
+  if (frame == endFrame) EndStage();
+}
+// Game Init leaves a running blur alone: a play starts without one.
+inline void ClearBlur() {
+  gBlur.active = 0;
+  gBlur.level = 0.0f;
+  gBlur.maxAlpha = 0;
+  gBlur.frames = 0;
+  gBlur.captured = 0;
+  gBlur.blendMode = 1;
+}
+
+}  // namespace replay
 
 struct ReplayPlay {
   // On the first frame of a run, with the replay kind (0 records, 1 plays back): the set-up and

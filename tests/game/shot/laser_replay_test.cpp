@@ -97,12 +97,7 @@ class LaserReplay : public ReplayHarness {
     gCurrent = &s;
     gLastOwner = -1;
     // A blur or slow motion that a previous play left running would still run here.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
+    replay::ClearBlur();
     f32 lastX = 0.0f;
     ReplayPlay play;
     play.start = [&](u32 kind) {

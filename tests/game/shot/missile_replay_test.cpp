@@ -122,12 +122,7 @@ class MissileReplay : public ReplayHarness {
     gLastOwner = -1;
     // A blur that a previous play left running is still running when the next one starts (Game
     // Init leaves it alone): start each play without one.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
+    replay::ClearBlur();
     ReplayPlay play;
     play.start = [&](u32 kind) {
       SeedRandom(seed);

@@ -27,10 +27,7 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
-void EnterPhase(u32 phase, u32 phaseFrame) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = phaseFrame;
-}
+using replay::EnterPhase;
 
 void Steer5() {
   StageScript5();

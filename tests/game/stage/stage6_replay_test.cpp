@@ -26,10 +26,7 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
-void EnterPhase(u32 phase, u32 phaseFrame) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = phaseFrame;
-}
+using replay::EnterPhase;
 
 void Steer6() {
   StageScript6();
