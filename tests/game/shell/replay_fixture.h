@@ -48,13 +48,18 @@ struct ReplayPlay {
   std::function<void(u32 replayKind)> start;
   // The live play's input word on frame n; a playback holds none, its words come from the replay.
   std::function<InputMask(int n)> word;
+  // On each frame of play before its digest is taken: what the digest must already see (a jump
+  // into a later phase).
+  std::function<void(u32 replayKind)> beforeDigest;
   // On each frame of play once its digest is taken, with the count of frames of play so far: the
   // steering hooks (read from the next frame on), the jumps and what the test watches.
   std::function<void(u32 replayKind, size_t frame)> onPlay;
   // On every frame, after its word is held.
   std::function<void(int n)> afterFrame;
-  // The run quits after this many frames of play; with 0 it quits once the play has ended.
+  // The run quits after this many frames of play; with 0 it quits once the play has ended,
+  // unless the test quits it itself (from onPlay).
   size_t frames = 0;
+  bool quitsItself = false;
   // The run's own limit of frames.
   int maxFrames = 0;
   // Just before the run quits on its last frame of play.
@@ -72,13 +77,14 @@ class ReplayHarness : public GameHarness {
     Run([&](int n) {
           if (n == 0) play.start(replayKind);
           if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
+            if (play.beforeDigest) play.beforeDigest(replayKind);
             digests.push_back(play.digest());
             if (play.onPlay) play.onPlay(replayKind, digests.size());
             if (play.frames && digests.size() == play.frames) {
               if (play.atEnd) play.atEnd();
               QuitApplication();
             }
-          } else if (!play.frames && n > 0 && !ended) {
+          } else if (!play.frames && !play.quitsItself && n > 0 && !ended) {
             ended = true;
             QuitApplication();
           }
