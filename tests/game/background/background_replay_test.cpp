@@ -5,8 +5,7 @@
 #include "game/background/background00.h"
 #include "game/background/background10.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -39,33 +38,11 @@ void SteeringScript() {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> active;
   f32 turn = 0.0f, cloudSpeed = 0.0f;
 };
 
-class BackgroundReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, 0, 1, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = SteeringScript;
-            out.digests.push_back(PlayDigest());
-            if (out.active.empty()) out.active = ActiveBackgrounds;
-            out.turn = gBackground00.turnAngle;
-            out.cloudSpeed = gBackground10.cloudSpeed;
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 2000);
-    return out;
-  }
-};
+class BackgroundReplay : public ReplayHarness {};
 
 TEST_F(BackgroundReplay, TutorialAndStageOnePlayBackFrameForFrame) {
   struct Case {
@@ -73,20 +50,30 @@ TEST_F(BackgroundReplay, TutorialAndStageOnePlayBackFrameForFrame) {
     BackgroundNumber background;
   } cases[] = {{0, 0}, {1, 10}};
   for (const Case& c : cases) {
+    Played played[2];
+    ReplayPlay play;
+    play.start = [&](u32 replayKind) { StartStageNext(c.stage, 0, 1, replayKind); };
+    play.word = ScriptedWord;
+    play.onPlay = [&](u32 replayKind, size_t) {
+      gPlayState.hooks.script = SteeringScript;
+      Played& out = played[replayKind];
+      if (out.active.empty()) out.active = ActiveBackgrounds;
+      out.turn = gBackground00.turnAngle;
+      out.cloudSpeed = gBackground10.cloudSpeed;
+    };
+    play.maxFrames = 2000;
     SeedRandom(1234 + c.stage);
-    Played live = Play(c.stage, 0);
-    ASSERT_GE(live.digests.size(), (size_t)kEndFrame) << c.stage;
-    EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+    const std::vector<u64> live = PlayReplay(play, 0);
+    ASSERT_GE(live.size(), (size_t)kEndFrame) << c.stage;
+    EXPECT_EQ(played[0].active, (std::vector<BackgroundNumber>{c.background}));
     SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
-    Played back = Play(c.stage, 1);
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << c.stage;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "stage " << c.stage << ": first difference at frame " << i;
+    const std::vector<u64> back = PlayReplay(play, 1);
+    ASSERT_TRUE(SameDigests(back, live)) << "stage " << c.stage;
     if (c.stage == 0) {
-      EXPECT_NE(live.turn, 0.0f) << "the box turned";
+      EXPECT_NE(played[0].turn, 0.0f) << "the box turned";
     } else {
-      EXPECT_LT(live.cloudSpeed, 1.0f + 0.005f);
-      EXPECT_GT(live.cloudSpeed, 0.5f);
+      EXPECT_LT(played[0].cloudSpeed, 1.0f + 0.005f);
+      EXPECT_GT(played[0].cloudSpeed, 0.5f);
     }
   }
 }

@@ -12,8 +12,7 @@
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
 #include "platform/device.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -29,17 +28,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 6 shortened: the opening that holds the heroine down, the bombardment, then the waves
 // that turn the wind, and the rings at the end.
@@ -71,54 +60,24 @@ void Steer6() {
     EnterPhase(7);
     Background60SetPhase(400);
   }
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 void Steer15() {
   StageScript15();
-  EndAt(gPlayState.frameIndex);
+  replay::EndStageAt(gPlayState.frameIndex, kEndFrame);
 }
 
 void Steer16() {
   StageScript16();
-  EndAt(gPlayState.frameIndex);
+  replay::EndStageAt(gPlayState.frameIndex, kEndFrame);
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> active;
   u32 burning = 0;
   size_t rings = 0;
   f32 lowestHeroine = 0.0f;
-};
-
-class BurningCityReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 mode, void (*script)(), u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, mode, 1, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = script;
-            out.digests.push_back(PlayDigest());
-            if (out.active.empty()) out.active = ActiveBackgrounds;
-            out.burning = 0;
-            for (const CityFirePoint& p : gBackground60.firePoints) out.burning += p.burning;
-            out.rings = stage == 6 ? gBackground60.rings.size() : gBackground65.rings.size();
-            const i32 p = PlayerFindById(ManualPlayerId);
-            if (p >= 0) out.lowestHeroine = std::min(out.lowestHeroine, PlayerList[(size_t)p].position.y);
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-          // The headless device records every call: the spheres of these skies would pile up
-          // gigabytes of vertices over a play that nothing here reads back.
-          PlatformRecordingCalls().clear();
-        }, 3000);
-    return out;
-  }
 };
 
 struct ReplayCase {
@@ -130,23 +89,39 @@ struct ReplayCase {
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
-class BurningCityPlayback : public BurningCityReplay, public ::testing::WithParamInterface<ReplayCase> {};
+class BurningCityPlayback : public ReplayHarness, public ::testing::WithParamInterface<ReplayCase> {};
 
 TEST_P(BurningCityPlayback, PlaysBackFrameForFrame) {
   const ReplayCase& c = GetParam();
+  Played played[2];
+  ReplayPlay play;
+  play.start = [&](u32 replayKind) { StartStageNext(c.stage, c.mode, 1, replayKind); };
+  play.word = ScriptedWord;
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = c.script;
+    Played& out = played[replayKind];
+    if (out.active.empty()) out.active = ActiveBackgrounds;
+    out.burning = 0;
+    for (const CityFirePoint& p : gBackground60.firePoints) out.burning += p.burning;
+    out.rings = c.stage == 6 ? gBackground60.rings.size() : gBackground65.rings.size();
+    const i32 p = PlayerFindById(ManualPlayerId);
+    if (p >= 0) out.lowestHeroine = std::min(out.lowestHeroine, PlayerList[(size_t)p].position.y);
+  };
+  // The headless device records every call: the spheres of these skies would pile up
+  // gigabytes of vertices over a play that nothing here reads back.
+  play.afterFrame = [](int) { PlatformRecordingCalls().clear(); };
+  play.maxFrames = 3000;
   SeedRandom(6060 + c.stage);
-  Played live = Play(c.stage, c.mode, c.script, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame);
-  EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame);
+  EXPECT_EQ(played[0].active, (std::vector<BackgroundNumber>{c.background}));
   SeedRandom(3);  // the generator stands elsewhere: playback reseeds from the replay
-  Played back = Play(c.stage, c.mode, c.script, 1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
-  EXPECT_GT(live.rings, 0u);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_TRUE(SameDigests(back, live));
+  EXPECT_GT(played[0].rings, 0u);
   if (c.stage == 6) {
-    EXPECT_EQ(live.burning, 22u) << "the bombardment set every point burning";
-    EXPECT_EQ(live.lowestHeroine, -5500.0f) << "the opening held the heroine down";
+    EXPECT_EQ(played[0].burning, 22u) << "the bombardment set every point burning";
+    EXPECT_EQ(played[0].lowestHeroine, -5500.0f) << "the opening held the heroine down";
   }
 }
 

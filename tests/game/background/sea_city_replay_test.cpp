@@ -13,8 +13,7 @@
 #include "game/effect/smoke.h"
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -31,17 +30,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 4, shortened: down to the sea and under it, up again, the rain, the sway.
 void Steer4() {
@@ -65,7 +54,7 @@ void Steer4() {
     EnterPhase(16);
     s.frameCounter = 0;
   }
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 5, shortened: the flight's phases, the orbit, ring fades started as the boss starts them.
@@ -89,7 +78,7 @@ void Steer5() {
   }
   if (f == 650 || f == 700) Background50StartRingFade();
   if (f == 750) EnterPhase(16);
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 14: the orbit from the start, the boss's fades on background 55.
@@ -97,42 +86,15 @@ void Steer14() {
   StageScript14();
   const u32 f = gPlayState.frameIndex;
   if (f == 100 || f == 500) Background55StartRingFade();
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> active;
   f32 heroineX = 0.0f;
   u32 underwaterFrames = 0;
   size_t peakPuffs = 0;
   f32 peakRing = 0.0f;
-};
-
-class SeaAndCityReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 mode, void (*script)(), u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, mode, 1, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = script;
-            out.digests.push_back(PlayDigest());
-            if (out.active.empty()) out.active = ActiveBackgrounds;
-            const i32 p = PlayerFindById(ManualPlayerId);
-            if (p >= 0) out.heroineX = PlayerList[p].position.x;
-            if (stage == 4 && gBackground40.underwater) out.underwaterFrames += 1;
-            out.peakPuffs = std::max(out.peakPuffs, SmokeList.size());
-            out.peakRing = std::max(out.peakRing, stage == 14 ? Background55GetRingAlpha() : Background50GetRingAlpha());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 2500);
-    return out;
-  }
 };
 
 struct ReplayCase {
@@ -144,28 +106,41 @@ struct ReplayCase {
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
-class SeaAndCityPlayback : public SeaAndCityReplay, public ::testing::WithParamInterface<ReplayCase> {};
+class SeaAndCityPlayback : public ReplayHarness, public ::testing::WithParamInterface<ReplayCase> {};
 
 TEST_P(SeaAndCityPlayback, PlaysBackFrameForFrame) {
   const ReplayCase& c = GetParam();
+  Played played[2];
+  ReplayPlay play;
+  play.start = [&](u32 replayKind) { StartStageNext(c.stage, c.mode, 1, replayKind); };
+  play.word = ScriptedWord;
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = c.script;
+    Played& out = played[replayKind];
+    if (out.active.empty()) out.active = ActiveBackgrounds;
+    const i32 p = PlayerFindById(ManualPlayerId);
+    if (p >= 0) out.heroineX = PlayerList[p].position.x;
+    if (c.stage == 4 && gBackground40.underwater) out.underwaterFrames += 1;
+    out.peakPuffs = std::max(out.peakPuffs, SmokeList.size());
+    out.peakRing = std::max(out.peakRing, c.stage == 14 ? Background55GetRingAlpha() : Background50GetRingAlpha());
+  };
+  play.maxFrames = 2500;
   SeedRandom(4040 + c.stage);
-  Played live = Play(c.stage, c.mode, c.script, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame);
-  EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame);
+  EXPECT_EQ(played[0].active, (std::vector<BackgroundNumber>{c.background}));
   SeedRandom(9);  // the generator stands elsewhere: playback reseeds from the replay
-  Played back = Play(c.stage, c.mode, c.script, 1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
-  EXPECT_EQ(back.heroineX, live.heroineX);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_TRUE(SameDigests(back, live));
+  EXPECT_EQ(played[1].heroineX, played[0].heroineX);
   if (c.stage == 4) {
-    EXPECT_GT(live.underwaterFrames, 100u) << "the camera dived";
-    EXPECT_LT(live.underwaterFrames, 700u) << "and came up again";
-    EXPECT_GT(live.peakPuffs, 10u) << "bubbles rose from the heroine";
+    EXPECT_GT(played[0].underwaterFrames, 100u) << "the camera dived";
+    EXPECT_LT(played[0].underwaterFrames, 700u) << "and came up again";
+    EXPECT_GT(played[0].peakPuffs, 10u) << "bubbles rose from the heroine";
   } else {
     // The rise overshoots for one step.
-    EXPECT_GT(live.peakRing, 1.0f) << "a ring fade ran";
-    EXPECT_LT(live.peakRing, 1.03f);
+    EXPECT_GT(played[0].peakRing, 1.0f) << "a ring fade ran";
+    EXPECT_LT(played[0].peakRing, 1.03f);
   }
 }
 

@@ -12,8 +12,7 @@
 #include "game/effect/smoke.h"
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -31,17 +30,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EnterPhase(u32 phase) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = 0;
-}
-
-void EndAt(u32 f) {
-  if (f == kEndFrame) {
-    gPlayState.endReason = 0;
-    gPlayState.endRequest = 1;
-  }
-}
+using replay::EnterPhase;
 
 // Stage 2: the flight's phases in a shortened order, the arena sized from the zoom every frame.
 void Steer2() {
@@ -55,7 +44,7 @@ void Steer2() {
   if (f == 850) EnterPhase(11);
   ps.arenaHalfWidth = gScreenView.zoom * 320.0f;
   ps.arenaHalfHeight = gScreenView.zoom * 240.0f;
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 11: the boss view at once, the entry, the battle; at the fourth difficulty the boss's
@@ -75,7 +64,7 @@ void Steer11() {
   if (f == 800) gBackground25.BackgroundPhase = 100;
   ps.arenaHalfWidth = gScreenView.zoom * 320.0f;
   ps.arenaHalfHeight = gScreenView.zoom * 240.0f;
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 // Stage 3: down into the dunes (shortened), along them, and up again with the tornado.
@@ -105,40 +94,14 @@ void Steer3() {
   if (ps.phase == 4 && gBackground30.cameraHeight <= 60.0f) EnterPhase(5);
   if (f == 450) EnterPhase(6);
   if (f == 900) EnterPhase(7);
-  EndAt(f);
+  replay::EndStageAt(f, kEndFrame);
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> active;
   f32 heroineX = 0.0f;
   size_t puffs = 0;
   f32 zoomPeak = 0.0f;
-};
-
-class SnowAndDesertReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 mode, u32 difficulty, void (*script)(), u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, mode, difficulty, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = script;
-            out.digests.push_back(PlayDigest());
-            if (out.active.empty()) out.active = ActiveBackgrounds;
-            const i32 p = PlayerFindById(ManualPlayerId);
-            if (p >= 0) out.heroineX = PlayerList[p].position.x;
-            out.puffs = SmokeList.size();
-            out.zoomPeak = std::max(out.zoomPeak, gScreenView.zoom);
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 2500);
-    return out;
-  }
 };
 
 struct ReplayCase {
@@ -151,25 +114,37 @@ struct ReplayCase {
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
 // One stage a case, so that the long plays run side by side.
-class SnowAndDesertPlayback : public SnowAndDesertReplay, public ::testing::WithParamInterface<ReplayCase> {};
+class SnowAndDesertPlayback : public ReplayHarness, public ::testing::WithParamInterface<ReplayCase> {};
 
 TEST_P(SnowAndDesertPlayback, PlaysBackFrameForFrame) {
   const ReplayCase& c = GetParam();
+  Played played[2];
+  ReplayPlay play;
+  play.start = [&](u32 replayKind) { StartStageNext(c.stage, c.mode, c.difficulty, replayKind); };
+  play.word = ScriptedWord;
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = c.script;
+    Played& out = played[replayKind];
+    if (out.active.empty()) out.active = ActiveBackgrounds;
+    const i32 p = PlayerFindById(ManualPlayerId);
+    if (p >= 0) out.heroineX = PlayerList[p].position.x;
+    out.puffs = SmokeList.size();
+    out.zoomPeak = std::max(out.zoomPeak, gScreenView.zoom);
+  };
+  play.maxFrames = 2500;
   SeedRandom(2024 + c.stage + c.difficulty);
-  Played live = Play(c.stage, c.mode, c.difficulty, c.script, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame);
-  EXPECT_EQ(live.active, (std::vector<BackgroundNumber>{c.background}));
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame);
+  EXPECT_EQ(played[0].active, (std::vector<BackgroundNumber>{c.background}));
   SeedRandom(7);  // the generator stands elsewhere: playback reseeds from the replay
-  Played back = Play(c.stage, c.mode, c.difficulty, c.script, 1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
-  EXPECT_EQ(back.heroineX, live.heroineX);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_TRUE(SameDigests(back, live));
+  EXPECT_EQ(played[1].heroineX, played[0].heroineX);
   if (c.stage == 2) {
-    EXPECT_GT(live.zoomPeak, 1.1f) << "phase 5 zoomed the view out";
+    EXPECT_GT(played[0].zoomPeak, 1.1f) << "phase 5 zoomed the view out";
   }
   if (c.stage == 3) {
-    EXPECT_GT(live.puffs, 0u) << "the heroine flew low over the sand";
+    EXPECT_GT(played[0].puffs, 0u) << "the heroine flew low over the sand";
   }
 }
 

@@ -14,8 +14,7 @@
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
 #include "platform/device.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EndStage() {
-  gPlayState.endReason = 0;
-  gPlayState.endRequest = 1;
-}
+using replay::EndStage;
 
 // Stage 7 shortened: the sky fight, the boss tilting the camera back for a while, the burning
 // city after its defeat, the sinking camera of the closing talk, then the ending.
@@ -67,70 +63,67 @@ void Steer8() {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> firstActive, lastActive;
   i32 endingFrames = 0;
   size_t mostSmoke = 0, mostDebris = 0;
 };
 
-class SkyReplay : public GameHarness {
+class SkyReplay : public ReplayHarness {
  protected:
-  Played Play(u32 stage, void (*script)(), u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, 0, 1, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = script;
-            out.digests.push_back(PlayDigest());
-            if (out.firstActive.empty()) out.firstActive = ActiveBackgrounds;
-            out.lastActive = ActiveBackgrounds;
-            if (std::find(ActiveBackgrounds.begin(), ActiveBackgrounds.end(), 75u) != ActiveBackgrounds.end())
-              out.endingFrames = gBackground75.frameCount;
-            if (stage == 7 && ActiveBackgrounds == std::vector<BackgroundNumber>{70}) {
-              out.mostSmoke = std::max(out.mostSmoke, gBackground70.smokePuffs.size());
-              out.mostDebris = std::max(out.mostDebris, gBackground70.debris.size());
-            }
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-          PlatformRecordingCalls().clear();
-        }, 3000);
-    return out;
+  // The play of the stage under the script; each play's observations land in played[kind].
+  ReplayPlay SkyPlay(u32 stage, void (*script)()) {
+    ReplayPlay play;
+    play.start = [stage](u32 replayKind) { StartStageNext(stage, 0, 1, replayKind); };
+    play.word = ScriptedWord;
+    play.onPlay = [this, stage, script](u32 replayKind, size_t) {
+      gPlayState.hooks.script = script;
+      Played& out = played[replayKind];
+      if (out.firstActive.empty()) out.firstActive = ActiveBackgrounds;
+      out.lastActive = ActiveBackgrounds;
+      if (std::find(ActiveBackgrounds.begin(), ActiveBackgrounds.end(), 75u) != ActiveBackgrounds.end())
+        out.endingFrames = gBackground75.frameCount;
+      if (stage == 7 && ActiveBackgrounds == std::vector<BackgroundNumber>{70}) {
+        out.mostSmoke = std::max(out.mostSmoke, gBackground70.smokePuffs.size());
+        out.mostDebris = std::max(out.mostDebris, gBackground70.debris.size());
+      }
+    };
+    play.afterFrame = [](int) { PlatformRecordingCalls().clear(); };
+    play.maxFrames = 3000;
+    return play;
   }
+  Played played[2];
 };
 
 TEST_F(SkyReplay, Stage7PlaysBackUpToTheEnding) {
+  const ReplayPlay play = SkyPlay(7, Steer7);
   SeedRandom(7070);
-  Played live = Play(7, Steer7, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame7);
-  EXPECT_EQ(live.firstActive, (std::vector<BackgroundNumber>{70}));
-  EXPECT_EQ(live.lastActive, (std::vector<BackgroundNumber>{75}));
-  EXPECT_GT(live.endingFrames, 200) << "the ending ran in live play";
-  EXPECT_GT(live.mostDebris, 10u);
-  EXPECT_GT(live.mostSmoke, 200u) << "the fires burned after the boss";
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame7);
+  EXPECT_EQ(played[0].firstActive, (std::vector<BackgroundNumber>{70}));
+  EXPECT_EQ(played[0].lastActive, (std::vector<BackgroundNumber>{75}));
+  EXPECT_GT(played[0].endingFrames, 200) << "the ending ran in live play";
+  EXPECT_GT(played[0].mostDebris, 10u);
+  EXPECT_GT(played[0].mostSmoke, 200u) << "the fires burned after the boss";
   SeedRandom(3);
-  Played back = Play(7, Steer7, 1);
-  EXPECT_EQ(back.endingFrames, 0) << "no ending in playback";
-  ASSERT_GE(back.digests.size(), (size_t)kEndingFrame - 5);
-  ASSERT_LE(back.digests.size(), (size_t)kEndingFrame + 5);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  EXPECT_EQ(played[1].endingFrames, 0) << "no ending in playback";
+  ASSERT_GE(back.size(), (size_t)kEndingFrame - 5);
+  ASSERT_LE(back.size(), (size_t)kEndingFrame + 5);
   // The frame on which the ending starts differs by what the two plays do there.
-  const size_t same = back.digests.size() - 1;
-  for (size_t i = 0; i < same; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  const size_t same = back.size() - 1;
+  ASSERT_TRUE(SameDigests(std::vector<u64>(back.begin(), back.begin() + same),
+                          std::vector<u64>(live.begin(), live.begin() + same)));
 }
 
 TEST_F(SkyReplay, Stage8FirstPartPlaysBackFrameForFrame) {
+  const ReplayPlay play = SkyPlay(8, Steer8);
   SeedRandom(8080);
-  Played live = Play(8, Steer8, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame8);
-  EXPECT_EQ(live.firstActive, (std::vector<BackgroundNumber>{80}));
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame8);
+  EXPECT_EQ(played[0].firstActive, (std::vector<BackgroundNumber>{80}));
   SeedRandom(5);
-  Played back = Play(8, Steer8, 1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 }  // namespace

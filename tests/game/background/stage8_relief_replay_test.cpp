@@ -13,8 +13,7 @@
 #include "game/player/player_list.h"
 #include "game/stage/stage.h"
 #include "platform/device.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ InputMask ScriptedWord(int frame) {
   }
 }
 
-void EndStage() {
-  gPlayState.endReason = 0;
-  gPlayState.endRequest = 1;
-}
+using replay::EndStage;
 
 bool Running(BackgroundNumber n) {
   return std::find(ActiveBackgrounds.begin(), ActiveBackgrounds.end(), n) != ActiveBackgrounds.end();
@@ -123,57 +119,57 @@ void Steer18() {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<BackgroundNumber> firstActive, lastActive;
   i32 endingFrames = 0;
   bool featherShown = false;
   f32 mostSpace = 0.0f;
 };
 
-class ReliefReplay : public GameHarness {
+class ReliefReplay : public ReplayHarness {
  protected:
-  Played Play(u32 stage, void (*script)(), u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(stage, 0, 1, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = script;
-            out.digests.push_back(PlayDigest());
-            if (out.firstActive.empty()) out.firstActive = ActiveBackgrounds;
-            out.lastActive = ActiveBackgrounds;
-            if (Running(85)) out.endingFrames = gBackground85.phaseFrames;
-            if (Running(81)) {
-              out.mostSpace = std::max(out.mostSpace, gBackground81.spaceAlpha);
-              for (const Background81Feather& f : gBackground81.feathers) out.featherShown |= f.visible != 0;
-            }
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-          PlatformRecordingCalls().clear();
-        }, 3000);
-    return out;
+  // The play of the stage under the script; each play's observations land in played[kind],
+  // cleared here.
+  ReplayPlay ReliefPlay(u32 stage, void (*script)()) {
+    played[0] = played[1] = Played{};
+    ReplayPlay play;
+    play.start = [stage](u32 replayKind) { StartStageNext(stage, 0, 1, replayKind); };
+    play.word = ScriptedWord;
+    play.onPlay = [this, script](u32 replayKind, size_t) {
+      gPlayState.hooks.script = script;
+      Played& out = played[replayKind];
+      if (out.firstActive.empty()) out.firstActive = ActiveBackgrounds;
+      out.lastActive = ActiveBackgrounds;
+      if (Running(85)) out.endingFrames = gBackground85.phaseFrames;
+      if (Running(81)) {
+        out.mostSpace = std::max(out.mostSpace, gBackground81.spaceAlpha);
+        for (const Background81Feather& f : gBackground81.feathers) out.featherShown |= f.visible != 0;
+      }
+    };
+    play.afterFrame = [](int) { PlatformRecordingCalls().clear(); };
+    play.maxFrames = 3000;
+    return play;
   }
+  Played played[2];
 };
 
 TEST_F(ReliefReplay, Stage8PartTwoPlaysBackUpToTheEnding) {
+  const ReplayPlay play = ReliefPlay(8, Steer8);
   SeedRandom(8181);
-  Played live = Play(8, Steer8, 0);
-  ASSERT_GE(live.digests.size(), (size_t)kEndFrame8);
-  EXPECT_EQ(live.lastActive, (std::vector<BackgroundNumber>{85}));
-  EXPECT_GT(live.endingFrames, 200) << "the ending ran in live play";
-  EXPECT_TRUE(live.featherShown);
-  EXPECT_GT(live.mostSpace, 0.5f);
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_GE(live.size(), (size_t)kEndFrame8);
+  EXPECT_EQ(played[0].lastActive, (std::vector<BackgroundNumber>{85}));
+  EXPECT_GT(played[0].endingFrames, 200) << "the ending ran in live play";
+  EXPECT_TRUE(played[0].featherShown);
+  EXPECT_GT(played[0].mostSpace, 0.5f);
   SeedRandom(3);
-  Played back = Play(8, Steer8, 1);
-  EXPECT_EQ(back.endingFrames, 0) << "no ending in playback";
-  ASSERT_GE(back.digests.size(), (size_t)kEndingFrame - 5);
-  ASSERT_LE(back.digests.size(), (size_t)kEndingFrame + 5);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  EXPECT_EQ(played[1].endingFrames, 0) << "no ending in playback";
+  ASSERT_GE(back.size(), (size_t)kEndingFrame - 5);
+  ASSERT_LE(back.size(), (size_t)kEndingFrame + 5);
   // The frame on which the ending starts differs by what the two plays do there.
-  const size_t same = back.digests.size() - 1;
-  for (size_t i = 0; i < same; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  const size_t same = back.size() - 1;
+  ASSERT_TRUE(SameDigests(std::vector<u64>(back.begin(), back.begin() + same),
+                          std::vector<u64>(live.begin(), live.begin() + same)));
 }
 
 TEST_F(ReliefReplay, BattlesOverTheReliefPlayBackFrameForFrame) {
@@ -182,15 +178,14 @@ TEST_F(ReliefReplay, BattlesOverTheReliefPlayBackFrameForFrame) {
     void (*script)();
   } cases[] = {{17, Steer17}, {18, Steer18}};
   for (const Case& c : cases) {
+    const ReplayPlay play = ReliefPlay(c.stage, c.script);
     SeedRandom(1700 + c.stage);
-    Played live = Play(c.stage, c.script, 0);
-    ASSERT_GE(live.digests.size(), (size_t)kEndFrameBattle) << c.stage;
-    EXPECT_EQ(live.firstActive, (std::vector<BackgroundNumber>{81})) << c.stage;
+    const std::vector<u64> live = PlayReplay(play, 0);
+    ASSERT_GE(live.size(), (size_t)kEndFrameBattle) << c.stage;
+    EXPECT_EQ(played[0].firstActive, (std::vector<BackgroundNumber>{81})) << c.stage;
     SeedRandom(5);
-    Played back = Play(c.stage, c.script, 1);
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << c.stage;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << c.stage << ": first difference at frame " << i;
+    const std::vector<u64> back = PlayReplay(play, 1);
+    ASSERT_TRUE(SameDigests(back, live)) << c.stage;
   }
 }
 

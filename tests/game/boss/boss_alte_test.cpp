@@ -248,7 +248,7 @@ TEST_F(BossTest, AlteVariantHeldGlideHandsOver) {
 TEST_F(BossTest, RefusedEffectsAreNotWrittenInto) {
   gPlayState.difficulty = 3;
   MakeBoss(EnemyCreateStage1, BossAiAlteSpecial, 990);
-  calls_.refuseEffects = true;
+  calls_.Refuse(CallKind::Effect);
   for (i32 t : {1, 101}) RunAt(990, t);
   Boss().routine = 910;
   for (i32 t = 200; t <= 400; ++t) RunAt(910, t);

@@ -227,7 +227,7 @@ TEST_F(BossTest, CihHomingSalvo) {
   Clear();
   SetUp();
   MakeBoss(EnemyCreateStage2, BossAiCih, 30);
-  calls_.refuseBeams = true;
+  calls_.Refuse(CallKind::Beam);
   Boss().stepTimer = 1;
   EXPECT_EQ(RunPattern(200), 150);
   EXPECT_EQ(Count("beam 2931 -> -1"), 7u);  // every 20th frame at difficulty 1

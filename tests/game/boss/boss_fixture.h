@@ -19,7 +19,7 @@
 #include "game/shot/beam.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
-#include "tests/game/boss/boss_calls.h"
+#include "tests/support/call_recorder.h"
 
 class BossTest : public ::testing::Test {
  protected:
@@ -40,6 +40,8 @@ class BossTest : public ::testing::Test {
     PlayerList.push_back(p);
     log_.clear();
     SetLogCapture(&log_);
+    // The boss tests read effects, particles and beams by their type and counts alone.
+    calls_.brief = true;
     calls_.Install();
   }
   void TearDown() override {
@@ -103,6 +105,6 @@ class BossTest : public ::testing::Test {
   size_t Count(const std::string& prefix) const { return calls_.Starting(prefix).size(); }
 
   i32 (*ai_)(i32) = nullptr;
-  BossCalls calls_;
+  CallRecorder calls_;
   std::string log_;
 };

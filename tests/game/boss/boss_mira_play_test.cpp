@@ -9,8 +9,7 @@
 #include "game/effect/blur.h"
 #include "game/enemy/enemy.h"
 #include "game/shell/talk.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -42,48 +41,51 @@ struct Played {
 
 }  // namespace
 
-class MiraPlay : public GameHarness {
+class MiraPlay : public ReplayHarness {
  protected:
   Played Play(u32 difficulty, u32 replayKind, u32 seed) {
     Played out;
     bool jumped = false;
     gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(3, 0, difficulty, replayKind);
+    ReplayPlay play;
+    play.start = [difficulty, seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(3, 0, difficulty, kind);
+    };
+    play.word = ScriptedWord;
+    play.beforeDigest = [&](u32) {
+      if (!jumped) {
+        // Straight to the wheels' phase past its waves, on a cleared field.
+        jumped = true;
+        EnemyTable.clear();
+        gPlayState.phase = 9;
+        gPlayState.phaseFrames = 2000;
+      }
+      if (gPlayState.phase == 11 && g_talk.active) TalkExit();
+    };
+    play.onPlay = [&](u32, size_t) {
+      const i32 b = EnemyFindById(BossUniqueId);
+      if (b >= 0) {
+        for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
+        EnemyRecord& boss = EnemyTable[(size_t)b];
+        out.routines.insert(boss.routine);
+        if (boss.routine > 0 && boss.routine < 900) {
+          ++out.battleFrames;
+          if (out.battleFrames == kThirdAt) boss.hp = 2500;
+          if (out.battleFrames == kDefeatAt) {
+            boss.hp = 0;
+            gPlayState.hooks.onDefeated(b);
           }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            if (!jumped) {
-              // Straight to the wheels' phase past its waves, on a cleared field.
-              jumped = true;
-              EnemyTable.clear();
-              gPlayState.phase = 9;
-              gPlayState.phaseFrames = 2000;
-            }
-            if (gPlayState.phase == 11 && g_talk.active) TalkExit();
-            out.digests.push_back(PlayDigest());
-            const i32 b = EnemyFindById(BossUniqueId);
-            if (b >= 0) {
-              for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
-              EnemyRecord& boss = EnemyTable[(size_t)b];
-              out.routines.insert(boss.routine);
-              if (boss.routine > 0 && boss.routine < 900) {
-                ++out.battleFrames;
-                if (out.battleFrames == kThirdAt) boss.hp = 2500;
-                if (out.battleFrames == kDefeatAt) {
-                  boss.hp = 0;
-                  gPlayState.hooks.onDefeated(b);
-                }
-              }
-            }
-            if (gPlayState.endRequest) {
-              out.cleared = gPlayState.endReason == 0;
-              QuitApplication();
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, kFrameLimit);
+        }
+      }
+      if (gPlayState.endRequest) {
+        out.cleared = gPlayState.endReason == 0;
+        QuitApplication();
+      }
+    };
+    play.quitsItself = true;
+    play.maxFrames = kFrameLimit;
+    out.digests = PlayReplay(play, replayKind);
     return out;
   }
 };
@@ -95,47 +97,47 @@ TEST_F(MiraPlay, FourthDifficultyBattlePlaysBackTheSame) {
   auto play = [&](u32 replayKind, u32 seed) {
     Played out;
     gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(12, 0, 3, replayKind);
+    ReplayPlay run;
+    run.start = [seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(12, 0, 3, kind);
+    };
+    run.word = ScriptedWord;
+    run.onPlay = [&](u32, size_t) {
+      const i32 b = EnemyFindById(BossUniqueId);
+      // The battle's script erases the boss on the frame it reaches 999.
+      if (b < 0 && out.routines.count(990) && !out.cleared) {
+        out.cleared = true;
+        QuitApplication();
+      }
+      if (b >= 0) {
+        for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
+        EnemyRecord& boss = EnemyTable[(size_t)b];
+        out.routines.insert(boss.routine);
+        if (boss.routine == 999) {
+          out.cleared = true;
+          QuitApplication();
+        } else if (boss.routine > 0 && boss.routine < 900) {
+          ++out.battleFrames;
+          if (out.battleFrames == 600) boss.hp = 5000;
+          if (out.battleFrames == 1300) boss.hp = 2500;
+          if (out.battleFrames == 2750) {
+            boss.hp = 0;
+            gPlayState.hooks.onDefeated(b);
           }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.digests.push_back(PlayDigest());
-            const i32 b = EnemyFindById(BossUniqueId);
-            // The battle's script erases the boss on the frame it reaches 999.
-            if (b < 0 && out.routines.count(990) && !out.cleared) {
-              out.cleared = true;
-              QuitApplication();
-            }
-            if (b >= 0) {
-              for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
-              EnemyRecord& boss = EnemyTable[(size_t)b];
-              out.routines.insert(boss.routine);
-              if (boss.routine == 999) {
-                out.cleared = true;
-                QuitApplication();
-              } else if (boss.routine > 0 && boss.routine < 900) {
-                ++out.battleFrames;
-                if (out.battleFrames == 600) boss.hp = 5000;
-                if (out.battleFrames == 1300) boss.hp = 2500;
-                if (out.battleFrames == 2750) {
-                  boss.hp = 0;
-                  gPlayState.hooks.onDefeated(b);
-                }
-              }
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, kFrameLimit);
+        }
+      }
+    };
+    run.quitsItself = true;
+    run.maxFrames = kFrameLimit;
+    out.digests = PlayReplay(run, replayKind);
     return out;
   };
   Played live = play(0, 1203);
   ASSERT_TRUE(live.cleared) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames << " frames " << live.digests.size();
   for (i32 p : {90, 360, 10, 50, 500, 95, 800, 550, 990}) EXPECT_TRUE(live.routines.count(p)) << p;
   Played back = play(1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  ASSERT_TRUE(SameDigests(back.digests, live.digests));
 }
 
 struct MiraStoryCase {
@@ -157,8 +159,7 @@ TEST_P(MiraStoryPlay, BattleEndsClearedAndPlaysBackTheSame) {
   EXPECT_TRUE(live.kinds.count(1200));  // wing minions
   EXPECT_TRUE(live.kinds.count(1150));  // a diver
   Played back = Play(c.difficulty, 1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+  ASSERT_TRUE(SameDigests(back.digests, live.digests));
   EXPECT_TRUE(back.cleared);
 }
 

@@ -101,7 +101,7 @@ TEST_F(MrnAttackTest, RifleVolley) {
     want.insert(want.end(), c.spread.begin(), c.spread.end());
     EXPECT_EQ(beamFrames, want);
     EXPECT_EQ(missileFrames, std::vector<i32>((size_t)c.muzzle, 10));
-    const i32 timed = Times(calls_.calls, "sound 18 timed 4");
+    const i32 timed = Times(calls_.calls, "sound 18 for 4");
     EXPECT_EQ(timed, c.difficulty >= 2 ? (i32)c.spread.size() : 0);
     EXPECT_EQ(Times(calls_.calls, "sound 18"), 1 + (i32)c.spread.size() - timed);
     EXPECT_EQ(Times(calls_.calls, "sound 39"), c.muzzle ? 1 : 0);
@@ -147,7 +147,7 @@ TEST_F(MrnAttackTest, CoastingVolley) {
     }
   }
   EXPECT_TRUE(MissileList.empty());
-  EXPECT_EQ(Times(calls_.calls, "sound 18 timed 4"), 5);
+  EXPECT_EQ(Times(calls_.calls, "sound 18 for 4"), 5);
 }
 
 // The fan of turning missiles: each aimed at the heroine where she stands on its frame, then

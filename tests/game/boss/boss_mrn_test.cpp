@@ -128,7 +128,7 @@ TEST_F(MrnTest, EntryAndUnknownEffects) {
   for (bool refuse : {false, true}) {
     SCOPED_TRACE(refuse);
     Make(BossAiMrn, 910);
-    calls_.refuseEffects = refuse;
+    calls_.refuses.set((size_t)CallKind::Effect, refuse);
     EXPECT_EQ(RunPattern(400), 301);
     EXPECT_EQ(Boss().routine, 100);
     EXPECT_EQ(Boss().step, 1);

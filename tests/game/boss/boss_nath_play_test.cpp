@@ -10,8 +10,7 @@
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
 #include "game/shell/talk.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ struct Setting {
 };
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> routines;  // every routine the boss ran
   int battleFrames = 0;
   bool finished = false;   // the boss reached 999 or the stage ended cleared
@@ -35,65 +33,70 @@ struct Played {
 
 }  // namespace
 
-class NathPlay : public GameHarness {
+class NathPlay : public ReplayHarness {
  protected:
-  Played Play(const Setting& s, u32 replayKind, u32 seed) {
-    Played out;
+  // One play of the setting; its observations land in played[kind].
+  std::vector<u64> Play(const Setting& s, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     bool jumped = false;
     gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(s.stage, s.mode, s.difficulty, replayKind);
+    ReplayPlay play;
+    play.start = [&s, seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(s.stage, s.mode, s.difficulty, kind);
+    };
+    play.word = ScriptedWord;
+    play.beforeDigest = [&](u32) {
+      if (s.stage == 5 && !jumped) {
+        // Straight to the phase before the boss, past its waves, on a cleared field.
+        jumped = true;
+        EnemyTable.clear();
+        gPlayState.phase = 8;
+        gPlayState.phaseFrames = 1001;
+      }
+      if (g_talk.active) TalkExit();
+      for (PlayerRecord& her : PlayerList) her.hp = her.maxHp;
+    };
+    play.onPlay = [&](u32 kind, size_t) {
+      Played& out = played[kind];
+      const i32 b = EnemyFindById(BossUniqueId);
+      if (b < 0 && out.routines.count(980) && !out.finished) {
+        out.finished = true;
+        QuitApplication();
+      }
+      if (b >= 0) {
+        EnemyRecord& boss = EnemyTable[(size_t)b];
+        out.routines.insert(boss.routine);
+        if (boss.routine > 0 && boss.routine < 900) {
+          ++out.battleFrames;
+          if (out.battleFrames == s.secondAt && boss.hp > 6000) boss.hp = 6000;
+          if (out.battleFrames == s.thirdAt && boss.hp > 3000) boss.hp = 3000;
+          if (out.battleFrames == s.defeatAt) {
+            boss.hp = 0;
+            gPlayState.hooks.onDefeated(b);
           }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            if (s.stage == 5 && !jumped) {
-              // Straight to the phase before the boss, past its waves, on a cleared field.
-              jumped = true;
-              EnemyTable.clear();
-              gPlayState.phase = 8;
-              gPlayState.phaseFrames = 1001;
-            }
-            if (g_talk.active) TalkExit();
-            for (PlayerRecord& her : PlayerList) her.hp = her.maxHp;
-            out.digests.push_back(PlayDigest());
-            const i32 b = EnemyFindById(BossUniqueId);
-            if (b < 0 && out.routines.count(980) && !out.finished) {
-              out.finished = true;
-              QuitApplication();
-            }
-            if (b >= 0) {
-              EnemyRecord& boss = EnemyTable[(size_t)b];
-              out.routines.insert(boss.routine);
-              if (boss.routine > 0 && boss.routine < 900) {
-                ++out.battleFrames;
-                if (out.battleFrames == s.secondAt && boss.hp > 6000) boss.hp = 6000;
-                if (out.battleFrames == s.thirdAt && boss.hp > 3000) boss.hp = 3000;
-                if (out.battleFrames == s.defeatAt) {
-                  boss.hp = 0;
-                  gPlayState.hooks.onDefeated(b);
-                }
-              }
-            }
-            if (gPlayState.endRequest && !out.finished) {
-              out.finished = gPlayState.endReason == 0;
-              QuitApplication();
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, kFrameLimit);
-    return out;
+        }
+      }
+      if (gPlayState.endRequest && !out.finished) {
+        out.finished = gPlayState.endReason == 0;
+        QuitApplication();
+      }
+    };
+    play.quitsItself = true;
+    play.maxFrames = kFrameLimit;
+    return PlayReplay(play, replayKind);
   }
 
   void PlayTwice(const Setting& s, std::initializer_list<i32> expected) {
-    Played live = Play(s, 0, 505 + s.difficulty);
-    ASSERT_TRUE(live.finished) << ::testing::PrintToString(live.routines) << " battle frames " << live.battleFrames;
-    for (i32 r : expected) EXPECT_TRUE(live.routines.count(r)) << r;
-    Played back = Play(s, 1, 5);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
-    EXPECT_TRUE(back.finished);
+    const std::vector<u64> live = Play(s, 0, 505 + s.difficulty);
+    const Played& l = played[0];
+    ASSERT_TRUE(l.finished) << ::testing::PrintToString(l.routines) << " battle frames " << l.battleFrames;
+    for (i32 r : expected) EXPECT_TRUE(l.routines.count(r)) << r;
+    const std::vector<u64> back = Play(s, 1, 5);
+    ASSERT_TRUE(SameDigests(back, live));
+    EXPECT_TRUE(played[1].finished);
   }
+  Played played[2];
 };
 
 // The story's own road: both section changes, then the withdrawal, the closing talk and the last

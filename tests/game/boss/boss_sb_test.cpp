@@ -138,7 +138,7 @@ TEST_F(BossTest, SbOrbiterPairAndTransitionMines) {
     EXPECT_EQ(b.facing, -1.0f);
     EXPECT_EQ(b.heading, -2.0f);
     EXPECT_EQ(b.workValue2, spin);
-    EXPECT_EQ(calls_.Starting("sound"), (std::vector<std::string>{"sound 25 timed 5"}));
+    EXPECT_EQ(calls_.Starting("sound"), (std::vector<std::string>{"sound 25 for 5"}));
     Clear();
     SetUp();
   }

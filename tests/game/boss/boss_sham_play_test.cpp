@@ -10,8 +10,7 @@
 #include "game/shell/mode3d.h"
 #include "game/player/player_list.h"
 #include "game/shell/talk.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -49,68 +48,70 @@ struct Played {
 
 }  // namespace
 
-class ShamPlay : public GameHarness {
+class ShamPlay : public ReplayHarness {
  protected:
   // story: stage 4 joined at the walk to its meeting; otherwise battle 13 in match mode.
   Played Play(bool story, u32 difficulty, u32 replayKind, u32 seed, const std::vector<Cut>& cuts, int defeatAt) {
     Played out;
     bool jumped = false;
     gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(story ? 4 : 13, story ? 0 : 2, difficulty, replayKind);
+    ReplayPlay play;
+    play.start = [story, difficulty, seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(story ? 4 : 13, story ? 0 : 2, difficulty, kind);
+    };
+    play.word = ScriptedWord;
+    play.beforeDigest = [&](u32) {
+      if (story && !jumped) {
+        jumped = true;
+        EnemyTable.clear();
+        gPlayState.phase = 9;
+        gPlayState.phaseFrames = 380;
+      }
+      if (story && g_talk.active) TalkExit();
+      // The scripted input does not dodge: she is kept alive, alike in both runs.
+      const i32 she = PlayerFindById(ManualPlayerId);
+      if (she >= 0) PlayerList[(size_t)she].hp = PlayerList[(size_t)she].maxHp;
+    };
+    play.onPlay = [&](u32, size_t) {
+      if (gScreenView.zoom > out.widestView) out.widestView = gScreenView.zoom;
+      const i32 b = EnemyFindById(BossUniqueId);
+      if (b >= 0) {
+        for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
+        EnemyRecord& boss = EnemyTable[(size_t)b];
+        out.routines.insert(boss.routine);
+        if (boss.routine > 0 && boss.routine < 900) {
+          ++out.battleFrames;
+          for (const Cut& c : cuts)
+            if (out.battleFrames == c.frame) {
+              boss.hp = c.hp;
+              if (c.step >= 0) boss.step = c.step;
+            }
+          if (out.battleFrames == defeatAt) {
+            boss.hp = 0;
+            gPlayState.hooks.onDefeated(b);
           }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            if (story && !jumped) {
-              jumped = true;
-              EnemyTable.clear();
-              gPlayState.phase = 9;
-              gPlayState.phaseFrames = 380;
-            }
-            if (story && g_talk.active) TalkExit();
-            // The scripted input does not dodge: she is kept alive, alike in both runs.
-            const i32 she = PlayerFindById(ManualPlayerId);
-            if (she >= 0) PlayerList[(size_t)she].hp = PlayerList[(size_t)she].maxHp;
-            out.digests.push_back(PlayDigest());
-            if (gScreenView.zoom > out.widestView) out.widestView = gScreenView.zoom;
-            const i32 b = EnemyFindById(BossUniqueId);
-            if (b >= 0) {
-              for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
-              EnemyRecord& boss = EnemyTable[(size_t)b];
-              out.routines.insert(boss.routine);
-              if (boss.routine > 0 && boss.routine < 900) {
-                ++out.battleFrames;
-                for (const Cut& c : cuts)
-                  if (out.battleFrames == c.frame) {
-                    boss.hp = c.hp;
-                    if (c.step >= 0) boss.step = c.step;
-                  }
-                if (out.battleFrames == defeatAt) {
-                  boss.hp = 0;
-                  gPlayState.hooks.onDefeated(b);
-                }
-              }
-            } else if (!story && out.routines.count(990) && !out.cleared) {
-              // The battle's script erases the boss on the frame it reaches 999.
-              out.cleared = true;
-              out.viewAtEnd = gScreenView.zoom;
-              QuitApplication();
-            }
-            if (gPlayState.endRequest && !out.cleared) {
-              out.cleared = gPlayState.endReason == 0;
-              out.viewAtEnd = gScreenView.zoom;
-              QuitApplication();
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, kFrameLimit);
+        }
+      } else if (!story && out.routines.count(990) && !out.cleared) {
+        // The battle's script erases the boss on the frame it reaches 999.
+        out.cleared = true;
+        out.viewAtEnd = gScreenView.zoom;
+        QuitApplication();
+      }
+      if (gPlayState.endRequest && !out.cleared) {
+        out.cleared = gPlayState.endReason == 0;
+        out.viewAtEnd = gScreenView.zoom;
+        QuitApplication();
+      }
+    };
+    play.quitsItself = true;
+    play.maxFrames = kFrameLimit;
+    out.digests = PlayReplay(play, replayKind);
     return out;
   }
   void ExpectSamePlayback(const Played& live, bool story, u32 difficulty, const std::vector<Cut>& cuts, int defeatAt) {
     Played back = Play(story, difficulty, 1, 5, cuts, defeatAt);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+    ASSERT_TRUE(SameDigests(back.digests, live.digests));
     EXPECT_TRUE(back.cleared);
   }
 };

@@ -14,7 +14,7 @@ constexpr f32 kPiF = 3.14159274f;
 // The create hook with each creation noted among the draws, so the order of draws and
 // creations shows in one list.
 i32 NotedCreate(i32 event) {
-  if (BossCalls::current) BossCalls::current->draws.push_back("create " + std::to_string(event));
+  if (CallRecorder::Current()) CallRecorder::Current()->draws.push_back("create " + std::to_string(event));
   return EnemyCreateStage4(event);
 }
 

@@ -10,8 +10,7 @@
 #include "engine/texture.h"
 #include "game/effect/blur.h"
 #include "game/effect/effect.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -68,74 +67,63 @@ u64 DrawHash() {
 }
 
 struct Played {
-  std::vector<u64> digests, draws;
+  std::vector<u64> draws;
   std::set<u32> layersShown;
   size_t drawCalls = 0;
 };
 
-class EffectDrawReplay : public GameHarness {
+class EffectDrawReplay : public ReplayHarness {
  protected:
-  Played Play(u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false, sheets = false;
+  // One play; its observations land in played[kind].
+  std::vector<u64> Play(u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
+    bool sheets = false;
     // Game Init leaves a running blur alone: start each play without one.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
+    replay::ClearBlur();
     harness::KeepRecordedCalls() = true;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(6, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = DrawStageScript;
-            gPlayState.hooks.enemyAi = StillEnemyAi;
-            if (!sheets) {
-              sheets = true;
-              Texture** slots = reinterpret_cast<Texture**>(&EffectTextures);
-              for (size_t i = 0; i < sizeof(EffectTextureSet) / sizeof(Texture*); ++i) {
-                if (slots[i]) slots[i]->Release();
-                slots[i] = CreateBlankTexture(512, 512, 1, nullptr);
-              }
-            }
-            for (const EffectRecord& e : EffectList)
-              if (e.age >= 0) out.layersShown.insert(e.layer);
-            out.digests.push_back(PlayDigest());
-            out.draws.push_back(DrawHash());
-            for (const RecordedCall& c : PlatformRecordingCalls()) out.drawCalls += c.call == RecCall::Draw;
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          PlatformRecordingCalls().clear();
-          harness::HoldWord(replayKind == 0 ? (InputMask)((n / 20) % 2 ? INPUT_UP : INPUT_DOWN) : (InputMask)0);
-        }, 1000);
+    ReplayPlay play;
+    play.start = [&](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(6, 0, 1, kind);
+    };
+    play.word = [](int n) { return (InputMask)((n / 20) % 2 ? INPUT_UP : INPUT_DOWN); };
+    play.onPlay = [&](u32 kind, size_t) {
+      gPlayState.hooks.script = DrawStageScript;
+      gPlayState.hooks.enemyAi = StillEnemyAi;
+      if (!sheets) {
+        sheets = true;
+        Texture** slots = reinterpret_cast<Texture**>(&EffectTextures);
+        for (size_t i = 0; i < sizeof(EffectTextureSet) / sizeof(Texture*); ++i) {
+          if (slots[i]) slots[i]->Release();
+          slots[i] = CreateBlankTexture(512, 512, 1, nullptr);
+        }
+      }
+      Played& out = played[kind];
+      for (const EffectRecord& e : EffectList)
+        if (e.age >= 0) out.layersShown.insert(e.layer);
+      out.draws.push_back(DrawHash());
+      for (const RecordedCall& c : PlatformRecordingCalls()) out.drawCalls += c.call == RecCall::Draw;
+    };
+    play.afterFrame = [](int) { PlatformRecordingCalls().clear(); };
+    play.maxFrames = 1000;
+    const std::vector<u64> digests = PlayReplay(play, replayKind);
     harness::KeepRecordedCalls() = false;
-    return out;
+    return digests;
   }
+  Played played[2];
 };
 
 TEST_F(EffectDrawReplay, EffectsOfEveryLayerDrawTheSameLiveAndInPlayback) {
-  Played live = Play(0, 4242);
-  ASSERT_EQ(live.digests.size(), kEndFrame);
-  EXPECT_EQ(live.layersShown, (std::set<u32>{0x10, 0x20, 0x40, 0x80}));
-  EXPECT_GT(live.drawCalls, 200u);
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(1, 99);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i) {
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first digest difference at frame index " << i + 1;
-    ASSERT_EQ(back.draws[i], live.draws[i]) << "first draw difference at frame index " << i + 1;
-  }
+  const std::vector<u64> live = Play(0, 4242);
+  ASSERT_EQ(live.size(), kEndFrame);
+  EXPECT_EQ(played[0].layersShown, (std::set<u32>{0x10, 0x20, 0x40, 0x80}));
+  EXPECT_GT(played[0].drawCalls, 200u);
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(1, 99);
+  ASSERT_TRUE(SameDigests(back, live)) << "the digests";
+  ASSERT_TRUE(SameDigests(played[1].draws, played[0].draws)) << "the draws";
 }
 
 }  // namespace

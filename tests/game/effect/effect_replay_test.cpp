@@ -12,8 +12,7 @@
 #include "game/enemy/enemy.h"
 #include "game/enemy/enemy_table.h"
 #include "game/shot/missile.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -89,75 +88,63 @@ void EffectStageScript() {
 i32 StillEnemyAi(i32 index) { return index; }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> typesSeen;
   size_t mostEffects = 0;
   size_t mostMissiles = 0;
   i32 missileFieldFull = 0;  // frames a missile field worked at full strength
 };
 
-class EffectReplay : public GameHarness {
+class EffectReplay : public ReplayHarness {
  protected:
-  Played Play(const StagePlan& s, u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play of the plan; its observations land in played[kind].
+  std::vector<u64> Play(const StagePlan& s, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gPlan = &s;
     // Game Init leaves a running blur alone: start each play without one.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(s.stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = EffectStageScript;
-            gPlayState.hooks.enemyAi = StillEnemyAi;
-            for (const EffectRecord& e : EffectList) {
-              out.typesSeen.insert(e.type);
-              if (e.type == 4510 && e.alpha == 1.0f) ++out.missileFieldFull;
-            }
-            out.mostEffects = std::max(out.mostEffects, EffectList.size());
-            out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? (InputMask)((n / 30) % 2 ? INPUT_LEFT : INPUT_RIGHT) : (InputMask)0);
-        }, 1000);
-    return out;
+    replay::ClearBlur();
+    ReplayPlay play;
+    play.start = [&](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(s.stage, 0, 1, kind);
+    };
+    play.word = [](int n) { return (InputMask)((n / 30) % 2 ? INPUT_LEFT : INPUT_RIGHT); };
+    play.onPlay = [this](u32 kind, size_t) {
+      gPlayState.hooks.script = EffectStageScript;
+      gPlayState.hooks.enemyAi = StillEnemyAi;
+      Played& out = played[kind];
+      for (const EffectRecord& e : EffectList) {
+        out.typesSeen.insert(e.type);
+        if (e.type == 4510 && e.alpha == 1.0f) ++out.missileFieldFull;
+      }
+      out.mostEffects = std::max(out.mostEffects, EffectList.size());
+      out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
+    };
+    play.maxFrames = 1000;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(EffectReplay, EmittersMarksAndFieldsPlayBackFrameForFrame) {
   for (const StagePlan& s : kPlans) {
     SCOPED_TRACE(s.stage);
-    Played live = Play(s, 0, 700 + s.stage);
-    ASSERT_EQ(live.digests.size(), kEndFrame);
-    EXPECT_GT(live.mostEffects, s.placements.size());
+    const std::vector<u64> live = Play(s, 0, 700 + s.stage);
+    const Played& seen = played[0];
+    ASSERT_EQ(live.size(), kEndFrame);
+    EXPECT_GT(seen.mostEffects, s.placements.size());
     // The emitters fire: a ring alone puts 120 missiles in the air.
     if (s.stage == 8) {
-      EXPECT_GE(live.mostMissiles, 120u);
+      EXPECT_GE(seen.mostMissiles, 120u);
     }
-    for (const Placement& p : s.placements) EXPECT_TRUE(live.typesSeen.count(p.type)) << p.type;
+    for (const Placement& p : s.placements) EXPECT_TRUE(seen.typesSeen.count(p.type)) << p.type;
     if (s.stage == 4) {
-      EXPECT_GT(live.missileFieldFull, 0);
+      EXPECT_GT(seen.missileFieldFull, 0);
     }
-    char path[260] = {};
-    ASSERT_EQ(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-    Played back = Play(s, 1, 55);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+    int name = -1;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+    ASSERT_EQ(name, 0);
+    const std::vector<u64> back = Play(s, 1, 55);
+    ASSERT_TRUE(SameDigests(back, live));
   }
 }
 

@@ -13,7 +13,7 @@
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/mode3d.h"
-#include "tests/game/enemy/enemy_calls.h"
+#include "tests/support/call_recorder.h"
 
 class EnemyTest : public ::testing::Test {
  protected:
@@ -74,6 +74,6 @@ class EnemyTest : public ::testing::Test {
     for (size_t at = log_.find(line); at != std::string::npos; at = log_.find(line, at + 1)) ++n;
     return n;
   }
-  EnemyCalls calls_;
+  CallRecorder calls_;
   std::string log_;
 };

@@ -47,7 +47,7 @@ TEST_F(EnemyHitTest, BeamsThrowFivePlumesLasersOneMissilesNone) {
 }
 
 TEST_F(EnemyHitTest, APlumeTheSmokeModuleRefusesIsSkipped) {
-  calls_.smokeRefused = true;
+  calls_.Refuse(CallKind::Smoke);
   const i32 i = Add(100, 900);
   const f32 hit[3] = {0.0f, 0.0f, 0.0f};
   EnemyHitSparks(i, hit, 1);

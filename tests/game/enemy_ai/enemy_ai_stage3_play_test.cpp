@@ -17,8 +17,8 @@
 #include "game/shot/beam.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/enemy_ai/enemy_play_watch.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -131,72 +131,60 @@ InputMask Word(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> routines;
   std::set<TypeId> shots;
   bool realHooks = true;
 };
 
-class Stage3Play : public GameHarness {
+class Stage3Play : public ReplayHarness {
  protected:
-  Played Play(u32 difficulty, u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play at the difficulty; its observations land in played[kind].
+  std::vector<u64> Play(u32 difficulty, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(3, 0, difficulty, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage3 &&
-                            gPlayState.hooks.create == EnemyCreateStage3;
-            if (gPlayState.hooks.script != Stage3Script) {
-              gStageScript = gPlayState.hooks.script;
-              gPlayState.hooks.script = Stage3Script;
-            }
-            for (const EnemyRecord& e : EnemyTable)
-              if (e.routine >= 100) out.routines.insert(e.routine);
-            for (const BeamRecord& b : BeamList)
-              if (b.side == 2) out.shots.insert(b.type);
-            for (const MissileRecord& m : MissileList)
-              if (m.side == 2) out.shots.insert(m.type);
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
-        }, (int)kEndFrame + 400);
-    return out;
+    ReplayPlay play;
+    play.start = [difficulty, seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(3, 0, difficulty, kind);
+    };
+    play.word = Word;
+    play.onPlay = [this](u32 kind, size_t) {
+      Played& out = played[kind];
+      out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage3 &&
+                      gPlayState.hooks.create == EnemyCreateStage3;
+      if (gPlayState.hooks.script != Stage3Script) {
+        gStageScript = gPlayState.hooks.script;
+        gPlayState.hooks.script = Stage3Script;
+      }
+      WatchRoutinesAndShots(&out.routines, &out.shots);
+    };
+    play.maxFrames = (int)kEndFrame + 400;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 class Stage3PlayAt : public Stage3Play, public ::testing::WithParamInterface<u32> {};
 
 TEST_P(Stage3PlayAt, LiveAndPlaybackGiveTheSameFrames) {
   const u32 d = GetParam();
-  Played live = Play(d, 0, 4711 + d);
-  EXPECT_TRUE(live.realHooks);
-  ASSERT_GT(live.digests.size(), 1000u);
+  const std::vector<u64> live = Play(d, 0, 4711 + d);
+  const Played& l = played[0];
+  EXPECT_TRUE(l.realHooks);
+  ASSERT_GT(live.size(), 1000u);
   const i32 routines[] = {100, 110, 120, 130, 190, 195, 200, 205, 210, 250, 300, 350, 400,
                           500, 510, 520, 540, 900, 1100, 1150, 1190, 1200, 1250};
-  for (i32 r : routines) EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
+  for (i32 r : routines) EXPECT_TRUE(l.routines.count(r)) << "routine " << r;
   const TypeId shots[] = {3010, 3100, 3200, 3500, 3510, 3930};
-  for (TypeId t : shots) EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+  for (TypeId t : shots) EXPECT_TRUE(l.shots.count(t)) << "shot " << t;
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(d, 1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(d, 1, 5);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 // One test a difficulty, so the plays run side by side.

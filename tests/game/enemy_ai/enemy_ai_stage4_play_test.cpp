@@ -17,8 +17,8 @@
 #include "game/shot/beam.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/enemy_ai/enemy_play_watch.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -162,63 +162,51 @@ InputMask Word(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> routines;
   std::set<TypeId> shots;
   bool realHooks = true;
 };
 
-class Stage4Play : public GameHarness {
+class Stage4Play : public ReplayHarness {
  protected:
-  Played Play(u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play; its observations land in played[kind].
+  std::vector<u64> Play(u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(4, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage4;
-            if (gPlayState.hooks.script == StageScript4) gPlayState.hooks.script = SeamScript;
-            for (const EnemyRecord& e : EnemyTable)
-              if (e.routine >= 100) out.routines.insert(e.routine);
-            for (const BeamRecord& b : BeamList)
-              if (b.side == 2) out.shots.insert(b.type);
-            for (const MissileRecord& m : MissileList)
-              if (m.side == 2) out.shots.insert(m.type);
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
-        }, (int)kEndFrame + 400);
-    return out;
+    ReplayPlay play;
+    play.start = [seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(4, 0, 1, kind);
+    };
+    play.word = Word;
+    play.onPlay = [this](u32 kind, size_t) {
+      Played& out = played[kind];
+      out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == EnemyAiStage4;
+      if (gPlayState.hooks.script == StageScript4) gPlayState.hooks.script = SeamScript;
+      WatchRoutinesAndShots(&out.routines, &out.shots);
+    };
+    play.maxFrames = (int)kEndFrame + 400;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(Stage4Play, LiveAndPlaybackGiveTheSameFrames) {
-  Played live = Play(0, 4711);
-  EXPECT_TRUE(live.realHooks);
-  ASSERT_GT(live.digests.size(), 2000u);
+  const std::vector<u64> live = Play(0, 4711);
+  const Played& l = played[0];
+  EXPECT_TRUE(l.realHooks);
+  ASSERT_GT(live.size(), 2000u);
   for (i32 r : {110, 150, 300, 350, 360, 400, 450, 451, 500, 502, 503, 504, 550})
-    EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
-  for (TypeId t : {4100, 4000, 4350, 4400, 4500}) EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+    EXPECT_TRUE(l.routines.count(r)) << "routine " << r;
+  for (TypeId t : {4100, 4000, 4350, 4400, 4500}) EXPECT_TRUE(l.shots.count(t)) << "shot " << t;
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(1, 5);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 }  // namespace

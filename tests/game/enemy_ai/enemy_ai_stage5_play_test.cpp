@@ -19,8 +19,8 @@
 #include "game/shot/missile.h"
 #include "game/shell/talk.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/enemy_ai/enemy_play_watch.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -221,70 +221,58 @@ InputMask Word(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> routines;
   std::set<TypeId> shots;
   bool realBehaviour = true;
   i32 coreLate = 0;  // the core's index at play frame 3100
 };
 
-class Stage5Play : public GameHarness {
+class Stage5Play : public ReplayHarness {
  protected:
-  Played Play(u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play; its observations land in played[kind].
+  std::vector<u64> Play(u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(5, 0, 2, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realBehaviour = out.realBehaviour && gPlayState.hooks.enemyAi == EnemyAiStage5;
-            gPlayState.hooks.script = Waves;
-            gPlayState.hooks.create = Create;
-            for (const EnemyRecord& e : EnemyTable)
-              if (e.routine >= 100) out.routines.insert(e.routine);
-            for (const BeamRecord& b : BeamList)
-              if (b.side == 2) out.shots.insert(b.type);
-            for (const MissileRecord& m : MissileList)
-              if (m.side == 2) out.shots.insert(m.type);
-            for (const LaserRecord& l : LaserList)
-              if (l.side == 2) out.shots.insert((TypeId)l.type);
-            if (gPlayState.frameIndex == 3100) out.coreLate = EnemyFindByKind(500);
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
-        }, 3200 + 400);
-    return out;
+    ReplayPlay play;
+    play.start = [seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(5, 0, 2, kind);
+    };
+    play.word = Word;
+    play.onPlay = [this](u32 kind, size_t) {
+      Played& out = played[kind];
+      out.realBehaviour = out.realBehaviour && gPlayState.hooks.enemyAi == EnemyAiStage5;
+      gPlayState.hooks.script = Waves;
+      gPlayState.hooks.create = Create;
+      WatchRoutinesAndShots(&out.routines, &out.shots);
+      for (const LaserRecord& l : LaserList)
+        if (l.side == 2) out.shots.insert((TypeId)l.type);
+      if (gPlayState.frameIndex == 3100) out.coreLate = EnemyFindByKind(500);
+    };
+    play.maxFrames = 3200 + 400;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(Stage5Play, WavesAndTheBouqGiveTheSameFramesLiveAndInPlayback) {
-  Played live = Play(0, 2718);
-  EXPECT_TRUE(live.realBehaviour);
-  ASSERT_GT(live.digests.size(), 3000u);
+  const std::vector<u64> live = Play(0, 2718);
+  const Played& l = played[0];
+  EXPECT_TRUE(l.realBehaviour);
+  ASSERT_GT(live.size(), 3000u);
   for (i32 r : {100, 105, 150, 200, 500, 502, 509, 510, 512, 520, 530, 600, 650, 660, 4101})
-    EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
-  EXPECT_EQ(live.coreLate, -1) << "the core's death has run to its end";
+    EXPECT_TRUE(l.routines.count(r)) << "routine " << r;
+  EXPECT_EQ(l.coreLate, -1) << "the core's death has run to its end";
   for (TypeId t : {5100u, 5101u, 5102u, 5200u, 5500u, 5501u, 5510u, 5600u, 5601u, 5000u, 5017u})
-    EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+    EXPECT_TRUE(l.shots.count(t)) << "shot " << t;
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(1, 9);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(1, 9);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 // The stage's own script, steered by its phase: wave 1 skips on to the fan of stalkers, then the

@@ -17,8 +17,7 @@
 #include "game/player/player_list.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -137,17 +136,16 @@ InputMask Word(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> phases;
   std::set<TypeId> missiles;
   bool realHook = true;
 };
 
-class Stage7Play : public GameHarness {
+class Stage7Play : public ReplayHarness {
  protected:
-  Played Play(u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play; its observations land in played[kind].
+  std::vector<u64> Play(u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
@@ -156,48 +154,42 @@ class Stage7Play : public GameHarness {
     gPlayState.arenaHalfWidth = 640.0f;
     gPlayState.arenaHalfHeight = 480.0f;
     gPlayState.bossGaugeShown = 0;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(7, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realHook = out.realHook && gPlayState.hooks.enemyAi == EnemyAiStage7;
-            if (gPlayState.hooks.script == StageScript7) gPlayState.hooks.script = SeamScript;
-            gPlayState.hooks.create = SeamCreate;
-            const i32 root = EnemyFindByKind(1000);
-            if (root >= 0) out.phases.insert(EnemyTable[(size_t)root].subStep);
-            for (const MissileRecord& m : MissileList)
-              if (m.side == 2) out.missiles.insert(m.type);
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
-        }, (int)kEndFrame + 400);
-    return out;
+    ReplayPlay play;
+    play.start = [seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(7, 0, 1, kind);
+    };
+    play.word = Word;
+    play.onPlay = [this](u32 kind, size_t) {
+      Played& out = played[kind];
+      out.realHook = out.realHook && gPlayState.hooks.enemyAi == EnemyAiStage7;
+      if (gPlayState.hooks.script == StageScript7) gPlayState.hooks.script = SeamScript;
+      gPlayState.hooks.create = SeamCreate;
+      const i32 root = EnemyFindByKind(1000);
+      if (root >= 0) out.phases.insert(EnemyTable[(size_t)root].subStep);
+      for (const MissileRecord& m : MissileList)
+        if (m.side == 2) out.missiles.insert(m.type);
+    };
+    play.maxFrames = (int)kEndFrame + 400;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(Stage7Play, FirstFormFromEntryIntoTheCoreFightReplaysFrameForFrame) {
-  Played live = Play(0, 4711);
-  EXPECT_TRUE(live.realHook);
-  ASSERT_GT(live.digests.size(), 2000u);
-  EXPECT_EQ(live.phases, (std::set<i32>{90, 100, 900, 1000}));
-  EXPECT_TRUE(live.missiles.count(7000));
-  EXPECT_TRUE(live.missiles.count(7200));
+  const std::vector<u64> live = Play(0, 4711);
+  const Played& l = played[0];
+  EXPECT_TRUE(l.realHook);
+  ASSERT_GT(live.size(), 2000u);
+  EXPECT_EQ(l.phases, (std::set<i32>{90, 100, 900, 1000}));
+  EXPECT_TRUE(l.missiles.count(7000));
+  EXPECT_TRUE(l.missiles.count(7200));
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(1, 5);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 }  // namespace

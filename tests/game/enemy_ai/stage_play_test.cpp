@@ -14,8 +14,8 @@
 #include "game/shot/beam.h"
 #include "game/shot/missile.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/enemy_ai/enemy_play_watch.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -54,44 +54,36 @@ InputMask Word(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> routines;     // behaviour routines seen on records
   std::set<TypeId> shots;     // enemy-side beam and missile types seen
   bool realHooks = true;
 };
 
-class StagePlay : public GameHarness {
+class StagePlay : public ReplayHarness {
  protected:
-  Played Play(const StageCase& c, u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play of the case; its observations land in played[kind].
+  std::vector<u64> Play(const StageCase& c, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gCase = &c;
     gBlur.active = 0;
     gBlur.level = 0.0f;
     gBlur.frames = 0;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(c.stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == c.behaviour;
-            if (gPlayState.hooks.script == c.script) gPlayState.hooks.script = ShortenedScript;
-            for (const EnemyRecord& e : EnemyTable)
-              if (e.routine >= 100) out.routines.insert(e.routine);
-            for (const BeamRecord& b : BeamList)
-              if (b.side == 2) out.shots.insert(b.type);
-            for (const MissileRecord& m : MissileList)
-              if (m.side == 2) out.shots.insert(m.type);
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? Word(n) : (InputMask)0);
-        }, (int)c.endFrame + 400);
-    return out;
+    ReplayPlay play;
+    play.start = [&c, seed](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(c.stage, 0, 1, kind);
+    };
+    play.word = Word;
+    play.onPlay = [this, &c](u32 kind, size_t) {
+      Played& out = played[kind];
+      out.realHooks = out.realHooks && gPlayState.hooks.enemyAi == c.behaviour;
+      if (gPlayState.hooks.script == c.script) gPlayState.hooks.script = ShortenedScript;
+      WatchRoutinesAndShots(&out.routines, &out.shots);
+    };
+    play.maxFrames = (int)c.endFrame + 400;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 struct StagePlayCase {
@@ -105,22 +97,18 @@ class StagePlayEach : public StagePlay, public ::testing::WithParamInterface<Sta
 
 TEST_P(StagePlayEach, LiveAndPlaybackGiveTheSameFrames) {
   const StagePlayCase& c = GetParam();
-  Played live = Play(c.stage, 0, 31337);
-  EXPECT_TRUE(live.realHooks);
-  ASSERT_GT(live.digests.size(), 100u);
-  for (i32 r : c.routines) EXPECT_TRUE(live.routines.count(r)) << "routine " << r;
-  for (TypeId t : c.shots) EXPECT_TRUE(live.shots.count(t)) << "shot " << t;
+  const std::vector<u64> live = Play(c.stage, 0, 31337);
+  const Played& l = played[0];
+  EXPECT_TRUE(l.realHooks);
+  ASSERT_GT(live.size(), 100u);
+  for (i32 r : c.routines) EXPECT_TRUE(l.routines.count(r)) << "routine " << r;
+  for (TypeId t : c.shots) EXPECT_TRUE(l.shots.count(t)) << "shot " << t;
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
-  Played back = Play(c.stage, 1, 5);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame " << i;
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
+  const std::vector<u64> back = Play(c.stage, 1, 5);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 // One test a stage, so the plays run side by side.

@@ -10,9 +10,8 @@
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "platform/path.h"
-#include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/player/open_arena.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -54,60 +53,46 @@ void EventScript() {
 i32 StandStill(i32 index) { return index; }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<i32> actions;
   size_t rollFrames = 0, rageFrames = 0, embraceFrames = 0;
 };
 
-class EventReplay : public GameHarness {
- protected:
-  Played Play(u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) {
-            gConfigRecord.hyperType = 0;
-            gBlur.blendMode = 1;
-            StartStageNext(kStage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = EventScript;
-            gPlayState.hooks.enemyAi = StandStill;
-            out.digests.push_back(PlayDigest());
-            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
-            out.rollFrames = ActionModelSet[22].models.size();
-            out.rageFrames = ActionModelSet[24].models.size();
-            out.embraceFrames = ActionModelSet[23].models.size();
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 && n % 50 < 5 ? INPUT_LEFT | INPUT_MAIN : (InputMask)0);
-        }, 2400);
-    return out;
-  }
-};
+class EventReplay : public ReplayHarness {};
 
 TEST_F(EventReplay, StageEightEventsPlayBackTheSame) {
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kEndFrame);
-  EXPECT_EQ(live.rollFrames, 14u);
-  EXPECT_EQ(live.rageFrames, 8u);
-  EXPECT_EQ(live.embraceFrames, 3u);
+  Played played[2];
+  ReplayPlay play;
+  play.start = [](u32 replayKind) {
+    gConfigRecord.hyperType = 0;
+    gBlur.blendMode = 1;
+    StartStageNext(kStage, 0, 1, replayKind);
+  };
+  play.word = [](int n) { return n % 50 < 5 ? INPUT_LEFT | INPUT_MAIN : (InputMask)0; };
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = EventScript;
+    gPlayState.hooks.enemyAi = StandStill;
+    Played& out = played[replayKind];
+    if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
+    out.rollFrames = ActionModelSet[22].models.size();
+    out.rageFrames = ActionModelSet[24].models.size();
+    out.embraceFrames = ActionModelSet[23].models.size();
+  };
+  play.maxFrames = 2400;
+  const std::vector<u64> live = PlayReplay(play, 0);
+  const Played& l = played[0];
+  ASSERT_EQ(live.size(), kEndFrame);
+  EXPECT_EQ(l.rollFrames, 14u);
+  EXPECT_EQ(l.rageFrames, 8u);
+  EXPECT_EQ(l.embraceFrames, 3u);
   for (i32 a : {25, 24, 2, 23, 21, 20, 18})
-    EXPECT_NE(std::find(live.actions.begin(), live.actions.end(), a), live.actions.end()) << a;
+    EXPECT_NE(std::find(l.actions.begin(), l.actions.end(), a), l.actions.end()) << a;
 
-  char path[260] = {};
-  ASSERT_GE(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_GE(name, 0);
   SeedRandom(99);
-  Played back = Play(1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 }  // namespace

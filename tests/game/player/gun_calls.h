@@ -1,23 +1,22 @@
 // Records what the guns call beyond the player recorder: lasers, timed sounds, the pictures
-// asked of the packs and, while logging is on, every random draw with its range. Each call
-// is passed on to the real service.
+// asked of the packs and, while logging is on, every random draw with its range (the effect
+// services' own draws among them). Each call is passed on to the real service.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/types.h"
+#include "tests/support/call_recorder.h"
 
-struct GunCall {
-  std::string name;  // "laser", "soundTimed", "texture", "float", "int"
-  i32 type = 0;      // laser type; sound id
-  f32 x = 0.0f, y = 0.0f, angle = 0.0f;
-  u32 owner = 0;
-  i32 side = 0;      // laser side; sound cooldown
-  f32 low = 0.0f, high = 0.0f;  // the range of a random draw
-  std::string pack, entry;      // a picture asked of a pack
-};
+using GunCall = ServiceCallRecord;
 
-std::vector<GunCall>& GunCalls();
-std::vector<GunCall> GunCallsNamed(const std::string& name);
-// Random draws are logged only while this is set.
-bool& GunLogDraws();
+// Records from before the first test on.
+inline CallRecorder gGunCalls(Kinds({CallKind::Laser, CallKind::SoundTimed, CallKind::Texture}), true);
+
+inline std::vector<GunCall>& GunCalls() { return gGunCalls.records; }
+inline std::vector<GunCall> GunCallsNamed(const std::string& name) { return gGunCalls.Named(name); }
+// Random draws are logged only while this is on.
+inline void GunLogDraws(bool on) {
+  gGunCalls.asks.set((size_t)CallKind::Draw, on);
+  gGunCalls.serviceDraws = true;
+}

@@ -20,10 +20,10 @@ class GunTest : public PlayerTest {
     std::vector<BeamRecord>().swap(BeamList);
     std::vector<MissileRecord>().swap(MissileList);
     GunCalls().clear();
-    GunLogDraws() = false;
+    GunLogDraws(false);
   }
   void TearDown() override {
-    GunLogDraws() = false;
+    GunLogDraws(false);
     std::vector<BeamRecord>().swap(BeamList);
     std::vector<MissileRecord>().swap(MissileList);
     PlayerTest::TearDown();

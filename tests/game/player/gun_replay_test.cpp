@@ -11,9 +11,8 @@
 #include "game/shell/save_data.h"
 #include "game/stage/stage.h"
 #include "platform/path.h"
-#include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/player/open_arena.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -44,16 +43,7 @@ void ScriptedStage() {
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = EnemyIssueUniqueId();
-    i32 x = GetRandomInt(-250, 250);
-    i32 y = GetRandomInt(-180, 180);
-    e.position[0] = (f32)x;
-    e.position[1] = (f32)y;
-    e.hp = e.maxHp = 100000;
-    e.hittable = 1;
-    e.visible = 1;
+    EnemyRecord e = StandingTarget(100000);
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -64,11 +54,6 @@ void ScriptedStage() {
 
 i32 StandStill(i32 index) { return index; }
 
-struct Played {
-  std::vector<u64> digests;
-  std::vector<i32> actions;
-};
-
 struct GunCase {
   const char* name;
   i32 first;
@@ -76,58 +61,51 @@ struct GunCase {
 
 void PrintTo(const GunCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
 
-class GunReplay : public GameHarness, public ::testing::WithParamInterface<GunCase> {
+class GunReplay : public ReplayHarness, public ::testing::WithParamInterface<GunCase> {
  protected:
-  Played Play(u32 replayKind, u8 hyperType) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) {
-            gConfigRecord.hyperType = hyperType;  // after the start-up has read the configuration
-            gMenuSelection.loadout[0] = (u32)GetParam().first;
-            gMenuSelection.loadout[1] = 70;
-            gMenuSelection.loadout[2] = 63;
-            // Blur Init leaves the blend mode of the last blur (read only once a new blur sets
-            // it again); both plays start from the first one's.
-            gBlur.blendMode = 1;
-            StartStageNext(kStage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = ScriptedStage;
-            gPlayState.hooks.enemyAi = StandStill;
-            out.digests.push_back(PlayDigest());
-            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 1400);
+  // One play with the hyper type; the heroine's actions land in actions[kind].
+  std::vector<u64> Play(u32 replayKind, u8 hyperType) {
+    actions[replayKind].clear();
+    ReplayPlay play;
+    play.start = [this, hyperType](u32 kind) {
+      gConfigRecord.hyperType = hyperType;  // after the start-up has read the configuration
+      gMenuSelection.loadout[0] = (u32)GetParam().first;
+      gMenuSelection.loadout[1] = 70;
+      gMenuSelection.loadout[2] = 63;
+      // Blur Init leaves the blend mode of the last blur (read only once a new blur sets
+      // it again); both plays start from the first one's.
+      gBlur.blendMode = 1;
+      StartStageNext(kStage, 0, 1, kind);
+    };
+    play.word = ScriptedWord;
+    play.onPlay = [this](u32 kind, size_t) {
+      gPlayState.hooks.script = ScriptedStage;
+      gPlayState.hooks.enemyAi = StandStill;
+      if (!PlayerList.empty()) actions[kind].push_back(PlayerList[0].action);
+    };
+    play.maxFrames = 1400;
+    const std::vector<u64> digests = PlayReplay(play, replayKind);
     gConfigRecord.hyperType = 0;
-    return out;
+    return digests;
   }
+  std::vector<i32> actions[2];
 };
 
 TEST_P(GunReplay, TapsChargesDashShotsAndHypersPlayBackTheSame) {
   const i32 first = GetParam().first;
   for (u8 hyperType : {0, 1}) {
-    Played live = Play(0, hyperType);
-    ASSERT_EQ(live.digests.size(), kEndFrame) << (int)hyperType;
-    auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+    const std::vector<u64> live = Play(0, hyperType);
+    ASSERT_EQ(live.size(), kEndFrame) << (int)hyperType;
+    auto seen = [&](i32 action) { return std::find(actions[0].begin(), actions[0].end(), action) != actions[0].end(); };
     EXPECT_TRUE(seen(first)) << (int)hyperType;
     EXPECT_TRUE(seen(first + 1)) << "the hyper attack, type " << (int)hyperType;
 
-    char path[260] = {};
-    ASSERT_GE(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
+    int name = -1;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+    ASSERT_GE(name, 0);
     SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
-    Played back = Play(1, hyperType);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "hyper type " << (int)hyperType << ": first difference at frame index " << i + 1;
+    const std::vector<u64> back = Play(1, hyperType);
+    ASSERT_TRUE(SameDigests(back, live)) << "hyper type " << (int)hyperType;
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(SpecialLauncher, BomberHyperCallsDownThree) {
     if (lock) LockEnemyAt(ex, ey);
     else P().lockOn = 0;
     P().hyperGauge = 1.0f;
-    GunLogDraws() = true;
+    GunLogDraws(true);
     Frame(INPUT_HYPER | INPUT_SUB);
     ASSERT_EQ(P().action, 161);
     if (!lock) {
@@ -94,7 +94,7 @@ TEST_F(SpecialLauncher, BomberHyperCallsDownThree) {
     }
     Forget();
     EXPECT_EQ(MissileFrames(70, 0), (std::vector<i32>{20, 30, 40})) << lock;
-    GunLogDraws() = false;
+    GunLogDraws(false);
     ASSERT_EQ(MissileList.size(), 3u);
     EXPECT_EQ(Sounds(), std::vector<i32>(3, 48));
     for (const MissileRecord& m : MissileList) {
@@ -137,7 +137,7 @@ TEST_F(SpecialLauncher, BomberLockFormBombsEachLockedEnemy) {
     for (int e = 0; e < c.enemies; ++e) EnemyTable.push_back(Enemy(e + 1, -100.0f - 40.0f * (f32)e, 30.0f));
     P().lockOn = c.lockOn;
     P().hyperGauge = 1.0f;
-    GunLogDraws() = true;
+    GunLogDraws(true);
     Frame(INPUT_HYPER | INPUT_SUB | INPUT_DASH);
     ASSERT_EQ(P().action, 162) << c.enemies;
     Forget();
@@ -151,7 +151,7 @@ TEST_F(SpecialLauncher, BomberLockFormBombsEachLockedEnemy) {
       if (MissileList.size() > before) bombs.push_back(f);
       jumped = jumped || P().actionFrame == 51;
     }
-    GunLogDraws() = false;
+    GunLogDraws(false);
     EXPECT_EQ(bombs, c.bombFrames) << c.enemies << " " << (int)c.lockOn;
     EXPECT_TRUE(jumped) << c.enemies;
     EXPECT_EQ(DrawsOf(-50.0f, 50.0f), c.nearEnemyDraws) << c.enemies << " " << (int)c.lockOn;

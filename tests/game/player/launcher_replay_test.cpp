@@ -15,8 +15,7 @@
 #include "game/stage/stage.h"
 #include "platform/path.h"
 #include "tests/game/player/open_arena.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -48,16 +47,7 @@ void ScriptedStage() {
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = EnemyIssueUniqueId();
-    i32 x = GetRandomInt(-250, 250);
-    i32 y = GetRandomInt(-180, 180);
-    e.position[0] = (f32)x;
-    e.position[1] = (f32)y;
-    e.hp = e.maxHp = 100000;
-    e.hittable = 1;
-    e.visible = 1;
+    EnemyRecord e = StandingTarget(100000);
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -68,11 +58,6 @@ void ScriptedStage() {
 
 i32 StandStill(i32 index) { return index; }
 
-struct Played {
-  std::vector<u64> digests;
-  std::vector<i32> actions;
-};
-
 struct LauncherCase {
   const char* name;
   i32 first;
@@ -82,9 +67,10 @@ struct LauncherCase {
 
 void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
 
-class LauncherReplay : public GameHarness, public ::testing::WithParamInterface<LauncherCase> {
+class LauncherReplay : public ReplayHarness, public ::testing::WithParamInterface<LauncherCase> {
  protected:
-  Played Play(u32 replayKind) {
+  // One play; the heroine's actions land in actions[kind].
+  std::vector<u64> Play(u32 replayKind) {
     const LauncherCase& c = GetParam();
     const InputMask button = c.special ? INPUT_SPECIAL : INPUT_SUB;
     // Values every attack resets before it reads them; an earlier play's leftovers never reach
@@ -92,52 +78,43 @@ class LauncherReplay : public GameHarness, public ::testing::WithParamInterface<
     LauncherHyperMissileCount = 0;
     std::vector<Vector3>().swap(FusePath);
     FuseLinkCount = 0;
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) {
-            gConfigRecord.hyperType = 0;
-            gMenuSelection.loadout[0] = 51;
-            gMenuSelection.loadout[1] = c.special ? 70 : (u32)c.first;
-            gMenuSelection.loadout[2] = c.special ? (u32)c.first : 63;
-            gBlur.blendMode = 1;
-            StartStageNext(kStage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = ScriptedStage;
-            gPlayState.hooks.enemyAi = StandStill;
-            out.digests.push_back(PlayDigest());
-            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n, button) : (InputMask)0);
-        }, 1400);
-    return out;
+    actions[replayKind].clear();
+    ReplayPlay play;
+    play.start = [&c](u32 kind) {
+      gConfigRecord.hyperType = 0;
+      gMenuSelection.loadout[0] = 51;
+      gMenuSelection.loadout[1] = c.special ? 70 : (u32)c.first;
+      gMenuSelection.loadout[2] = c.special ? (u32)c.first : 63;
+      gBlur.blendMode = 1;
+      StartStageNext(kStage, 0, 1, kind);
+    };
+    play.word = [button](int n) { return ScriptedWord(n, button); };
+    play.onPlay = [this](u32 kind, size_t) {
+      gPlayState.hooks.script = ScriptedStage;
+      gPlayState.hooks.enemyAi = StandStill;
+      if (!PlayerList.empty()) actions[kind].push_back(PlayerList[0].action);
+    };
+    play.maxFrames = 1400;
+    return PlayReplay(play, replayKind);
   }
+  std::vector<i32> actions[2];
 };
 
 TEST_P(LauncherReplay, AttacksAndHypersPlayBackTheSame) {
   const i32 first = GetParam().first;
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kEndFrame);
-  auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+  const std::vector<u64> live = Play(0);
+  ASSERT_EQ(live.size(), kEndFrame);
+  auto seen = [&](i32 action) { return std::find(actions[0].begin(), actions[0].end(), action) != actions[0].end(); };
   EXPECT_TRUE(seen(first));
   EXPECT_TRUE(seen(first + 1)) << "the hyper attack";
   for (i32 form : GetParam().forms) EXPECT_TRUE(seen(form)) << form;
 
-  char path[260] = {};
-  ASSERT_GE(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-  std::remove(PlatformTranslatePath(path).c_str());
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_GE(name, 0);
   SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
-  Played back = Play(1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+  const std::vector<u64> back = Play(1);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 INSTANTIATE_TEST_SUITE_P(SubAndSpecial, LauncherReplay,

@@ -13,9 +13,8 @@
 #include "game/shell/save_data.h"
 #include "game/stage/stage.h"
 #include "platform/path.h"
-#include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/player/open_arena.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -45,16 +44,7 @@ void ScriptedStage() {
   PlayState& ps = gPlayState;
   if (ps.frameIndex % 100 == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = EnemyIssueUniqueId();
-    i32 x = GetRandomInt(-250, 250);
-    i32 y = GetRandomInt(-180, 180);
-    e.position[0] = (f32)x;
-    e.position[1] = (f32)y;
-    e.hp = e.maxHp = 400;
-    e.hittable = 1;
-    e.visible = 1;
+    EnemyRecord e = StandingTarget(400);
     e.hitShape.shape = HitShape{0.0f, 0.0f, 30.0f};
     EnemyTable.push_back(e);
   }
@@ -66,11 +56,6 @@ void ScriptedStage() {
 
 i32 StandStill(i32 index) { return index; }
 
-struct Played {
-  std::vector<u64> digests;
-  std::vector<i32> actions;
-};
-
 struct MeleeCase {
   const char* name;
   i32 first;
@@ -79,67 +64,53 @@ struct MeleeCase {
 
 void PrintTo(const MeleeCase& c, std::ostream* os) { *os << c.name << " (" << c.first << ")"; }
 
-class MeleeReplay : public GameHarness, public ::testing::WithParamInterface<MeleeCase> {
+class MeleeReplay : public ReplayHarness, public ::testing::WithParamInterface<MeleeCase> {
  protected:
-  Played Play(u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) {
-            gConfigRecord.hyperType = 0;
-            gMenuSelection.loadout[0] = 51;
-            gMenuSelection.loadout[1] = 70;
-            gMenuSelection.loadout[2] = (u32)GetParam().first;
-            gBlur.blendMode = 1;
-            StartStageNext(kStage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = ScriptedStage;
-            gPlayState.hooks.enemyAi = StandStill;
-            out.digests.push_back(PlayDigest());
-            if (!PlayerList.empty()) out.actions.push_back(PlayerList[0].action);
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 1400);
-    return out;
+  // One play; the heroine's actions land in actions[kind].
+  std::vector<u64> Play(u32 replayKind) {
+    actions[replayKind].clear();
+    ReplayPlay play;
+    play.start = [this](u32 kind) {
+      gConfigRecord.hyperType = 0;
+      gMenuSelection.loadout[0] = 51;
+      gMenuSelection.loadout[1] = 70;
+      gMenuSelection.loadout[2] = (u32)GetParam().first;
+      gBlur.blendMode = 1;
+      StartStageNext(kStage, 0, 1, kind);
+    };
+    play.word = ScriptedWord;
+    play.onPlay = [this](u32 kind, size_t) {
+      gPlayState.hooks.script = ScriptedStage;
+      gPlayState.hooks.enemyAi = StandStill;
+      if (!PlayerList.empty()) actions[kind].push_back(PlayerList[0].action);
+    };
+    play.maxFrames = 1400;
+    return PlayReplay(play, replayKind);
   }
-  void SaveAndReload() {
-    char path[260] = {};
-    ASSERT_GE(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-  }
-  static void ExpectSame(const Played& live, const Played& back, const char* what) {
-    ASSERT_EQ(back.digests.size(), live.digests.size()) << what;
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << what << ": first difference at frame index " << i + 1;
-  }
+  std::vector<i32> actions[2];
 };
 
 TEST_P(MeleeReplay, StrikesChainsHoldsDashesAndHyperPlayBackTheSame) {
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kEndFrame);
-  auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+  const std::vector<u64> live = Play(0);
+  ASSERT_EQ(live.size(), kEndFrame);
+  auto seen = [&](i32 action) { return std::find(actions[0].begin(), actions[0].end(), action) != actions[0].end(); };
   EXPECT_TRUE(seen(GetParam().first));
   EXPECT_TRUE(seen(GetParam().hyper)) << "the hyper attack";
-  SaveAndReload();
+  int name = -1;
+  SaveAndReloadReplay(&name);
+  EXPECT_GE(name, 0);
   SeedRandom(99);
   // What a stage before may leave behind: the serial a new stage's first target gets.
   EdgeHyperTarget = 100;
   EdgeHyperDamage = 30;
-  Played back = Play(1);
-  ExpectSame(live, back, "after another stage");
+  const std::vector<u64> back = Play(1);
+  EXPECT_TRUE(SameDigests(back, live)) << "after another stage";
   if (GetParam().first == 111) {
     // As a fresh program starts.
     EdgeHyperTarget = -1;
     EdgeHyperDamage = 50;
-    Played fresh = Play(1);
-    ExpectSame(live, fresh, "fresh");
+    const std::vector<u64> fresh = Play(1);
+    EXPECT_TRUE(SameDigests(fresh, live)) << "fresh";
   }
 }
 

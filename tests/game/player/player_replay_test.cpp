@@ -5,9 +5,8 @@
 #include "game/player/player_list.h"
 #include "game/shell/save_data.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
 #include "tests/game/player/open_arena.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -36,16 +35,7 @@ void ScriptedStage() {
   StageScript1();
   if (ps.frameIndex == 1 && !PlayerList.empty()) PlayerList[0].hyperGauge = 3.0f;
   if (ps.frameIndex % 40 == 3 && EnemyTable.size() < 6) {
-    EnemyRecord e;
-    EnemyRecordReset(&e);
-    e.uniqueId = EnemyIssueUniqueId();
-    i32 x = GetRandomInt(-250, 250);
-    i32 y = GetRandomInt(-180, 180);
-    e.position[0] = (f32)x;
-    e.position[1] = (f32)y;
-    e.hp = e.maxHp = 10;
-    e.hittable = 1;
-    e.visible = 1;
+    EnemyRecord e = StandingTarget(10);
     EnemyTable.push_back(e);
   }
   if (ps.frameIndex == kEndFrame) {
@@ -57,54 +47,57 @@ void ScriptedStage() {
 i32 StandStill(i32 index) { return index; }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<i32> actions;
   bool locked = false, aura = false, armed = false;
 };
 
-class PlayerReplay : public GameHarness {
+class PlayerReplay : public ReplayHarness {
  protected:
-  Played Play(u32 replayKind) {
-    Played out;
-    bool ended = false;
-    Run([&](int n) {
-          if (n == 0) {
-            gConfigRecord.hyperType = 1;  // after the start-up has read the configuration
-            StartStageNext(kStage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = ScriptedStage;
-            gPlayState.hooks.enemyAi = StandStill;
-            Digest d;
-            DigestPlayers(d);
-            out.digests.push_back(d.h);
-            if (!PlayerList.empty()) {
-              const PlayerRecord& p = PlayerList[0];
-              out.actions.push_back(p.action);
-              out.locked |= !p.lockedTargets.empty();
-              out.aura |= p.hyperTimer > 0;
-              out.armed |= p.hyperArmed == 1;
-            }
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, 1000);
+  // One play with hyper type 1; its observations land in played[kind].
+  std::vector<u64> Play(u32 replayKind) {
+    played[replayKind] = Played{};
+    ReplayPlay play;
+    play.start = [](u32 kind) {
+      gConfigRecord.hyperType = 1;  // after the start-up has read the configuration
+      StartStageNext(kStage, 0, 1, kind);
+    };
+    play.word = ScriptedWord;
+    // The players' part of the digest.
+    play.digest = [] {
+      Digest d;
+      DigestPlayers(d);
+      return d.h;
+    };
+    play.onPlay = [this](u32 kind, size_t) {
+      gPlayState.hooks.script = ScriptedStage;
+      gPlayState.hooks.enemyAi = StandStill;
+      Played& out = played[kind];
+      if (!PlayerList.empty()) {
+        const PlayerRecord& p = PlayerList[0];
+        out.actions.push_back(p.action);
+        out.locked |= !p.lockedTargets.empty();
+        out.aura |= p.hyperTimer > 0;
+        out.armed |= p.hyperArmed == 1;
+      }
+    };
+    play.maxFrames = 1000;
+    const std::vector<u64> digests = PlayReplay(play, replayKind);
     gConfigRecord.hyperType = 0;
-    return out;
+    return digests;
   }
+  Played played[2];
 };
 
 TEST_F(PlayerReplay, FlyingDashingLockingAndTheArmedHyperPlayBackTheSame) {
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kEndFrame);
-  auto seen = [&](i32 action) { return std::find(live.actions.begin(), live.actions.end(), action) != live.actions.end(); };
+  const std::vector<u64> live = Play(0);
+  const Played& l = played[0];
+  ASSERT_EQ(live.size(), kEndFrame);
+  auto seen = [&](i32 action) { return std::find(l.actions.begin(), l.actions.end(), action) != l.actions.end(); };
   EXPECT_TRUE(seen(14));  // dashed
   EXPECT_TRUE(seen(16));  // the activation pose of hyper type 1
-  EXPECT_TRUE(live.locked);
-  EXPECT_TRUE(live.aura);
-  EXPECT_TRUE(live.armed);
+  EXPECT_TRUE(l.locked);
+  EXPECT_TRUE(l.aura);
+  EXPECT_TRUE(l.armed);
 
   // The heroine's sets load inside Game Init and go in Game Exit, each with its log pair.
   std::vector<std::string> marks = MarkLines();
@@ -117,16 +110,12 @@ TEST_F(PlayerReplay, FlyingDashingLockingAndTheArmedHyperPlayBackTheSame) {
   EXPECT_LT(at("Model Player Exit orver"), at("Game Exit orver"));
   EXPECT_LT(at("Model Player Exit orver"), (long)marks.size());
 
-  char path[260] = {};
-  ASSERT_EQ(ReplayFindFreeName(path), 0);
-  ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-  gReplayRecord = ReplayRecord{};
-  ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
+  int name = -1;
+  ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+  ASSERT_EQ(name, 0);
   SeedRandom(99);  // the generator stands elsewhere: playback reseeds from the replay
-  Played back = Play(1);
-  ASSERT_EQ(back.digests.size(), live.digests.size());
-  for (size_t i = 0; i < live.digests.size(); ++i)
-    ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+  const std::vector<u64> back = Play(1);
+  ASSERT_TRUE(SameDigests(back, live));
 }
 
 }  // namespace

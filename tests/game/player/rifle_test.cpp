@@ -187,9 +187,9 @@ TEST_F(Rifle, HyperOpeningDrawsInItsOrderAroundThePools) {
   const Vector3 at = P().position;
   auto drawsOf = [&](auto call) {
     GunCalls().clear();
-    GunLogDraws() = true;
+    GunLogDraws(true);
     call();
-    GunLogDraws() = false;
+    GunLogDraws(false);
     return GunCallsNamed("float").size() + GunCallsNamed("int").size();
   };
   const size_t effect20 = drawsOf([&] { EffectCreate(20, &at, 0.0f, (i32)ManualPlayerId, 0); });
@@ -198,9 +198,9 @@ TEST_F(Rifle, HyperOpeningDrawsInItsOrderAroundThePools) {
 
   P().hyperGauge = 1.0f;
   Forget();
-  GunLogDraws() = true;
+  GunLogDraws(true);
   Frame(INPUT_HYPER);
-  GunLogDraws() = false;
+  GunLogDraws(false);
   std::vector<GunCall> draws;
   for (const GunCall& c : GunCalls())
     if (c.name == "float" || c.name == "int") draws.push_back(c);

@@ -5,23 +5,22 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "tests/support/call_recorder.h"
 
-class Model;
+using ServiceCall = ServiceCallRecord;
 
-struct ServiceCall {
-  std::string name;  // "effect", "particle", "spark", "message", "modelBlur", "blur", "slow", "hitStop", "sound"
-  i32 type = 0;      // effect, particle and spark type; message kind; sound id; frames of blur, slow, hit stop
-  f32 x = 0.0f, y = 0.0f;
-  f32 angle = 0.0f;
-  i32 a = 0, b = 0, c = 0;  // blur alpha and blend; spark colour; particle age and count
-  f32 level = 0.0f;         // blur start level
-  u32 source = 0;
-  Model* model = nullptr;
-  u8 flip = 0;
-};
+// Records from before the first test on.
+inline CallRecorder gPlayerServiceCalls(Kinds({CallKind::Effect, CallKind::Particle, CallKind::Spark, CallKind::Message,
+                                               CallKind::ModelBlur, CallKind::Blur, CallKind::Slow, CallKind::HitStop,
+                                               CallKind::Sound}),
+                                        true);
 
-std::vector<ServiceCall>& RecordedServiceCalls();
+inline std::vector<ServiceCall>& RecordedServiceCalls() { return gPlayerServiceCalls.records; }
 // The calls of one name.
-std::vector<ServiceCall> ServiceCallsNamed(const std::string& name);
+inline std::vector<ServiceCall> ServiceCallsNamed(const std::string& name) { return gPlayerServiceCalls.Named(name); }
 // The names in call order, for the sequence checks.
-std::vector<std::string> ServiceCallNames();
+inline std::vector<std::string> ServiceCallNames() {
+  std::vector<std::string> out;
+  for (const ServiceCall& c : RecordedServiceCalls()) out.push_back(c.name);
+  return out;
+}

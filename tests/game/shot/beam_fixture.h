@@ -15,7 +15,7 @@
 #include "game/shell/sound_effect.h"
 #include "game/shot/beam.h"
 #include "game/shot/missile.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 class BeamFrameTest : public ::testing::Test {
  public:
@@ -101,7 +101,7 @@ class BeamFrameTest : public ::testing::Test {
     calls_.draws.clear();
     BeamUpdate();
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
   PlayState saved_;
   ScreenView savedView_;
 };

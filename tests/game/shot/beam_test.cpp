@@ -9,7 +9,7 @@
 #include "../../engine/device_test_util.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class BeamTest : public ::testing::Test {
     std::vector<BeamRecord>().swap(BeamList);
     gPlayState.difficulty = 0;
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(BeamTest, SerialsAdvanceAlsoForAKindWithoutARow) {
@@ -241,7 +241,7 @@ class BeamModule : public RecordingGraphics {};
 
 TEST_F(BeamModule, InitLoadsTheSixPicturesAndExitReleasesThem) {
   Start();
-  ShotCalls calls;
+  CallRecorder calls;
   calls.Install();
   BeamSerialCounter = 42;
   BeamInit();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/app_frame.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class Flash : public ::testing::Test {
     SetLogCapture(nullptr);
   }
   std::string log_;
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(Flash, SerialsStartAt100AndCountOnPastUnknownTypesAndClears) {

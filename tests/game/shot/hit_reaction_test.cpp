@@ -12,8 +12,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/hit.h"
 #include "game/shot/laser.h"
-#include "tests/game/shot/hit_calls.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -24,10 +23,9 @@ class Reaction : public ::testing::Test {
   void SetUp() override {
     Clear();
     calls_.Install();
-    gRecordHitCalls = true;
+    calls_.Ask(kHitCalls);
   }
   void TearDown() override {
-    gRecordHitCalls = false;
     Clear();
   }
   static void Clear() {
@@ -86,7 +84,7 @@ class Reaction : public ::testing::Test {
     calls_.calls.clear();
     calls_.draws.clear();
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(Reaction, AnInstantKillFlashKillsAFreeRootAndItsPartsOnce) {

@@ -18,8 +18,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
-#include "tests/game/shot/hit_calls.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -27,14 +26,14 @@ std::function<void(i32)> gOnDefeated;
 std::function<void(i32)> gOnHit;
 
 void RecordingOnHit(i32 enemy, const f32* at, i32 kind) {
-  if (ShotCalls::current)
-    ShotCalls::current->calls.push_back("onHit " + std::to_string(enemy) + " kind" + std::to_string(kind) + " x" +
+  if (CallRecorder::Current())
+    CallRecorder::Current()->calls.push_back("onHit " + std::to_string(enemy) + " kind" + std::to_string(kind) + " x" +
                                         std::to_string((i32)at[0]));
   if (gOnHit) gOnHit(enemy);
 }
 
 void RecordingOnDefeated(i32 enemy) {
-  if (ShotCalls::current) ShotCalls::current->calls.push_back("onDefeated " + std::to_string(enemy));
+  if (CallRecorder::Current()) CallRecorder::Current()->calls.push_back("onDefeated " + std::to_string(enemy));
   if (gOnDefeated) gOnDefeated(enemy);
 }
 
@@ -51,10 +50,9 @@ class HitScene : public ::testing::Test {
     gPlayState.hooks.onDefeated = RecordingOnDefeated;
     ExtraOptionSetByte(0, 0);
     calls_.Install();
-    gRecordHitCalls = true;
+    calls_.Ask(kHitCalls);
   }
   void TearDown() override {
-    gRecordHitCalls = false;
     Clear();
     gOnDefeated = nullptr;
     gOnHit = nullptr;
@@ -154,7 +152,7 @@ class HitScene : public ::testing::Test {
     return out;
   }
   StageHookTable savedHooks_{};
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(HitScene, BeamCreditsComboGaugeScoreAndTheDefeatBonus) {

@@ -17,9 +17,7 @@
 #include "game/shot/hit.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
-#include "tests/game/shot/hit_calls.h"
-#include "tests/game/shot/interplay_calls.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -32,12 +30,11 @@ class Interplay : public ::testing::Test {
     gPlayState.difficulty = 0;
     gPlayState.stage = 1;
     calls_.Install();
-    gRecordHitCalls = true;
+    calls_.Ask(kHitCalls);
     gExplodedMissiles = &exploded_;
   }
   void TearDown() override {
     gExplodedMissiles = nullptr;
-    gRecordHitCalls = false;
     Clear();
     gPlayState.difficulty = 0;
     gPlayState.stage = 0;
@@ -106,7 +103,7 @@ class Interplay : public ::testing::Test {
     for (const MissileRecord& m : MissileList) out.push_back(m.serial);
     return out;
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
   std::vector<i32> exploded_;
 };
 

@@ -9,7 +9,7 @@
 #include "game/player/player_list.h"
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class PlayerLaser : public ::testing::Test {
     }
     return out;
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(PlayerLaser, LongBeamBitesEveryFifthFrameForItsLife) {

@@ -12,8 +12,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shot/laser.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -85,75 +84,62 @@ void LaserStageScript() {
 i32 StillEnemyAi(i32 index) { return index; }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<i32> typesSeen;
   size_t mostLasers = 0;
   bool heroineMoved = false;
 };
 
-class LaserReplay : public GameHarness {
+class LaserReplay : public ReplayHarness {
  protected:
-  Played Play(const StageLasers& s, u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play of the stage's lasers; its observations land in played[kind].
+  std::vector<u64> Play(const StageLasers& s, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gCurrent = &s;
     gLastOwner = -1;
     // A blur or slow motion that a previous play left running would still run here.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
+    replay::ClearBlur();
     f32 lastX = 0.0f;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(s.stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = LaserStageScript;
-            gPlayState.hooks.enemyAi = StillEnemyAi;
-            for (const LaserRecord& l : LaserList) out.typesSeen.insert(l.type);
-            out.mostLasers = std::max(out.mostLasers, LaserList.size());
-            if (const PlayerRecord* p = PlayerGetManual()) {
-              if (n > 1 && p->position.x != lastX) out.heroineMoved = true;
-              lastX = p->position.x;
-            }
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? (InputMask)((n / 45) % 2 ? INPUT_UP : INPUT_DOWN) : (InputMask)0);
-        }, 1200);
-    return out;
+    ReplayPlay play;
+    play.start = [&](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(s.stage, 0, 1, kind);
+    };
+    play.word = [](int n) { return (InputMask)((n / 45) % 2 ? INPUT_UP : INPUT_DOWN); };
+    play.onPlay = [&](u32 kind, size_t) {
+      gPlayState.hooks.script = LaserStageScript;
+      gPlayState.hooks.enemyAi = StillEnemyAi;
+      Played& out = played[kind];
+      for (const LaserRecord& l : LaserList) out.typesSeen.insert(l.type);
+      out.mostLasers = std::max(out.mostLasers, LaserList.size());
+      if (const PlayerRecord* p = PlayerGetManual()) {
+        const int n = FramesRun() - 1;  // the run's frame, 0 first
+        if (n > 1 && p->position.x != lastX) out.heroineMoved = true;
+        lastX = p->position.x;
+      }
+    };
+    play.maxFrames = 1200;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(LaserReplay, StageLasersPlayBackFrameForFrame) {
   for (const StageLasers& s : kStages) {
     SCOPED_TRACE(s.stage);
-    Played live = Play(s, 0, 300 + s.stage);
-    ASSERT_EQ(live.digests.size(), kEndFrame);
-    EXPECT_GT(live.mostLasers, 3u);
-    EXPECT_TRUE(live.heroineMoved);
-    EXPECT_TRUE(live.typesSeen.count(6000));
-    for (i32 t : s.types) EXPECT_TRUE(live.typesSeen.count(t)) << t;
-    Played again = Play(s, 0, 300 + s.stage);
-    ASSERT_EQ(again.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(again.digests[i], live.digests[i]) << "live runs differ at frame index " << i + 1;
-    char path[260] = {};
-    ASSERT_EQ(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-    Played back = Play(s, 1, 77);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+    const std::vector<u64> live = Play(s, 0, 300 + s.stage);
+    const Played seen = played[0];
+    ASSERT_EQ(live.size(), kEndFrame);
+    EXPECT_GT(seen.mostLasers, 3u);
+    EXPECT_TRUE(seen.heroineMoved);
+    EXPECT_TRUE(seen.typesSeen.count(6000));
+    for (i32 t : s.types) EXPECT_TRUE(seen.typesSeen.count(t)) << t;
+    const std::vector<u64> again = Play(s, 0, 300 + s.stage);
+    ASSERT_TRUE(SameDigests(again, live)) << "live runs differ";
+    int name = -1;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+    ASSERT_EQ(name, 0);
+    const std::vector<u64> back = Play(s, 1, 77);
+    ASSERT_TRUE(SameDigests(back, live));
   }
 }
 

@@ -15,7 +15,7 @@
 #include "game/shot/beam.h"
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ class LateStageLaser : public ::testing::Test {
     Vector3 at = {x, y, 0.0f};
     LaserCreate(type, &at, angle, owner, 2);
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
   ScreenView savedView_{};
   PlayState savedPlay_{};
 };

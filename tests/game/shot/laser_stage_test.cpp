@@ -17,7 +17,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class StageLaser : public ::testing::Test {
     Vector3 at = {x, y, 0.0f};
     LaserCreate(type, &at, angle, owner, 2);
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
   ScreenView savedView_{};
   u32 savedDifficulty_ = 0;
 };

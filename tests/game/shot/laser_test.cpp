@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "../../engine/device_test_util.h"
-#include "tests/game/shot/hit_calls.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/shot/flash.h"
 #include "game/shot/laser.h"
 #include "game/shot/missile.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 class MissileBehaviourTest : public ::testing::Test {
  protected:
@@ -72,6 +72,6 @@ class MissileBehaviourTest : public ::testing::Test {
     return MissileCreate(at, type, angle, owner, side);
   }
   i32 Count(const std::string& prefix) const { return (i32)calls_.Starting(prefix).size(); }
-  ShotCalls calls_;
+  CallRecorder calls_;
   ScreenView savedView_{};
 };

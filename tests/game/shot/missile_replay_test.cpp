@@ -10,8 +10,7 @@
 #include "game/enemy/enemy_table.h"
 #include "game/player/player_list.h"
 #include "game/shot/missile.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -109,75 +108,61 @@ void MissileStageScript() {
 i32 StillEnemyAi(i32 index) { return index; }
 
 struct Played {
-  std::vector<u64> digests;
   std::set<TypeId> typesSeen;
   size_t mostMissiles = 0;
   bool realHandler = true;
 };
 
-class MissileReplay : public GameHarness {
+class MissileReplay : public ReplayHarness {
  protected:
-  Played Play(const StageTypes& s, u32 replayKind, u32 seed) {
-    Played out;
-    bool ended = false;
+  // One play of the stage's missiles; its observations land in played[kind].
+  std::vector<u64> Play(const StageTypes& s, u32 replayKind, u32 seed) {
+    played[replayKind] = Played{};
     gCurrent = &s;
     gLastOwner = -1;
     // A blur that a previous play left running is still running when the next one starts (Game
     // Init leaves it alone): start each play without one.
-    gBlur.active = 0;
-    gBlur.level = 0.0f;
-    gBlur.maxAlpha = 0;
-    gBlur.frames = 0;
-    gBlur.captured = 0;
-    gBlur.blendMode = 1;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(s.stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = MissileStageScript;
-            gPlayState.hooks.enemyAi = StillEnemyAi;
-            out.realHandler = out.realHandler && gPlayState.hooks.missileHandler == s.handler;
-            for (const MissileRecord& m : MissileList) out.typesSeen.insert(m.type);
-            out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
-            out.digests.push_back(PlayDigest());
-          } else if (n > 0 && !ended) {
-            ended = true;
-            QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? (InputMask)((n / 30) % 2 ? INPUT_LEFT : INPUT_RIGHT) : (InputMask)0);
-        }, 1000);
-    return out;
+    replay::ClearBlur();
+    ReplayPlay play;
+    play.start = [&](u32 kind) {
+      SeedRandom(seed);
+      StartStageNext(s.stage, 0, 1, kind);
+    };
+    play.word = [](int n) { return (InputMask)((n / 30) % 2 ? INPUT_LEFT : INPUT_RIGHT); };
+    play.onPlay = [&](u32 kind, size_t) {
+      gPlayState.hooks.script = MissileStageScript;
+      gPlayState.hooks.enemyAi = StillEnemyAi;
+      Played& out = played[kind];
+      out.realHandler = out.realHandler && gPlayState.hooks.missileHandler == s.handler;
+      for (const MissileRecord& m : MissileList) out.typesSeen.insert(m.type);
+      out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
+    };
+    play.maxFrames = 1000;
+    return PlayReplay(play, replayKind);
   }
+  Played played[2];
 };
 
 TEST_F(MissileReplay, StageAndHeroineMissilesPlayBackFrameForFrame) {
   for (const StageTypes& s : kStages) {
     SCOPED_TRACE(s.stage);
-    Played live = Play(s, 0, 900 + s.stage);
-    ASSERT_EQ(live.digests.size(), kEndFrame);
-    EXPECT_TRUE(live.realHandler);
-    EXPECT_GT(live.mostMissiles, 10u);
+    const std::vector<u64> live = Play(s, 0, 900 + s.stage);
+    const Played seen = played[0];
+    ASSERT_EQ(live.size(), kEndFrame);
+    EXPECT_TRUE(seen.realHandler);
+    EXPECT_GT(seen.mostMissiles, 10u);
     // Every kind flew (the folded variants under their neighbours' types).
     for (TypeId t : s.types) {
       if (t == 8122 || t == 8162) continue;
-      EXPECT_TRUE(live.typesSeen.count(t)) << t;
+      EXPECT_TRUE(seen.typesSeen.count(t)) << t;
     }
-    Played again = Play(s, 0, 900 + s.stage);
-    ASSERT_EQ(again.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(again.digests[i], live.digests[i]) << "live runs differ at frame index " << i + 1;
-    char path[260] = {};
-    ASSERT_EQ(ReplayFindFreeName(path), 0);
-    ASSERT_TRUE(ReplaySave(path, &gReplayRecord.header, &gReplayRecord.log));
-    gReplayRecord = ReplayRecord{};
-    ASSERT_TRUE(ReplayLoad(&gReplayRecord.header, path, &gReplayRecord.log));
-    std::remove(PlatformTranslatePath(path).c_str());
-    Played back = Play(s, 1, 77);
-    ASSERT_EQ(back.digests.size(), live.digests.size());
-    for (size_t i = 0; i < live.digests.size(); ++i)
-      ASSERT_EQ(back.digests[i], live.digests[i]) << "first difference at frame index " << i + 1;
+    const std::vector<u64> again = Play(s, 0, 900 + s.stage);
+    ASSERT_TRUE(SameDigests(again, live)) << "live runs differ";
+    int name = -1;
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadReplay(&name));
+    ASSERT_EQ(name, 0);
+    const std::vector<u64> back = Play(s, 1, 77);
+    ASSERT_TRUE(SameDigests(back, live));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "game/enemy/enemy.h"
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class MissileTest : public ::testing::Test {
   static i32 Make(TypeId type, ObjectHandle owner = 500, ShotSide side = 2, f32 angle = 0.5f) {
     return MissileCreate(kAt, type, angle, owner, side);
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
   StageMissileHandler savedHandler_ = nullptr;
 };
 

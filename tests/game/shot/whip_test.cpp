@@ -15,7 +15,7 @@
 #include "game/player/player_list.h"
 #include "game/shell/game_scene.h"
 #include "game/shot/flash.h"
-#include "tests/game/shot/shot_calls.h"
+#include "tests/support/call_recorder.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ class Whip : public ::testing::Test {
     }
     return -1;
   }
-  ShotCalls calls_;
+  CallRecorder calls_;
 };
 
 TEST_F(Whip, RowsByKindAndDifficulty) {

@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "game/enemy/enemy.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -26,33 +25,13 @@ InputMask ScriptedWord(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   std::vector<u32> phases;  // every phase seen, in order
   size_t mostEnemies = 0;
 };
 
 }  // namespace
 
-class BattleReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 replayKind, u32 seed, size_t frames) {
-    Played out;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.digests.push_back(PlayDigest());
-            if (out.phases.empty() || out.phases.back() != gPlayState.phase) out.phases.push_back(gPlayState.phase);
-            out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
-            if (out.digests.size() == frames) QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, (int)frames + 200);
-    return out;
-  }
-};
+class BattleReplay : public ReplayHarness {};
 
 TEST_F(BattleReplay, StagesSevenEightAndTenPlayBackTheSame) {
   struct Case {
@@ -67,13 +46,27 @@ TEST_F(BattleReplay, StagesSevenEightAndTenPlayBackTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    Played live = Play(c.stage, 0, 2024 + c.stage, c.frames);
-    ASSERT_EQ(live.digests.size(), c.frames);
-    EXPECT_EQ(live.phases, c.phases);
-    EXPECT_GT(live.mostEnemies, 0u);
-    Played back = Play(c.stage, 1, 7, c.frames);
-    ASSERT_EQ(back.digests.size(), c.frames);
-    EXPECT_EQ(back.phases, live.phases);
-    for (size_t i = 0; i < c.frames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+    Played played[2];
+    ReplayPlay play;
+    play.start = [&](u32 replayKind) {
+      SeedRandom(replayKind == 0 ? 2024 + c.stage : 7);
+      StartStageNext(c.stage, 0, 1, replayKind);
+    };
+    play.word = ScriptedWord;
+    play.onPlay = [&](u32 replayKind, size_t) {
+      Played& out = played[replayKind];
+      if (out.phases.empty() || out.phases.back() != gPlayState.phase) out.phases.push_back(gPlayState.phase);
+      out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
+    };
+    play.frames = c.frames;
+    play.maxFrames = (int)c.frames + 200;
+    const std::vector<u64> live = PlayReplay(play, 0);
+    ASSERT_EQ(live.size(), c.frames);
+    EXPECT_EQ(played[0].phases, c.phases);
+    EXPECT_GT(played[0].mostEnemies, 0u);
+    const std::vector<u64> back = PlayReplay(play, 1);
+    ASSERT_EQ(back.size(), c.frames);
+    EXPECT_EQ(played[1].phases, played[0].phases);
+    ASSERT_TRUE(SameDigests(back, live));
   }
 }

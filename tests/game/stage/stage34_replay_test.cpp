@@ -7,8 +7,7 @@
 
 #include "game/enemy/enemy.h"
 #include "game/shot/laser.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ struct Jump {
 };
 
 struct Played {
-  std::vector<u64> digests;
   std::set<u32> phases;
   std::set<i32> kinds;
   std::set<i32> laserTypes;
@@ -41,42 +39,38 @@ struct Played {
 
 }  // namespace
 
-class Stage34Replay : public GameHarness {
+class Stage34Replay : public ReplayHarness {
  protected:
-  Played Play(u32 stage, u32 replayKind, u32 seed, const std::vector<Jump>& jumps) {
-    Played out;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(stage, 0, 2, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.digests.push_back(PlayDigest());
-            out.phases.insert(gPlayState.phase);
-            for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
-            for (const LaserRecord& l : LaserList) out.laserTypes.insert(l.type);
-            for (const Jump& j : jumps)
-              if (out.digests.size() == j.frame) {
-                if (g_talk.active) TalkExit();
-                gPlayState.phase = j.phase;
-                gPlayState.phaseFrames = j.phaseFrame;
-              }
-            if (out.digests.size() == kFrames) {
-              // A talk still open would leave its font to the next run's program.
-              TalkExit();
-              QuitApplication();
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, (int)kFrames + 200);
-    return out;
-  }
   void Same(u32 stage, const std::vector<Jump>& jumps, Played* live) {
-    *live = Play(stage, 0, 4321 + stage, jumps);
-    ASSERT_EQ(live->digests.size(), kFrames);
-    Played back = Play(stage, 1, 77, jumps);
-    ASSERT_EQ(back.digests.size(), kFrames);
-    for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live->digests[i]) << "frame " << i + 1;
+    Played played[2];
+    ReplayPlay play;
+    play.start = [&](u32 replayKind) {
+      SeedRandom(replayKind == 0 ? 4321 + stage : 77);
+      StartStageNext(stage, 0, 2, replayKind);
+    };
+    play.word = ScriptedWord;
+    play.onPlay = [&](u32 replayKind, size_t frame) {
+      Played& out = played[replayKind];
+      out.phases.insert(gPlayState.phase);
+      for (const EnemyRecord& e : EnemyTable) out.kinds.insert(e.kind);
+      for (const LaserRecord& l : LaserList) out.laserTypes.insert(l.type);
+      for (const Jump& j : jumps)
+        if (frame == j.frame) {
+          if (g_talk.active) TalkExit();
+          gPlayState.phase = j.phase;
+          gPlayState.phaseFrames = j.phaseFrame;
+        }
+    };
+    // A talk still open would leave its font to the next run's program.
+    play.atEnd = [] { TalkExit(); };
+    play.frames = kFrames;
+    play.maxFrames = (int)kFrames + 200;
+    const std::vector<u64> liveDigests = PlayReplay(play, 0);
+    *live = played[0];
+    ASSERT_EQ(liveDigests.size(), kFrames);
+    const std::vector<u64> back = PlayReplay(play, 1);
+    ASSERT_EQ(back.size(), kFrames);
+    ASSERT_TRUE(SameDigests(back, liveDigests));
   }
 };
 

@@ -8,8 +8,7 @@
 #include "game/shot/missile.h"
 #include "game/background/background50.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
-void EnterPhase(u32 phase, u32 phaseFrame) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = phaseFrame;
-}
+using replay::EnterPhase;
 
 void Steer5() {
   StageScript5();
@@ -51,7 +47,6 @@ void Steer5() {
 }
 
 struct Played {
-  std::vector<u64> digests;
   size_t mostMissiles = 0;
   bool bouqInFront = false;  // the bouq's body at index 0 with older records behind it
   int humps = 0;
@@ -59,36 +54,31 @@ struct Played {
 
 }  // namespace
 
-class Stage5Replay : public GameHarness {
- protected:
-  Played Play(u32 replayKind) {
-    Played out;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(5, 0, 2, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = Steer5;
-            out.digests.push_back(PlayDigest());
-            out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
-            if (!EnemyTable.empty() && EnemyTable[0].kind == 500 && EnemyTable.size() > 7) out.bouqInFront = true;
-            out.humps = std::max(out.humps, (int)std::count_if(EnemyTable.begin(), EnemyTable.end(),
-                                                               [](const EnemyRecord& e) { return e.kind == 200; }));
-            if (out.digests.size() == kFrames) QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, (int)kFrames + 200);
-    return out;
-  }
-};
+class Stage5Replay : public ReplayHarness {};
 
 TEST_F(Stage5Replay, BarragesAndTheBouqPlayBackTheSame) {
+  Played played[2];
+  ReplayPlay play;
+  play.start = [](u32 replayKind) { StartStageNext(5, 0, 2, replayKind); };
+  play.word = ScriptedWord;
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = Steer5;
+    Played& out = played[replayKind];
+    out.mostMissiles = std::max(out.mostMissiles, MissileList.size());
+    if (!EnemyTable.empty() && EnemyTable[0].kind == 500 && EnemyTable.size() > 7) out.bouqInFront = true;
+    out.humps = std::max(out.humps, (int)std::count_if(EnemyTable.begin(), EnemyTable.end(),
+                                                       [](const EnemyRecord& e) { return e.kind == 200; }));
+  };
+  play.frames = kFrames;
+  play.maxFrames = (int)kFrames + 200;
   SeedRandom(5055);
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kFrames);
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_EQ(live.size(), kFrames);
   SeedRandom(7);  // playback reseeds from the replay
-  Played back = Play(1);
-  ASSERT_EQ(back.digests.size(), kFrames);
-  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
-  EXPECT_GT(live.mostMissiles, 3u);
-  EXPECT_TRUE(live.bouqInFront);
-  EXPECT_GT(live.humps, 0);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_EQ(back.size(), kFrames);
+  ASSERT_TRUE(SameDigests(back, live));
+  EXPECT_GT(played[0].mostMissiles, 3u);
+  EXPECT_TRUE(played[0].bouqInFront);
+  EXPECT_GT(played[0].humps, 0);
 }

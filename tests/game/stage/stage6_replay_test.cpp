@@ -7,8 +7,7 @@
 #include "game/enemy/enemy.h"
 #include "game/shot/laser.h"
 #include "game/stage/stage.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -27,10 +26,7 @@ InputMask ScriptedWord(int frame) {
   return w;
 }
 
-void EnterPhase(u32 phase, u32 phaseFrame) {
-  gPlayState.phase = phase;
-  gPlayState.phaseFrames = phaseFrame;
-}
+using replay::EnterPhase;
 
 void Steer6() {
   StageScript6();
@@ -43,42 +39,36 @@ void Steer6() {
 }
 
 struct Played {
-  std::vector<u64> digests;
   int shells = 0;       // type-6800 effects seen at their creation
   size_t lasers = 0;    // the most lasers in the air
 };
 
 }  // namespace
 
-class Stage6Replay : public GameHarness {
- protected:
-  Played Play(u32 replayKind) {
-    Played out;
-    Run([&](int n) {
-          if (n == 0) StartStageNext(6, 0, 2, replayKind);
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            gPlayState.hooks.script = Steer6;
-            out.digests.push_back(PlayDigest());
-            for (const EffectRecord& e : EffectList) out.shells += e.type == 6800 && e.age <= 1;
-            out.lasers = std::max(out.lasers, LaserList.size());
-            if (out.digests.size() == kFrames) QuitApplication();
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-          // The city's skies would pile up the recording device's calls over a long play.
-          PlatformRecordingCalls().clear();
-        }, (int)kFrames + 200);
-    return out;
-  }
-};
+class Stage6Replay : public ReplayHarness {};
 
 TEST_F(Stage6Replay, BombardmentAndLasersPlayBackTheSame) {
+  Played played[2];
+  ReplayPlay play;
+  play.start = [](u32 replayKind) { StartStageNext(6, 0, 2, replayKind); };
+  play.word = ScriptedWord;
+  play.onPlay = [&](u32 replayKind, size_t) {
+    gPlayState.hooks.script = Steer6;
+    Played& out = played[replayKind];
+    for (const EffectRecord& e : EffectList) out.shells += e.type == 6800 && e.age <= 1;
+    out.lasers = std::max(out.lasers, LaserList.size());
+  };
+  // The city's skies would pile up the recording device's calls over a long play.
+  play.afterFrame = [](int) { PlatformRecordingCalls().clear(); };
+  play.frames = kFrames;
+  play.maxFrames = (int)kFrames + 200;
   SeedRandom(6066);
-  Played live = Play(0);
-  ASSERT_EQ(live.digests.size(), kFrames);
+  const std::vector<u64> live = PlayReplay(play, 0);
+  ASSERT_EQ(live.size(), kFrames);
   SeedRandom(9);
-  Played back = Play(1);
-  ASSERT_EQ(back.digests.size(), kFrames);
-  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
-  EXPECT_GT(live.shells, 0);
-  EXPECT_GE(live.lasers, 2u);
+  const std::vector<u64> back = PlayReplay(play, 1);
+  ASSERT_EQ(back.size(), kFrames);
+  ASSERT_TRUE(SameDigests(back, live));
+  EXPECT_GT(played[0].shells, 0);
+  EXPECT_GE(played[0].lasers, 2u);
 }

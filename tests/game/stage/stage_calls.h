@@ -3,5 +3,9 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "tests/support/call_recorder.h"
 
-std::vector<i32>& StageSounds();
+// Records from before the first test on.
+inline CallRecorder gStageCalls(Kinds({CallKind::Sound}), true);
+
+inline std::vector<i32>& StageSounds() { return gStageCalls.sounds; }

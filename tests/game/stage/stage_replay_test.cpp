@@ -5,8 +5,7 @@
 
 #include "game/enemy/enemy.h"
 #include "game/shot/missile.h"
-#include "tests/game/shell/digest/play_digest.h"
-#include "tests/game/shell/game_harness.h"
+#include "tests/game/shell/replay_fixture.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ InputMask ScriptedWord(int frame) {
 }
 
 struct Played {
-  std::vector<u64> digests;
   size_t mostEnemies = 0;
   std::vector<u32> strayMissiles;  // serials of the stray missiles seen in the air
   std::vector<i32> firstBodies;  // unique IDs of the first kind-200 records, in table order
@@ -34,50 +32,45 @@ struct Played {
 
 }  // namespace
 
-class StageReplay : public GameHarness {
- protected:
-  Played Play(u32 stage, u32 replayKind, u32 seed) {
-    Played out;
-    Run([&](int n) {
-          if (n == 0) {
-            SeedRandom(seed);
-            StartStageNext(stage, 0, 1, replayKind);
-          }
-          if (gSceneState.current == SCENE_GAME && !gSceneState.needsInit) {
-            out.digests.push_back(PlayDigest());
-            out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
-            for (const MissileRecord& m : MissileList)
-              if (m.type == 1800 && std::find(out.strayMissiles.begin(), out.strayMissiles.end(), m.serial) == out.strayMissiles.end())
-                out.strayMissiles.push_back(m.serial);
-            if (out.firstBodies.size() < 3)
-              for (const EnemyRecord& e : EnemyTable)
-                if (e.kind == 200 && std::find(out.firstBodies.begin(), out.firstBodies.end(), e.uniqueId) == out.firstBodies.end())
-                  out.firstBodies.push_back(e.uniqueId);
-            if (out.digests.size() == kFrames) {
-              // A talk still open would leave its font to the next run's program.
-              if (g_talk.active) TalkExit();
-              QuitApplication();
-            }
-          }
-          harness::HoldWord(replayKind == 0 ? ScriptedWord(n) : (InputMask)0);
-        }, (int)kFrames + 200);
-    return out;
-  }
-};
+class StageReplay : public ReplayHarness {};
 
 TEST_F(StageReplay, TutorialAndStagesOneAndTwoPlayBackTheSame) {
   for (u32 stage : {0u, 1u, 2u}) {
     SCOPED_TRACE(stage);
-    Played live = Play(stage, 0, 1234 + stage);
-    ASSERT_EQ(live.digests.size(), kFrames);
-    Played back = Play(stage, 1, 99);
-    ASSERT_EQ(back.digests.size(), kFrames);
-    for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(back.digests[i], live.digests[i]) << "frame " << i + 1;
+    Played played[2];
+    ReplayPlay play;
+    play.start = [&](u32 replayKind) {
+      SeedRandom(replayKind == 0 ? 1234 + stage : 99);
+      StartStageNext(stage, 0, 1, replayKind);
+    };
+    play.word = ScriptedWord;
+    play.onPlay = [&](u32 replayKind, size_t) {
+      Played& out = played[replayKind];
+      out.mostEnemies = std::max(out.mostEnemies, EnemyTable.size());
+      for (const MissileRecord& m : MissileList)
+        if (m.type == 1800 && std::find(out.strayMissiles.begin(), out.strayMissiles.end(), m.serial) == out.strayMissiles.end())
+          out.strayMissiles.push_back(m.serial);
+      if (out.firstBodies.size() < 3)
+        for (const EnemyRecord& e : EnemyTable)
+          if (e.kind == 200 && std::find(out.firstBodies.begin(), out.firstBodies.end(), e.uniqueId) == out.firstBodies.end())
+            out.firstBodies.push_back(e.uniqueId);
+    };
+    // A talk still open would leave its font to the next run's program.
+    play.atEnd = [] {
+      if (g_talk.active) TalkExit();
+    };
+    play.frames = kFrames;
+    play.maxFrames = (int)kFrames + 200;
+    const std::vector<u64> live = PlayReplay(play, 0);
+    ASSERT_EQ(live.size(), kFrames);
+    const std::vector<u64> back = PlayReplay(play, 1);
+    ASSERT_EQ(back.size(), kFrames);
+    ASSERT_TRUE(SameDigests(back, live));
     if (stage == 1) {
       // The opening's three groups are the stage's first records, and stray missiles fly at them.
-      EXPECT_EQ(live.firstBodies, (std::vector<i32>{100, 104, 108}));
-      EXPECT_FALSE(live.strayMissiles.empty());
-      EXPECT_GT(live.mostEnemies, 0u);
+      EXPECT_EQ(played[0].firstBodies, (std::vector<i32>{100, 104, 108}));
+      EXPECT_FALSE(played[0].strayMissiles.empty());
+      EXPECT_GT(played[0].mostEnemies, 0u);
     }
   }
 }

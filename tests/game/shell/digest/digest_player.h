@@ -6,80 +6,29 @@
 #include "game/player/player_list.h"
 #include "tests/game/shell/digest/digest.h"
 
+inline auto DigestFieldsOf(const PlayerRecord*) {
+  using R = PlayerRecord;
+  return std::tuple{&R::alive,           &R::modelVariant,     &R::id,             &R::battleStance,
+                    &R::facingLeft,      &R::score,            &R::shownScore,     &R::rewardSum,
+                    &R::slotAction,      &R::hitArea,          &R::cancelAllowed,  &R::flashHit,
+                    &R::status,          &R::poseOverride,     &R::position,       &R::previousPosition,
+                    &R::aimAngle,        &R::inputAngle,       &R::scriptSpeed,    &R::moveAngle,
+                    &R::speed,           &R::gaugeDrainTimer,  &R::heatUpTimer,    &R::dashBlockTimer,
+                    &R::lockOn,          &R::lockedTargets,    &R::lockPressTimer, &R::hp,
+                    &R::maxHp,           &R::hpCeiling,        &R::heat,           &R::hyperGauge,
+                    &R::hyperTimer,      &R::auraRadius,       &R::hyperArmed,     &R::damageSum,
+                    &R::damageQuietFrames, &R::hittable,       &R::invulnerable,   &R::action,
+                    &R::actionFrame,     &R::slotOfAction,     &R::dashCount,      &R::switchCount,
+                    &R::cutCount,        &R::control,          &R::comboClock,     &R::comboHits,
+                    &R::comboPoints,     &R::comboShownPoints, &R::comboBestHits,  &R::comboBestPoints,
+                    &R::comboTimer,      &R::comboGauge};
+}
+
 inline void DigestPlayers(Digest& d) {
-  d.Value(PlayerList.size());
-  for (const PlayerRecord& p : PlayerList) {
-    d.Value(p.alive);
-    d.Value(p.modelVariant);
-    d.Value(p.id);
-    d.Value(p.battleStance);
-    d.Value(p.facingLeft);
-    d.Value(p.score);
-    d.Value(p.shownScore);
-    d.Value(p.rewardSum);
-    for (i32 a : p.slotAction) d.Value(a);
-    d.Value(p.hitArea.shape.halfWidth);
-    d.Value(p.hitArea.shape.halfLength);
-    d.Value(p.hitArea.shape.radius);
-    d.Value(p.hitArea.angle);
-    d.Value(p.cancelAllowed);
-    d.Value(p.flashHit);
-    d.Value(p.status);
-    d.Value(p.poseOverride);
-    d.Value(p.position.x);
-    d.Value(p.position.y);
-    d.Value(p.position.z);
-    d.Value(p.previousPosition.x);
-    d.Value(p.previousPosition.y);
-    d.Value(p.previousPosition.z);
-    d.Value(p.aimAngle);
-    d.Value(p.inputAngle);
-    d.Value(p.scriptSpeed);
-    d.Value(p.moveAngle);
-    d.Value(p.speed);
-    d.Value(p.gaugeDrainTimer);
-    d.Value(p.heatUpTimer);
-    d.Value(p.dashBlockTimer);
-    d.Value(p.lockOn);
-    d.Value(p.lockedTargets.size());
-    for (u32 t : p.lockedTargets) d.Value(t);
-    d.Value(p.lockPressTimer);
-    d.Value(p.hp);
-    d.Value(p.maxHp);
-    d.Value(p.hpCeiling);
-    d.Value(p.heat);
-    d.Value(p.hyperGauge);
-    d.Value(p.hyperTimer);
-    d.Value(p.auraRadius);
-    d.Value(p.hyperArmed);
-    d.Value(p.damageSum);
-    d.Value(p.damageQuietFrames);
-    d.Value(p.hittable);
-    d.Value(p.invulnerable);
-    d.Value(p.action);
-    d.Value(p.actionFrame);
-    for (i32 s : p.slotOfAction) d.Value(s);
-    d.Value(p.dashCount);
-    d.Value(p.switchCount);
-    d.Value(p.cutCount);
-    d.Value(p.control);
-    d.Value(p.comboClock);
-    d.Value(p.comboHits);
-    d.Value(p.comboPoints);
-    d.Value(p.comboShownPoints);
-    d.Value(p.comboBestHits);
-    d.Value(p.comboBestPoints);
-    d.Value(p.comboTimer);
-    d.Value(p.comboGauge);
-  }
+  Feed(d, PlayerList);
   // The launchers' state shared by all players.
   d.Value(LauncherHyperMissileCount);
-  d.Value(FusePath.size());
-  for (const Vector3& v : FusePath) {
-    d.Value(v.x);
-    d.Value(v.y);
-    d.Value(v.z);
-  }
+  Feed(d, FusePath);
   d.Value(FuseLinkCount);
   // The EDGE hyper's target and damage live across frames (and Game Init resets them). The other
   // blades' state is always set before it is read, so it is left out: a run may start from any.

@@ -7,167 +7,62 @@
 #include "game/shot/whip.h"
 #include "tests/game/shell/digest/digest.h"
 
-inline void DigestHitArea(Digest& d, const HitArea& a) {
-  d.Value(a.shape.halfWidth);
-  d.Value(a.shape.halfLength);
-  d.Value(a.shape.radius);
-  d.Value(a.angle);
+inline auto DigestFieldsOf(const BeamRecord*) {
+  using R = BeamRecord;
+  return std::tuple{&R::type,    &R::age,        &R::owner,    &R::side,    &R::serial,
+                    &R::target,  &R::position,   &R::previousPosition,      &R::cut,
+                    &R::endsOnHit, &R::scale,    &R::alpha,    &R::heading, &R::facing,
+                    &R::speed,   &R::factor,     &R::collidable, &R::hitArea, &R::damage,
+                    &R::knockBack, &R::barrierAfterHit};
+}
+inline auto DigestFieldsOf(const MissileRecord*) {
+  using R = MissileRecord;
+  return std::tuple{&R::type,       &R::drawLayer,  &R::age,        &R::owner,     &R::hitsDashing,
+                    &R::side,       &R::serial,     &R::target,     &R::position,  &R::previousPosition,
+                    &R::anchorPoint, &R::cut,       &R::endsOnHit,  &R::scale,     &R::alpha,
+                    &R::heading,    &R::facing,     &R::speed,      &R::workValue1, &R::workValue2,
+                    &R::collidable, &R::mainArea,   &R::secondArea, &R::hitPoints, &R::damage,
+                    &R::knockBack,  &R::barrierAfterHit};
+}
+inline auto DigestFieldsOf(const FlashRecord*) {
+  using R = FlashRecord;
+  return std::tuple{&R::type,  &R::serial, &R::aux,        &R::owner,  &R::dodge,     &R::side,
+                    &R::pos,   &R::angle,  &R::shape,      &R::shapeAngle, &R::damage, &R::knockBack,
+                    &R::barrierOnHit};
+}
+inline auto DigestFieldsOf(const LaserSegment*) {
+  using R = LaserSegment;
+  return std::tuple{&R::shape,  &R::shapeAngle, &R::dodge, &R::damage, &R::knockBack,
+                    &R::angle,  &R::pos,        &R::drawScale, &R::drawAlpha};
+}
+inline auto DigestFieldsOf(const LaserRecord*) {
+  using R = LaserRecord;
+  return std::tuple{&R::type,  &R::side, &R::flags, &R::dodge, &R::pierceHp, &R::barrierOnHit,
+                    &R::hitsThroughBarrier, &R::owner, &R::age, &R::pos,     &R::phase,
+                    &R::angle, &R::drawVariant, &R::segments};
+}
+inline auto DigestFieldsOf(const WhipJoint*) {
+  using R = WhipJoint;
+  return std::tuple{&R::pos, &R::speed, &R::angle};
+}
+inline auto DigestFieldsOf(const WhipRecord*) {
+  using R = WhipRecord;
+  return std::tuple{&R::kind,      &R::age,        &R::owner,        &R::joints,     &R::trails,
+                    &R::rootPos,   &R::rootOffset, &R::side,         &R::jointCount, &R::stiffness,
+                    &R::decay,     &R::extension,  &R::jointSpacing, &R::bladeHalfWidth,
+                    &R::swingSpeed, &R::swingAngle, &R::tilt,        &R::baseAngle};
 }
 
-inline void DigestBeams(Digest& d) {
+// Each pool after its serial counters.
+inline void DigestShots(Digest& d) {
   d.Value(BeamSerialCounter);
-  d.Value((u64)BeamList.size());
-  for (const BeamRecord& b : BeamList) {
-    d.Value(b.type);
-    d.Value(b.age);
-    d.Value(b.owner);
-    d.Value(b.side);
-    d.Value(b.serial);
-    d.Value(b.target);
-    DigestVector3(d, b.position);
-    DigestVector3(d, b.previousPosition);
-    d.Value(b.cut);
-    d.Value(b.endsOnHit);
-    d.Value(b.scale);
-    d.Value(b.alpha);
-    d.Value(b.heading);
-    d.Value(b.facing);
-    d.Value(b.speed);
-    d.Value(b.factor);
-    d.Value(b.collidable);
-    DigestHitArea(d, b.hitArea);
-    d.Value(b.damage);
-    d.Value(b.knockBack);
-    d.Value(b.barrierAfterHit);
-  }
-}
-
-inline void DigestMissiles(Digest& d) {
+  Feed(d, BeamList);
   d.Value(MissileSerialCounter);
   d.Value(MissileEmissionCounter80);
   d.Value(MissileEmissionCounter81);
-  d.Value((u64)MissileList.size());
-  for (const MissileRecord& m : MissileList) {
-    d.Value(m.type);
-    d.Value(m.drawLayer);
-    d.Value(m.age);
-    d.Value(m.owner);
-    d.Value(m.hitsDashing);
-    d.Value(m.side);
-    d.Value(m.serial);
-    d.Value(m.target);
-    DigestVector3(d, m.position);
-    DigestVector3(d, m.previousPosition);
-    DigestVector3(d, m.anchorPoint);
-    d.Value(m.cut);
-    d.Value(m.endsOnHit);
-    d.Value(m.scale);
-    d.Value(m.alpha);
-    d.Value(m.heading);
-    d.Value(m.facing);
-    d.Value(m.speed);
-    d.Value(m.workValue1);
-    d.Value(m.workValue2);
-    d.Value(m.collidable);
-    DigestHitArea(d, m.mainArea);
-    DigestHitArea(d, m.secondArea);
-    d.Value(m.hitPoints);
-    d.Value(m.damage);
-    d.Value(m.knockBack);
-    d.Value(m.barrierAfterHit);
-  }
-}
-
-inline void DigestHitShape(Digest& d, const HitShape& s) {
-  d.Value(s.halfWidth);
-  d.Value(s.halfLength);
-  d.Value(s.radius);
-}
-
-inline void DigestFlashes(Digest& d) {
+  Feed(d, MissileList);
   d.Value(FlashSerialCounter);
-  d.Value((u64)FlashList.size());
-  for (const FlashRecord& f : FlashList) {
-    d.Value(f.type);
-    d.Value(f.serial);
-    d.Value(f.aux);
-    d.Value(f.owner);
-    d.Value(f.dodge);
-    d.Value(f.side);
-    DigestVector3(d, f.pos);
-    d.Value(f.angle);
-    DigestHitShape(d, f.shape);
-    d.Value(f.shapeAngle);
-    d.Value(f.damage);
-    d.Value(f.knockBack);
-    d.Value(f.barrierOnHit);
-  }
-}
-
-inline void DigestLasers(Digest& d) {
-  d.Value((u64)LaserList.size());
-  for (const LaserRecord& l : LaserList) {
-    d.Value(l.type);
-    d.Value(l.side);
-    d.Value(l.flags);
-    d.Value(l.dodge);
-    d.Value(l.pierceHp);
-    d.Value(l.barrierOnHit);
-    d.Value(l.hitsThroughBarrier);
-    d.Value(l.owner);
-    d.Value(l.age);
-    DigestVector3(d, l.pos);
-    d.Value(l.phase);
-    d.Value(l.angle);
-    d.Value(l.drawVariant);
-    d.Value((u64)l.segments.size());
-    for (const LaserSegment& s : l.segments) {
-      DigestHitShape(d, s.shape);
-      d.Value(s.shapeAngle);
-      d.Value(s.dodge);
-      d.Value(s.damage);
-      d.Value(s.knockBack);
-      d.Value(s.angle);
-      DigestVector3(d, s.pos);
-      d.Value(s.drawScale);
-      d.Value(s.drawAlpha);
-    }
-  }
-}
-
-inline void DigestWhips(Digest& d) {
-  d.Value((u64)WhipList.size());
-  for (const WhipRecord& w : WhipList) {
-    d.Value(w.kind);
-    d.Value(w.age);
-    d.Value(w.owner);
-    for (const WhipJoint& j : w.joints) {
-      DigestVector3(d, j.pos);
-      d.Value(j.speed);
-      d.Value(j.angle);
-    }
-    for (const auto& trail : w.trails)
-      for (const Vector3& t : trail) DigestVector3(d, t);
-    DigestVector3(d, w.rootPos);
-    d.Value(w.rootOffset);
-    d.Value(w.side);
-    d.Value(w.jointCount);
-    d.Value(w.stiffness);
-    d.Value(w.decay);
-    d.Value(w.extension);
-    d.Value(w.jointSpacing);
-    d.Value(w.bladeHalfWidth);
-    d.Value(w.swingSpeed);
-    d.Value(w.swingAngle);
-    d.Value(w.tilt);
-    d.Value(w.baseAngle);
-  }
-}
-
-inline void DigestShots(Digest& d) {
-  DigestBeams(d);
-  DigestMissiles(d);
-  DigestFlashes(d);
-  DigestLasers(d);
-  DigestWhips(d);
+  Feed(d, FlashList);
+  Feed(d, LaserList);
+  Feed(d, WhipList);
 }

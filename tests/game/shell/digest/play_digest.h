@@ -15,31 +15,24 @@
 #include "tests/game/shell/digest/digest_player.h"
 #include "tests/game/shell/digest/digest_shot.h"
 
-inline void DigestPlayState(Digest& d) {
-  const PlayState& ps = gPlayState;
-  d.Value(ps.difficulty);
-  d.Value(ps.mode);
-  d.Value(ps.hyperType);
-  d.Value(ps.endRequest);
+// The play state's fields; the replay kind stays out, as it differs by design.
+inline auto DigestFieldsOf(const PlayState*) {
+  using R = PlayState;
   // The reason means something only once the end is asked for: until then it still holds
   // whatever ended the stage before (no Init clears it).
-  if (ps.endRequest) d.Value(ps.endReason);
-  d.Value(ps.frameIndex);
-  d.Value(ps.playFrames);
-  d.Value(ps.phaseFrames);
-  d.Value(ps.playClockRunning);
-  d.Value(ps.stage);
-  d.Value(ps.phase);
-  d.Value(ps.playerGaugesShown);
-  d.Value(ps.bossGaugeShown);
-  d.Value(ps.arenaHalfWidth);
-  d.Value(ps.arenaHalfHeight);
-  d.Value(ps.arenaRadius);
-  d.Value(ps.input);
-  d.Value(ps.targetSerial);
-  d.Value(ps.lockSerial);
-  for (const TargetRecord& t : ps.TargetTable) d.Value(t);
-  for (const LockMarker& m : ps.LockMarkerList) d.Value(m);
+  const auto reason = [](Digest& d, const R& ps) {
+    if (ps.endRequest) d.Value(ps.endReason);
+  };
+  // The target and marker tables go in record by record, with no length before them.
+  const auto tables = [](Digest& d, const R& ps) {
+    for (const TargetRecord& t : ps.TargetTable) d.Value(t);
+    for (const LockMarker& m : ps.LockMarkerList) d.Value(m);
+  };
+  return std::tuple{&R::difficulty, &R::mode,        &R::hyperType,         &R::endRequest,     reason,
+                    &R::frameIndex, &R::playFrames,  &R::phaseFrames,       &R::playClockRunning, &R::stage,
+                    &R::phase,      &R::playerGaugesShown, &R::bossGaugeShown, &R::arenaHalfWidth,
+                    &R::arenaHalfHeight, &R::arenaRadius, &R::input,        &R::targetSerial,   &R::lockSerial,
+                    tables};
 }
 
 // With TESK_DIGEST_LOG naming a folder, every digest taken is also appended to a file there named
@@ -67,7 +60,7 @@ inline void LogPlayDigest(u64 h) {
 
 inline u64 PlayDigest() {
   Digest d;
-  DigestPlayState(d);
+  Feed(d, gPlayState);
   DigestPlayers(d);
   DigestEnemies(d);
   DigestShots(d);
