@@ -50,7 +50,14 @@ void PlatformSleep(uint32_t milliseconds) {
   }
 }
 
-int64_t PlatformWallClockSeconds() { return (int64_t)time(nullptr); }
+// Headless, the wall clock is the virtual one counted from a fixed day, so that what the program
+// seeds from it (the generator at start, and so every live stage's seed) is the same in every run.
+static const int64_t kHeadlessEpochSeconds = 1000000000;
+
+int64_t PlatformWallClockSeconds() {
+  if (PlatformIsHeadless()) return kHeadlessEpochSeconds + g_virtualMs / 1000;
+  return (int64_t)time(nullptr);
+}
 
 void PlatformHeadlessSetMilliseconds(uint32_t ms) { g_virtualMs = ms; }
 void PlatformHeadlessAdvanceMilliseconds(uint32_t ms) { g_virtualMs += ms; }

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/clock.h"
+
 namespace {
 
 // Seeds whose first draw is 0 and 32767.
@@ -132,4 +135,23 @@ TEST(AngleUnits, RadianAndDegreeConversions) {
 
   EXPECT_EQ(WrapAngleUnits(65536 + 5), 5u);
   EXPECT_EQ(WrapAngleUnits((u32)DegreeToAngle(-90)), 49152u);
+}
+
+// The generator is seeded from the wall clock at start. Headless, that clock is the virtual one,
+// so two runs that start at the same virtual time draw the same numbers (the replay tests' live
+// plays then give the same digests in every run), and a later start draws others.
+TEST(HeadlessStart, SeedsTheGeneratorFromTheVirtualClock) {
+  const PlatformBackend before = PlatformIsHeadless() ? PlatformBackend::Headless : PlatformBackend::Real;
+  PlatformSelectBackend(PlatformBackend::Headless);
+  auto firstDrawsAt = [](u32 ms) {
+    PlatformHeadlessSetMilliseconds(ms);
+    BuildAngleTables();
+    std::vector<i32> draws;
+    for (int i = 0; i < 4; ++i) draws.push_back(CrtRand());
+    return draws;
+  };
+  EXPECT_EQ(firstDrawsAt(1000), firstDrawsAt(1000));
+  EXPECT_EQ(firstDrawsAt(1999), firstDrawsAt(1000));  // the clock counts whole seconds
+  EXPECT_NE(firstDrawsAt(5000), firstDrawsAt(1000));
+  PlatformSelectBackend(before);
 }
