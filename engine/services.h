@@ -1,26 +1,31 @@
-// The engine's worker-thread services: DirectShow audio (a 64-slot command ring served by its
-// own thread), and the DirectSound, DirectMusic and DirectPlay services, which the game never
-// starts: their start and stop only write their banners.
+// The engine's worker-thread services: DirectShow audio, DirectSound and DirectMusic, each a
+// 64-slot command ring served by a thread of its own, and DirectPlay, whose thread keeps a peer
+// until it is told to stop. The game starts the DirectShow audio service only.
 #pragma once
 #include "engine/types.h"
 
 class ServiceObject;
+struct PlatformPeer;
 
 // One slot of a command ring.
 struct ServiceCommand {
   u32 valid;              // non-zero: the slot holds a command; the worker clears it on taking it
   u32 code;               // the service's command code
   ServiceObject* target;  // the object the command is for (none for the stop)
-  char text[256];         // a file name; for commands with a number, the u32 at its start
+  char text[256];         // a file name (DirectSound code 1: two, of 128 bytes each); for commands
+                          // with a number, the u32 at its start
 };
 
 // A service object as the command tables reach it: by virtual slot number and argument form.
+// Texts arrive ended within their part of the slot; they are game paths, which an object opens
+// through the platform's path translation (platform/path.h).
 class ServiceObject {
  public:
   virtual ~ServiceObject() = default;  // slot 0
   virtual i32 Release() { return 0; }  // slot 1
   virtual void AddRef() {}             // slot 2
   virtual void CallText(u32 slot, const char* text) {}
+  virtual void CallTexts(u32 slot, const char* first, const char* second) {}
   virtual void CallNumber(u32 slot, u32 number) {}
   virtual void Call(u32 slot) {}
 };
@@ -41,8 +46,10 @@ class DirectShowAudioObject : public ServiceObject {
 // The media event that ends a stream.
 constexpr i32 kMediaEventComplete = 1;
 
-// Command codes of the DirectShow audio service.
+// The stop codes of the ring services.
 constexpr u32 kDirectShowStopCode = 9;
+constexpr u32 kDirectSoundStopCode = 18;
+constexpr u32 kDirectMusicStopCode = 16;
 
 u32 InitializeDirectSound();
 void DestroyDirectSound();
@@ -51,6 +58,8 @@ void DestroyDirectMusic();
 u32 InitializeDirectShowAudio();
 void DestroyDirectShowAudio();
 void StopDirectShowWorker();
+void StopDirectSoundWorker();
+void StopDirectMusicWorker();
 u32 InitializeDirectPlay();
 void DestroyDirectPlay();
 void CloseNetworkWindow();
@@ -64,11 +73,20 @@ void PostDirectMusicCommand(const ServiceCommand* command);
 // objects are rewound, and run again or stopped.
 void HandleDirectShowEvents();
 
+// The peer's message handler: every message is answered with 0 (handled).
+i32 HandleDirectPlayMessage(void* context, u32 messageId, void* message);
+
 // Tests.
-bool DirectShowWorkerRunningForTest();
+enum class ServiceRing : u8 { DirectShowAudio, DirectSound, DirectMusic };
+bool ServiceWorkerRunningForTest(ServiceRing ring);
 // While held, the worker takes no command (posts still land in their slots).
-void HoldDirectShowWorkerForTest(bool hold);
+void HoldServiceWorkerForTest(ServiceRing ring, bool hold);
 // Waits until the worker has signalled that it took the most recently written command.
-void WaitDirectShowDrainedForTest();
+void WaitServiceDrainedForTest(ServiceRing ring);
+// Waits until the worker has served a stop and torn its service down (it may not be joined yet).
+void WaitServiceWorkerEndedForTest(ServiceRing ring);
 // Puts an object into the DirectShow audio service's list (released when the worker ends).
 void AddDirectShowObjectForTest(DirectShowAudioObject* object);
+bool DirectPlayWorkerRunningForTest();
+// The peer the DirectPlay worker keeps (null while it is not running or its set-up failed).
+PlatformPeer* DirectPlayPeerForTest();

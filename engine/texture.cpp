@@ -107,20 +107,18 @@ void FillFromPicture(Texture* t, PlatformSurface* picture) {
 void DrawQuadVertices(Texture* t, TexturedScreenVertex v[4], u32 blend) {
   PlatformDevice* d = GetDevice();
   if (!d) return;
-  auto draw = [&](u32 mode) {
-    d->SetVertexFormat(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1));
-    BindTexture(t, 0);
-    SetBlendMode(mode);
-    d->DrawPrimitiveUP(DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
-    AddDrawnPolygons(2);
-  };
-  if (blend == 3) {
-    Begin2D(3);
-    draw(2);
-    End2D();
-  } else {
-    draw(blend);
-  }
+  // Sub adds inside the 2-D bracket, whose closing inversion needs the screen format again and
+  // no texture: the batches' path puts both back.
+  DrawBatchInBlendMode(
+      blend, 1,
+      [&] {
+        d->SetVertexFormat(DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1));
+        BindTexture(t, 0);
+      },
+      [&] {
+        d->DrawPrimitiveUP(DPT_TRIANGLEFAN, 2, v, sizeof(TexturedScreenVertex));
+        AddDrawnPolygons(2);
+      });
 }
 
 }  // namespace

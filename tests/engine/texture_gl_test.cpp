@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "engine/app_frame.h"
@@ -106,6 +107,43 @@ TEST_F(GlTexture, LocksReadTheSamePixelsThroughUpdatesAndAReset) {
     });
     t->Release();
   }
+}
+
+TEST_F(GlTexture, SubDrawsSubtractOnlyUnderTheTexture) {
+  TempFolder dir;
+  LagTestEntry e;
+  e.name = "white";
+  e.width = 8;
+  e.height = 8;
+  e.type = 1;
+  e.data.assign(8 * 8 * 4, 0xFF);
+  std::string pack = dir.Write("white.dat", BuildLagPack({e}));
+  Texture* t = CreateTextureFromPack(pack.c_str(), "white", 1, nullptr);
+  ASSERT_EQ(t->IsValid(), 1u);
+  RECT d = {100, 100, 200, 200}, s = {0, 0, 8, 8};
+  const i32 corners[8] = {100, 100, 200, 100, 200, 200, 100, 200};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"Draw", [&] { t->Draw(&d, 0, &s, 0x80FFFFFF, BLEND_SUB); }},
+      {"DrawRotate", [&] { t->DrawRotate(&d, 0, &s, 0, 0x80FFFFFF, BLEND_SUB); }},
+      {"DrawQuad", [&] { t->DrawQuad(corners, 0, &s, 0x80FFFFFF, BLEND_SUB); }},
+  };
+  for (const Case& c : cases) {
+    Begin2D(BLEND_NONE);
+    RECT all = {0, 0, 640, 480};
+    FillRect(&all, 0xFFC0C0C0);
+    c.draw();
+    // White at half alpha takes half of each channel's full value off, and only under the quad.
+    std::vector<u32> f = Frame();
+    u32 inside = f[150 * 640 + 150], outside = f[50 * 640 + 50];
+    for (int shift = 0; shift < 24; shift += 8) {
+      EXPECT_NEAR((int)((inside >> shift) & 0xFF), 0xC0 - 0x80, 2) << c.name;
+      EXPECT_NEAR((int)((outside >> shift) & 0xFF), 0xC0, 1) << c.name;
+    }
+  }
+  t->Release();
 }
 
 }  // namespace

@@ -188,15 +188,55 @@ TEST_F(TextureTest, DrawPutsCornersAndTexelsHalfAPixelIn) {
   EXPECT_TRUE(Calls(RecCall::SetTexture).empty());
   EXPECT_TRUE(StateCalls().empty());
 
-  // Sub: the quad is added between the two inversions of the 2-D bracket.
-  PlatformRecordingCalls().clear();
-  t->Draw(&d, 0, &s, 0xFFFFFFFF, BLEND_SUB);
-  auto draws = Calls(RecCall::Draw);
-  ASSERT_EQ(draws.size(), 3u);
-  EXPECT_EQ(draws[0].c, 20u);
-  EXPECT_EQ(draws[1].c, 28u);
-  EXPECT_EQ(draws[2].c, 20u);
-  EXPECT_EQ(GetRenderStateCache().renderStates[DRS_SRCBLEND], (u32)DBLEND_INVDESTCOLOR) << "left at Revease";
+  t->Release();
+}
+
+TEST_F(TextureTest, SubDrawsAddBetweenTwoUntexturedScreenInversions) {
+  PlatformRecordingFixture().textureFormats = {PF::A8R8G8B8};
+  Start();
+  Texture* t = CreateBlankTexture(32, 32, 1, nullptr);
+  ASSERT_EQ(t->IsValid(), 1u);
+  RECT d = {10, 10, 42, 42}, s = {0, 0, 32, 32};
+  const i32 corners[8] = {10, 10, 42, 10, 42, 42, 10, 42};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"Draw", [&] { t->Draw(&d, 0, &s, 0xFFFFFFFF, BLEND_SUB); }},
+      {"DrawRotate", [&] { t->DrawRotate(&d, 0, &s, 4096, 0xFFFFFFFF, BLEND_SUB); }},
+      {"DrawQuad", [&] { t->DrawQuad(corners, 0, &s, 0xFFFFFFFF, BLEND_SUB); }},
+  };
+  const u32 textured = DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1);
+  for (const Case& c : cases) {
+    PlatformRecordingCalls().clear();
+    c.draw();
+    // Each draw with the format in force, its stride and the stage-0 texture bound at the time.
+    struct Drawn {
+      u32 format, stride;
+      const void* texture;
+      u32 srcBlend;
+    };
+    std::vector<Drawn> draws;
+    u32 format = 0, srcBlend = GetRenderStateCache().renderStates[DRS_SRCBLEND];
+    const void* bound = GetRenderStateCache().textures[0] ? t->GetD3DTexture() : nullptr;
+    for (const auto& call : PlatformRecordingCalls()) {
+      if (call.call == RecCall::SetVertexFormat) format = call.a;
+      if (call.call == RecCall::SetTexture && call.a == 0) bound = call.object;
+      if (call.call == RecCall::SetRenderState && call.a == DRS_SRCBLEND) srcBlend = call.b;
+      if (call.call == RecCall::Draw) draws.push_back({format, call.c, bound, srcBlend});
+    }
+    ASSERT_EQ(draws.size(), 3u) << c.name;
+    const Drawn want[3] = {{SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR},
+                           {textured, 28, t->GetD3DTexture(), DBLEND_SRCALPHA},
+                           {SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(draws[i].format, want[i].format) << c.name << " draw " << i;
+      EXPECT_EQ(draws[i].stride, want[i].stride) << c.name << " draw " << i;
+      EXPECT_EQ(draws[i].texture, want[i].texture) << c.name << " draw " << i;
+      EXPECT_EQ(draws[i].srcBlend, want[i].srcBlend) << c.name << " draw " << i;
+    }
+    EXPECT_EQ(GetRenderStateCache().renderStates[DRS_SRCBLEND], (u32)DBLEND_INVDESTCOLOR) << "left at Revease";
+  }
   t->Release();
 }
 
