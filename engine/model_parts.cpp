@@ -501,10 +501,12 @@ u32 Material::GetPrimitiveCount() { return primitiveCount; }
 // ---- Mesh ----------------------------------------------------------------------------------------
 
 Mesh::Mesh()
-    : frame(nullptr), boxMin{}, boxMax{}, corners{}, planes{}, vertexBuffer(nullptr), indexBuffer(nullptr),
+    : frame(nullptr), boxMin{}, boxMax{}, vertexBuffer(nullptr), indexBuffer(nullptr),
       vertices(nullptr), indices(nullptr), visible(1), frustumCull(1), vertexFormat(kVertexFormatUnset),
       vertexStride(0), vertexCount(0), indexCount(0), morphWeight(0), stealthScale(0), extrude(0),
-      textureOffsetU(0), textureOffsetV(0), vertexShader(nullptr), systemVertexBytes(0), systemIndexBytes(0) {
+      textureOffsetU(0), textureOffsetV(0), vertexShader(nullptr), systemVertexBytes(0), systemIndexBytes(0),
+      boxTransformMin{}, boxTransformMax{}, corners{}, planes{} {
+  boxTransform.SetIdentity();
   std::memset(name, 0, sizeof name);
   options = {VERTEX_KIND_TRANSFORM, LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, 0};
   std::memset(lightA, 0, sizeof lightA);
@@ -616,7 +618,35 @@ void Mesh::ComputeNormals() {
   }
 }
 
-void Mesh::TransformBox(const Matrix* m) { BuildBoxCornersAndPlanes(&boxMin, &boxMax, corners, planes, m); }
+void Mesh::TransformBox(const Matrix* m) {
+  boxTransform = *m;
+  boxTransformMin = boxMin;
+  boxTransformMax = boxMax;
+  boxBuilt = BOX_NONE;
+}
+
+const Vector3* Mesh::Corners() {
+  if (boxBuilt == BOX_NONE) {
+    BuildBoxCorners(&boxTransformMin, &boxTransformMax, corners, &boxTransform);
+    boxBuilt = BOX_CORNERS;
+  }
+  return corners;
+}
+
+const Plane* Mesh::Planes() {
+  const Vector3* c = Corners();
+  if (boxBuilt != BOX_ALL) {
+    BuildBoxPlanes(c, planes);
+    boxBuilt = BOX_ALL;
+  }
+  return planes;
+}
+
+u32 Mesh::IsBoxInView() {
+  const Vector3* c = Corners();
+  u32 byCorners = IsBoxVisibleByCorners(c);
+  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(c, Planes());
+}
 
 void Mesh::SetCommonConstants(const DrawMatrices*) {
   f32 start = GetFogStart(), end = GetFogEnd();
@@ -968,7 +998,7 @@ void SetMaterialColour(const Material* mat) {
 
 void Mesh::Draw() {
   if (!visible) return;
-  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
   BuildDrawMatrices(world, &m);
   SetCommonConstants(&m);
@@ -996,7 +1026,7 @@ void Mesh::DrawBounds(u32 colour) {
                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int e = 0; e < 12; ++e)
     for (int k = 0; k < 2; ++k) {
-      const Vector3& c = corners[kPairs[e][k]];
+      const Vector3& c = Corners()[kPairs[e][k]];
       lines[2 * e + k] = {c.x, c.y, c.z, colour};
     }
   for (u32 s = 0; s < 4; ++s) BindTexture(nullptr, s);
@@ -1074,7 +1104,7 @@ void SkinnedMesh::DrawBounds(u32 colour) { Mesh::DrawBounds(colour); }
 
 void SkinnedMesh::Draw() {
   if (!visible) return;
-  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
   BuildDrawMatrices(world, &m);
   SetCommonConstants(&m);
