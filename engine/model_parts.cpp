@@ -784,6 +784,7 @@ void Mesh::CreateBuffers(ProgressCallback cb) {
   indexBuffer = new std::vector<u16>(indexCount);
   u32 availableIndices = systemIndexBytes / 2;
   for (u32 i = 0; i < indexCount && i < availableIndices; ++i) (*indexBuffer)[i] = indices[i];
+  indexMax = indexBuffer->empty() ? 0 : *std::max_element(indexBuffer->begin(), indexBuffer->end());
   if (cb) cb(0);
   vertexBuffer = new std::vector<u8>((size_t)vertexCount * vertexStride);
   u32 availableVertices = systemVertexBytes / (u32)sizeof(MeshVertex);
@@ -931,7 +932,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   // A device that reads no vertex bytes gets the same calls without them: the program's only
   // reader is the device.
   const bool reads = d->ReadsVertices();
-  if (!reads)
+  if (!reads && indexMax >= vbCount)  // only a buffer with an index past its vertices needs the look
     for (size_t k = 0; k < count; ++k)
       if (idx[k] >= vbCount) return 0;
   // A program that fogs hands each vertex its own factor, as it computes it per mode.

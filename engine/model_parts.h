@@ -204,6 +204,7 @@ class Mesh : public EngineObject {
   Matrix boxTransform;
   Vector3 boxTransformMin, boxTransformMax;
   BoxBuilt boxBuilt = BOX_ALL;
+  u32 indexMax = 0;  // the largest index in the index buffer, set with it
   Vector3 corners[8];
   Plane planes[6];
 };

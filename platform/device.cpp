@@ -246,10 +246,10 @@ DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, 
   uint32_t fill;
   if (src != dst && (b == 2 || b == 4) && src->PendingFill(&fill)) {
     // A rectangle of a surface that is one fill: the fill's value, without writing the source.
-    for (int32_t i = 0; i < h; ++i) {
-      uint8_t* row = dst->Row(p.y + i) + (size_t)p.x * b;
-      for (int32_t x = 0; x < w; ++x) memcpy(row + (size_t)x * b, &fill, b);
-    }
+    if (w == 0 || h == 0) return DEV_OK;
+    uint8_t* first = dst->Row(p.y) + (size_t)p.x * b;
+    for (int32_t x = 0; x < w; ++x) memcpy(first + (size_t)x * b, &fill, b);
+    for (int32_t i = 1; i < h; ++i) memcpy(dst->Row(p.y + i) + (size_t)p.x * b, first, (size_t)w * b);
     return DEV_OK;
   }
   for (int32_t i = 0; i < h; ++i)

@@ -502,6 +502,16 @@ TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
     EXPECT_EQ(bare[k].d, copied[k].d);
     if (bare[k].call == RecCall::Draw) EXPECT_TRUE(bare[k].bytes.empty());
   }
+  // An index past the vertices (the buffers made again from the system arrays) draws nothing,
+  // whether or not the device reads the vertices.
+  Mesh* mesh = plane->MeshAt(0);
+  ASSERT_NE(mesh->indices, nullptr);
+  mesh->indices[mesh->indexCount - 1] = (u16)mesh->vertexCount;
+  mesh->OnDeviceReset();
+  for (RecordingPayloads mode : {RecordingPayloads::None, RecordingPayloads::Copy}) {
+    PlatformRecordingSetPayloads(mode);
+    EXPECT_TRUE(drawn(plane).empty()) << (int)mode;
+  }
   PlatformRecordingSetPayloads(RecordingPayloads::Copy);
   sphere->Release();
   plane->Release();
