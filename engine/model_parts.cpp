@@ -242,7 +242,12 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
   // Extrusion along the normal.
   r0.x += r2.x * c12[1], r0.y += r2.y * c12[1], r0.z += r2.z * c12[1];
   r0.w = 1.0f;
-  Vec4 r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  // The clip-space position, which only depth lighting and the stealth stages read.
+  Vec4 r1 = {};
+  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
+    r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
   if (Fogs(prog.fogMode)) *fog = FogFactor(prog.fogMode, r0);
 
   PrelitVertex out = {};
@@ -282,8 +287,6 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
     }
     default: out.colour = 0; break;
   }
-  int s0, s1;
-  StageEffects(prog.textureMode, &s0, &s1);
   TextureCoords(s0, 0, r0, r1, r2, in, &out.u0, &out.v0);
   if (prog.textureMode == TEXTURE_MODE_BASE)
     out.u1 = out.v1 = 0.0f;
