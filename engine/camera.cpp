@@ -101,6 +101,15 @@ u32 IsBoxVisible(const Vector3* corners, const Plane* planes) {
   return result == 0 || result == 2 ? 1 : 0;
 }
 
+u32 IsBoxVisibleByCorners(const Vector3* corners) {
+  if (!g_frustumValid) return 1;
+  switch (TestBoxCornersAgainstFrustum(corners, g_frustumPlanes)) {
+    case BOX_CORNER_INSIDE: return 1;
+    case BOX_OUTSIDE_ONE_PLANE: return 0;
+    default: return BOX_UNDECIDED;
+  }
+}
+
 // ------------------------------------------------------------------------ Camera
 
 Camera::Camera()

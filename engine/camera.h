@@ -75,3 +75,7 @@ void GetCameraFrustum(Vector3 corners[8], Plane planes[6]);
 void ReapplyCamera();
 // 1 when a box (eight corners, six planes) may be seen through the current frustum.
 u32 IsBoxVisible(const Vector3* corners, const Plane* planes);
+// The same answer from the corners alone where they decide it (IsBoxVisible's first test), else
+// BOX_UNDECIDED: the box's planes are needed.
+constexpr u32 BOX_UNDECIDED = 2;
+u32 IsBoxVisibleByCorners(const Vector3* corners);

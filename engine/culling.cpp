@@ -33,21 +33,38 @@ Point2 Minus(Point2 a, Point2 b) { return {a.u - b.u, a.v - b.v}; }
 
 }  // namespace
 
-void BuildBoxCornersAndPlanes(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], Plane planes[6],
-                              const Matrix* transform) {
-  for (int k = 0; k < 8; ++k) {
-    Vector3 c = {(k & 1) ? maximum->x : minimum->x, (k & 2) ? maximum->y : minimum->y,
-                 (k & 4) ? maximum->z : minimum->z};
-    Vec3TransformCoord(&corners[k], &c, transform);
+void BuildBoxCorners(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], const Matrix* transform) {
+  // Each corner's coordinate is ((x*e[j] + y*e[4+j]) + z*e[8+j]) + e[12+j], over w, as
+  // Vec3TransformCoord sums it; the eight corners share their products, which are computed once.
+  const f32* e = transform->m;
+  const f32 xs[2] = {minimum->x, maximum->x}, ys[2] = {minimum->y, maximum->y}, zs[2] = {minimum->z, maximum->z};
+  f32 sum[4][8];
+  for (int j = 0; j < 4; ++j) {
+    const f32 px[2] = {xs[0] * e[j], xs[1] * e[j]};
+    const f32 py[2] = {ys[0] * e[4 + j], ys[1] * e[4 + j]};
+    const f32 pz[2] = {zs[0] * e[8 + j], zs[1] * e[8 + j]};
+    for (int k = 0; k < 8; ++k) sum[j][k] = px[k & 1] + py[(k >> 1) & 1] + pz[(k >> 2) & 1] + e[12 + j];
   }
+  for (int k = 0; k < 8; ++k) {
+    const f32 w = sum[3][k];
+    corners[k] = {sum[0][k] / w, sum[1][k] / w, sum[2][k] / w};
+  }
+}
+
+void BuildBoxPlanes(const Vector3 corners[8], Plane planes[6]) {
   for (int i = 0; i < 6; ++i) {
     const u8* c = kBoxFacePlaneCorners[i];
     PlaneFromPoints(&planes[i], &corners[c[0]], &corners[c[1]], &corners[c[2]]);
   }
 }
 
-u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6], const Vector3 frustumCorners[8],
-                          const Plane frustumPlanes[6]) {
+void BuildBoxCornersAndPlanes(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], Plane planes[6],
+                              const Matrix* transform) {
+  BuildBoxCorners(minimum, maximum, corners, transform);
+  BuildBoxPlanes(corners, planes);
+}
+
+u32 TestBoxCornersAgainstFrustum(const Vector3 boxCorners[8], const Plane frustumPlanes[6]) {
   u32 common = 0x3F;
   for (int k = 0; k < 8; ++k) {
     u32 outcode = 0;
@@ -56,7 +73,13 @@ u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6],
     if (outcode == 0) return BOX_CORNER_INSIDE;
     common &= outcode;
   }
-  if (common) return BOX_OUTSIDE_ONE_PLANE;
+  return common ? BOX_OUTSIDE_ONE_PLANE : BOX_CROSSING;
+}
+
+u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6], const Vector3 frustumCorners[8],
+                          const Plane frustumPlanes[6]) {
+  const u32 byCorners = TestBoxCornersAgainstFrustum(boxCorners, frustumPlanes);
+  if (byCorners != BOX_CROSSING) return byCorners;
   if (EdgesCrossFaces(frustumCorners, boxCorners, boxPlanes)) return BOX_CROSSING;
   if (EdgesCrossFaces(boxCorners, frustumCorners, frustumPlanes)) return BOX_CROSSING;
   for (int p = 0; p < 6; ++p)

@@ -21,8 +21,15 @@ enum BoxFrustumResult : u32 {
 
 void BuildBoxCornersAndPlanes(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], Plane planes[6],
                               const Matrix* transform);
+// The two halves of BuildBoxCornersAndPlanes: the corners through the transform (each as
+// Vec3TransformCoord gives it), then the planes from those corners.
+void BuildBoxCorners(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], const Matrix* transform);
+void BuildBoxPlanes(const Vector3 corners[8], Plane planes[6]);
 u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6], const Vector3 frustumCorners[8],
                           const Plane frustumPlanes[6]);
+// TestBoxAgainstFrustum's first test, by the box's corners alone: BOX_CORNER_INSIDE,
+// BOX_OUTSIDE_ONE_PLANE, or BOX_CROSSING when the rest of the test must decide.
+u32 TestBoxCornersAgainstFrustum(const Vector3 boxCorners[8], const Plane frustumPlanes[6]);
 u32 SegmentCrossesQuad(const Vector3 segment[2], const Vector3 quad[4], const Plane* plane);
 // A screen point (x, y in pixels, z depth 0 to 1) through the current camera and viewport.
 void ScreenToWorld(Vector3* out, const Vector3* screen);

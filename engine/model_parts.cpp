@@ -242,7 +242,12 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
   // Extrusion along the normal.
   r0.x += r2.x * c12[1], r0.y += r2.y * c12[1], r0.z += r2.z * c12[1];
   r0.w = 1.0f;
-  Vec4 r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  // The clip-space position, which only depth lighting and the stealth stages read.
+  Vec4 r1 = {};
+  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
+    r1 = {Dp4(r0, g_constants[20]), Dp4(r0, g_constants[21]), Dp4(r0, g_constants[22]), Dp4(r0, g_constants[23])};
   if (Fogs(prog.fogMode)) *fog = FogFactor(prog.fogMode, r0);
 
   PrelitVertex out = {};
@@ -282,8 +287,6 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
     }
     default: out.colour = 0; break;
   }
-  int s0, s1;
-  StageEffects(prog.textureMode, &s0, &s1);
   TextureCoords(s0, 0, r0, r1, r2, in, &out.u0, &out.v0);
   if (prog.textureMode == TEXTURE_MODE_BASE)
     out.u1 = out.v1 = 0.0f;
@@ -501,10 +504,12 @@ u32 Material::GetPrimitiveCount() { return primitiveCount; }
 // ---- Mesh ----------------------------------------------------------------------------------------
 
 Mesh::Mesh()
-    : frame(nullptr), boxMin{}, boxMax{}, corners{}, planes{}, vertexBuffer(nullptr), indexBuffer(nullptr),
+    : frame(nullptr), boxMin{}, boxMax{}, vertexBuffer(nullptr), indexBuffer(nullptr),
       vertices(nullptr), indices(nullptr), visible(1), frustumCull(1), vertexFormat(kVertexFormatUnset),
       vertexStride(0), vertexCount(0), indexCount(0), morphWeight(0), stealthScale(0), extrude(0),
-      textureOffsetU(0), textureOffsetV(0), vertexShader(nullptr), systemVertexBytes(0), systemIndexBytes(0) {
+      textureOffsetU(0), textureOffsetV(0), vertexShader(nullptr), systemVertexBytes(0), systemIndexBytes(0),
+      boxTransformMin{}, boxTransformMax{}, corners{}, planes{} {
+  boxTransform.SetIdentity();
   std::memset(name, 0, sizeof name);
   options = {VERTEX_KIND_TRANSFORM, LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, 0};
   std::memset(lightA, 0, sizeof lightA);
@@ -616,7 +621,35 @@ void Mesh::ComputeNormals() {
   }
 }
 
-void Mesh::TransformBox(const Matrix* m) { BuildBoxCornersAndPlanes(&boxMin, &boxMax, corners, planes, m); }
+void Mesh::TransformBox(const Matrix* m) {
+  boxTransform = *m;
+  boxTransformMin = boxMin;
+  boxTransformMax = boxMax;
+  boxBuilt = BOX_NONE;
+}
+
+const Vector3* Mesh::Corners() {
+  if (boxBuilt == BOX_NONE) {
+    BuildBoxCorners(&boxTransformMin, &boxTransformMax, corners, &boxTransform);
+    boxBuilt = BOX_CORNERS;
+  }
+  return corners;
+}
+
+const Plane* Mesh::Planes() {
+  const Vector3* c = Corners();
+  if (boxBuilt != BOX_ALL) {
+    BuildBoxPlanes(c, planes);
+    boxBuilt = BOX_ALL;
+  }
+  return planes;
+}
+
+u32 Mesh::IsBoxInView() {
+  const Vector3* c = Corners();
+  u32 byCorners = IsBoxVisibleByCorners(c);
+  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(c, Planes());
+}
 
 void Mesh::SetCommonConstants(const DrawMatrices*) {
   f32 start = GetFogStart(), end = GetFogEnd();
@@ -754,6 +787,7 @@ void Mesh::CreateBuffers(ProgressCallback cb) {
   indexBuffer = new std::vector<u16>(indexCount);
   u32 availableIndices = systemIndexBytes / 2;
   for (u32 i = 0; i < indexCount && i < availableIndices; ++i) (*indexBuffer)[i] = indices[i];
+  indexMax = indexBuffer->empty() ? 0 : *std::max_element(indexBuffer->begin(), indexBuffer->end());
   if (cb) cb(0);
   vertexBuffer = new std::vector<u8>((size_t)vertexCount * vertexStride);
   u32 availableVertices = systemVertexBytes / (u32)sizeof(MeshVertex);
@@ -901,7 +935,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   // A device that reads no vertex bytes gets the same calls without them: the program's only
   // reader is the device.
   const bool reads = d->ReadsVertices();
-  if (!reads)
+  if (!reads && indexMax >= vbCount)  // only a buffer with an index past its vertices needs the look
     for (size_t k = 0; k < count; ++k)
       if (idx[k] >= vbCount) return 0;
   // A program that fogs hands each vertex its own factor, as it computes it per mode.
@@ -968,7 +1002,7 @@ void SetMaterialColour(const Material* mat) {
 
 void Mesh::Draw() {
   if (!visible) return;
-  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
   BuildDrawMatrices(world, &m);
   SetCommonConstants(&m);
@@ -996,7 +1030,7 @@ void Mesh::DrawBounds(u32 colour) {
                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int e = 0; e < 12; ++e)
     for (int k = 0; k < 2; ++k) {
-      const Vector3& c = corners[kPairs[e][k]];
+      const Vector3& c = Corners()[kPairs[e][k]];
       lines[2 * e + k] = {c.x, c.y, c.z, colour};
     }
   for (u32 s = 0; s < 4; ++s) BindTexture(nullptr, s);
@@ -1074,7 +1108,7 @@ void SkinnedMesh::DrawBounds(u32 colour) { Mesh::DrawBounds(colour); }
 
 void SkinnedMesh::Draw() {
   if (!visible) return;
-  if (frustumCull && !IsBoxVisible(corners, planes)) return;
+  if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
   BuildDrawMatrices(world, &m);
   SetCommonConstants(&m);

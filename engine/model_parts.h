@@ -166,13 +166,17 @@ class Mesh : public EngineObject {
   // Helpers for the builders and loaders.
   void AllocateSystemArrays(u32 vertexCount, u32 indexCount);
   void TransformBox(const Matrix* m);
+  // The box's world corners and inward planes as of the last TransformBox, built when first
+  // asked for: most boxes are placed every frame and few are ever tested past their corners.
+  const Vector3* Corners();
+  const Plane* Planes();
+  // 1 when the box may be seen through the current frustum (IsBoxVisible over the box).
+  u32 IsBoxInView();
 
   char name[64];
   ObjectList materials;
   Frame* frame;
   Vector3 boxMin, boxMax;
-  Vector3 corners[8];
-  Plane planes[6];
   std::vector<u8>* vertexBuffer;
   std::vector<u16>* indexBuffer;
   MeshVertex* vertices;
@@ -193,6 +197,16 @@ class Mesh : public EngineObject {
   // Runs the current program over the vertices of primitiveCount triangles from startIndex of
   // the index buffer and draws them; the bone palette, if any, is in c26 upward. 1 when drawn.
   u32 DrawRange(u32 startIndex, u32 primitiveCount);
+
+ private:
+  // What the last TransformBox was given, and how much of the box has been built from it.
+  enum BoxBuilt : u8 { BOX_NONE, BOX_CORNERS, BOX_ALL };
+  Matrix boxTransform;
+  Vector3 boxTransformMin, boxTransformMax;
+  BoxBuilt boxBuilt = BOX_ALL;
+  u32 indexMax = 0;  // the largest index in the index buffer, set with it
+  Vector3 corners[8];
+  Plane planes[6];
 };
 
 class SkinnedMesh : public Mesh {

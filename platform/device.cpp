@@ -100,11 +100,39 @@ static std::shared_ptr<uint8_t> NewBytes(size_t n, bool zeroed = true) {
 }
 
 uint8_t* MemSurface::Made() {
+  Settle();
   if (!pixels_) pixels_ = NewBytes(Bytes());
   return pixels_.get();
 }
 
+void MemSurface::Settle() {
+  if (!fillPending_) return;
+  fillPending_ = false;
+  if (!pixels_ || pixels_.use_count() > 1) pixels_ = NewBytes(Bytes(), false);
+  WriteFill();
+}
+
+// One row pixel by pixel, the others copied from it: large targets are cleared every frame.
+void MemSurface::WriteFill() {
+  uint8_t* first = pixels_.get();
+  for (uint32_t x = 0; x < width_; ++x) memcpy(first + x * fillBytes_, &fillValue_, fillBytes_);
+  for (uint32_t y = 1; y < height_; ++y) memcpy(first + (size_t)y * pitch_, first, (size_t)width_ * fillBytes_);
+}
+
+void MemSurface::Fill(uint32_t packed, uint32_t b) {
+  fillValue_ = packed;
+  fillBytes_ = b;
+  if (locked_) {  // the lock's pointer sees the pixels at once
+    Own();
+    WriteFill();
+    return;
+  }
+  fillPending_ = true;
+  if (pixels_ && pixels_.use_count() > 1) pixels_.reset();  // the fill replaces what was shared
+}
+
 uint8_t* MemSurface::Own() {
+  Settle();
   if (pixels_ && pixels_.use_count() > 1) {
     std::shared_ptr<uint8_t> own = NewBytes(Bytes(), false);
     memcpy(own.get(), pixels_.get(), Bytes());
@@ -114,7 +142,10 @@ uint8_t* MemSurface::Own() {
 }
 
 void MemSurface::ShareFrom(MemSurface* other) {
-  if (!other || other == this || other->pixels_ == pixels_ || other->Bytes() != Bytes()) return;
+  if (!other || other == this || other->Bytes() != Bytes()) return;
+  other->Settle();
+  fillPending_ = false;  // every byte becomes the other's
+  if (other->pixels_ == pixels_) return;
   // Bytes of its own (a texture refreshed again and again, its copy written in between) are
   // written over rather than dropped for a share, which the copy's next lock would undo at the
   // cost of new bytes.
@@ -196,12 +227,8 @@ uint32_t UnpackColour(PlatformPixelFormat f, uint32_t p) {
 void MemSurfaceFill(MemSurface* s, uint32_t argb) {
   uint32_t b = PlatformPixelFormatBytes(s->Format());
   if (b != 2 && b != 4) return;
-  uint32_t v = PackColour(s->Format(), argb);
-  if (s->Height() == 0) return;
-  // One row pixel by pixel, the others copied from it: large targets are cleared every frame.
-  uint8_t* first = s->Row(0);
-  for (uint32_t x = 0; x < s->Width(); ++x) memcpy(first + x * b, &v, b);
-  for (uint32_t y = 1; y < s->Height(); ++y) memcpy(s->Row(y), first, (size_t)s->Width() * b);
+  if (s->Height() == 0 || s->Width() == 0) return;
+  s->Fill(PackColour(s->Format(), argb), b);
 }
 
 DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, const DevPoint* at) {
@@ -216,6 +243,15 @@ DevResult MemCopyRect(MemSurface* src, const DevRect* srcRect, MemSurface* dst, 
   if (p.x < 0 || p.y < 0 || p.x + w > (int32_t)dst->Width() || p.y + h > (int32_t)dst->Height())
     return DEV_INVALID_ARG;
   uint32_t b = PlatformPixelFormatBytes(src->Format());
+  uint32_t fill;
+  if (src != dst && (b == 2 || b == 4) && src->PendingFill(&fill)) {
+    // A rectangle of a surface that is one fill: the fill's value, without writing the source.
+    if (w == 0 || h == 0) return DEV_OK;
+    uint8_t* first = dst->Row(p.y) + (size_t)p.x * b;
+    for (int32_t x = 0; x < w; ++x) memcpy(first + (size_t)x * b, &fill, b);
+    for (int32_t i = 1; i < h; ++i) memcpy(dst->Row(p.y + i) + (size_t)p.x * b, first, (size_t)w * b);
+    return DEV_OK;
+  }
   for (int32_t i = 0; i < h; ++i)
     memmove(dst->Row(p.y + i) + (size_t)p.x * b, src->ReadRow(r.top + i) + (size_t)r.left * b, (size_t)w * b);
   return DEV_OK;

@@ -57,6 +57,14 @@ class MemSurface : public PlatformSurface {
   // written (copied instead into bytes of its own, and while either is locked, so that a
   // lock's pointer stays its own).
   void ShareFrom(MemSurface* other);
+  // Every pixel set to one packed value of the surface's b bytes (2 or 4). The pixels are
+  // written when first read or written, which a cleared target that nothing reads never is.
+  void Fill(uint32_t packed, uint32_t b);
+  // True, with the packed value, while the whole surface is one fill not yet written.
+  bool PendingFill(uint32_t* packed) const {
+    if (fillPending_) *packed = fillValue_;
+    return fillPending_;
+  }
   void Destroy() { delete this; }  // for the texture that owns this level
   PlatformTexture* ownerTexture = nullptr;  // set for a texture level: references go to the texture
 
@@ -66,6 +74,8 @@ class MemSurface : public PlatformSurface {
  private:
   uint8_t* Made();
   uint8_t* Own();
+  void Settle();  // writes a pending fill into bytes of its own
+  void WriteFill();
   uint32_t refs_ = 1;
   uint32_t width_, height_;
   PlatformPixelFormat format_;
@@ -73,6 +83,8 @@ class MemSurface : public PlatformSurface {
   bool locked_ = false;
   size_t Bytes() const { return (size_t)pitch_ * height_; }
   std::shared_ptr<uint8_t> pixels_;  // Bytes() long, or null while all zero
+  bool fillPending_ = false;         // the pixels are all fillValue_, whatever pixels_ holds
+  uint32_t fillValue_ = 0, fillBytes_ = 0;
 };
 
 // Vertex or index bytes in memory (both backends draw buffers from memory).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/camera.h"
 
 namespace {
@@ -58,6 +60,42 @@ TEST(Culling, BoxCornersAndInwardPlanes) {
   for (int i = 0; i < 6; ++i) EXPECT_GT(PlaneDotCoord(&moved.planes[i], &inside), 0.0f) << i;
 }
 
+// The corners share their products across the box, yet each must be exactly the point
+// Vec3TransformCoord gives, and each plane exactly PlaneFromPoints over them: culling results and
+// every replay depend on those bits.
+TEST(Culling, BoxCornersAreTheTransformedPointsBitForBit) {
+  Matrix turn, move, scale, projection, turned, projected;
+  turn.SetRotationY(5000);
+  move.SetTranslation(3.25f, -7.5f, 1000.125f);
+  scale.SetScaling(0.3f, 7.0f, -1.7f);
+  turned.SetProduct(turn, move);
+  MatrixPerspectiveFovLH(&projection, 0.9f, 1.333f, 0.5f, 3000.0f);
+  projected.SetProduct(turned, projection);
+  struct Case {
+    const char* what;
+    Vector3 lo, hi;
+    const Matrix* m;
+  } cases[] = {
+      {"turned and moved", {-1.1f, -0.7f, -3.3f}, {2.9f, 0.45f, 0.01f}, &turned},
+      {"scaled", {-10, 0, -0.125f}, {13.7f, 9.1f, 4.4f}, &scale},
+      {"through a projection (w not one)", {-100, -50, 20}, {80, 60, 900}, &projected},
+  };
+  for (const Case& c : cases) {
+    Box box(c.lo, c.hi, c.m);
+    for (int k = 0; k < 8; ++k) {
+      Vector3 p = {(k & 1) ? c.hi.x : c.lo.x, (k & 2) ? c.hi.y : c.lo.y, (k & 4) ? c.hi.z : c.lo.z}, want;
+      Vec3TransformCoord(&want, &p, c.m);
+      EXPECT_EQ(std::memcmp(&box.corners[k], &want, sizeof want), 0) << c.what << " corner " << k;
+    }
+    for (int i = 0; i < 6; ++i) {
+      const u8* q = kBoxFacePlaneCorners[i];
+      Plane want;
+      PlaneFromPoints(&want, &box.corners[q[0]], &box.corners[q[1]], &box.corners[q[2]]);
+      EXPECT_EQ(std::memcmp(&box.planes[i], &want, sizeof want), 0) << c.what << " plane " << i;
+    }
+  }
+}
+
 TEST(Culling, BoxAgainstFrustumResults) {
   CameraSetViewportSizeHook(Viewport640x480);
   Frustum f;
@@ -79,8 +117,16 @@ TEST(Culling, BoxAgainstFrustumResults) {
       {"long and thin across it", Box({-50, -0.1f, 10}, {50, 0.1f, 10.2f}), BOX_CROSSING},
       {"apart, outside no common plane", Box({-5, -0.1f, -1}, {5, 0.1f, 1}, &plate), BOX_SEPARATE},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(TestBoxAgainstFrustum(c.box.corners, c.box.planes, f.corners, f.planes), c.result) << c.what;
+    // The corners alone decide the first two; the rest are left to the planes.
+    const u32 byCorners = c.result == BOX_SEPARATE ? BOX_CROSSING : c.result;
+    EXPECT_EQ(TestBoxCornersAgainstFrustum(c.box.corners, f.planes), byCorners) << c.what;
+    const u32 visible = c.result == BOX_CORNER_INSIDE || c.result == BOX_CROSSING;
+    EXPECT_EQ(IsBoxVisible(c.box.corners, c.box.planes), visible) << c.what;
+    const u32 quick = IsBoxVisibleByCorners(c.box.corners);
+    EXPECT_EQ(quick, byCorners == BOX_CROSSING ? BOX_UNDECIDED : visible) << c.what;
+  }
   DestroyCamera();
   CameraSetViewportSizeHook(nullptr);
 }

@@ -351,6 +351,29 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
 
 // ---- mesh drawing ----------------------------------------------------------------------------
 
+// A mesh's box is built when first read: what it gives must follow the last placement, however
+// much of it an earlier placement had built.
+TEST_F(ModelTest, MeshBoxFollowsItsLastPlacement) {
+  Mesh mesh;
+  mesh.boxMin = {-1, -2, -3};
+  mesh.boxMax = {4, 5, 6};
+  Matrix first, second;
+  first.SetTranslation(10, 0, 0);
+  second.SetRotationZ(3000);
+  second.Set(4, 3, 7.5f);
+  for (int built = 0; built < 3; ++built) {  // nothing, the corners, corners and planes read
+    mesh.TransformBox(&first);
+    if (built >= 1) mesh.Corners();
+    if (built >= 2) mesh.Planes();
+    mesh.TransformBox(&second);
+    Vector3 corners[8];
+    Plane planes[6];
+    BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, &second);
+    EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0) << built;
+    EXPECT_EQ(std::memcmp(mesh.Planes(), planes, sizeof planes), 0) << built;
+  }
+}
+
 TEST_F(ModelTest, NewMeshDefaultsAndShaderText) {
   Mesh mesh;
   EXPECT_EQ(mesh.options.vertexKind, 1u);
@@ -478,6 +501,16 @@ TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
     EXPECT_EQ(bare[k].c, copied[k].c);
     EXPECT_EQ(bare[k].d, copied[k].d);
     if (bare[k].call == RecCall::Draw) EXPECT_TRUE(bare[k].bytes.empty());
+  }
+  // An index past the vertices (the buffers made again from the system arrays) draws nothing,
+  // whether or not the device reads the vertices.
+  Mesh* mesh = plane->MeshAt(0);
+  ASSERT_NE(mesh->indices, nullptr);
+  mesh->indices[mesh->indexCount - 1] = (u16)mesh->vertexCount;
+  mesh->OnDeviceReset();
+  for (RecordingPayloads mode : {RecordingPayloads::None, RecordingPayloads::Copy}) {
+    PlatformRecordingSetPayloads(mode);
+    EXPECT_TRUE(drawn(plane).empty()) << (int)mode;
   }
   PlatformRecordingSetPayloads(RecordingPayloads::Copy);
   sphere->Release();

@@ -161,7 +161,7 @@ TEST_F(XModelTest, FramesAnimationAndTexturedMesh) {
   EXPECT_FLOAT_EQ(m->FrameAt(2)->combinedMatrix.Get(4, 2), 5);   // B under A
   // The quad's world box: frame B's matrix, then the model's position.
   Mesh* quad = m->MeshAt(0);
-  Vector3 lo = quad->corners[0], hi = quad->corners[7];
+  Vector3 lo = quad->Corners()[0], hi = quad->Corners()[7];
   EXPECT_FLOAT_EQ(lo.x, 99);
   EXPECT_FLOAT_EQ(lo.y, 5);
   EXPECT_FLOAT_EQ(hi.x, 101);

@@ -187,6 +187,96 @@ TEST(RecordingDevice, TextureLevelsCopiesAndFaults) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
+// A cleared target is written only when something reads it: every reader (a lock, a copy out of
+// it, an update from it) sees the last clear, and nothing that shared its bytes sees any.
+TEST(RecordingDevice, ClearedTargetsReadAsTheirLastClear) {
+  using PF = PlatformPixelFormat;
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  ASSERT_NE(g, nullptr);
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+  PlatformSurface *back = nullptr, *image = nullptr;
+  ASSERT_EQ(d->GetBackBuffer(&back), DEV_OK);
+  ASSERT_EQ(d->CreateImageSurface(4, 4, PF::X8R8G8B8, &image), DEV_OK);
+  auto put = [](PlatformSurface* s, uint32_t v) {
+    DevLockedRect lr;
+    ASSERT_EQ(s->LockRect(&lr, nullptr), DEV_OK);
+    for (uint32_t y = 0; y < s->Height(); ++y)
+      for (uint32_t x = 0; x < s->Width(); ++x) ((uint32_t*)((uint8_t*)lr.bits + (size_t)y * lr.pitch))[x] = v;
+    s->UnlockRect();
+  };
+
+  // A copy out of a cleared back buffer brings the clear into the rectangle only.
+  put(image, 0xFF0000FF);
+  d->Clear(DCLEAR_TARGET, 0xFF111111, 1.0f, 0);
+  d->Clear(DCLEAR_TARGET, 0xFF222222, 1.0f, 0);
+  DevRect r = {600, 400, 602, 403};
+  DevPoint at = {1, 0};
+  ASSERT_EQ(d->CopyRects(back, &r, image, &at), DEV_OK);
+  EXPECT_EQ(PixelAt(image, 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(image, 1, 0), 0xFF222222u);
+  EXPECT_EQ(PixelAt(image, 2, 2), 0xFF222222u);
+  EXPECT_EQ(PixelAt(image, 3, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(image, 1, 3), 0xFF0000FFu);
+  // A copy into the cleared target keeps the clear around it.
+  DevRect all = {0, 0, 4, 4};
+  DevPoint corner = {10, 10};
+  ASSERT_EQ(d->CopyRects(image, &all, back, &corner), DEV_OK);
+  EXPECT_EQ(PixelAt(back, 10, 10), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(back, 11, 10), 0xFF222222u);
+  EXPECT_EQ(PixelAt(back, 9, 10), 0xFF222222u);
+  EXPECT_EQ(PixelAt(back, 639, 479), 0xFF222222u);
+
+  // A clear made while the target is locked shows through the lock's pointer.
+  DevLockedRect lr;
+  ASSERT_EQ(back->LockRect(&lr, nullptr), DEV_OK);
+  d->Clear(DCLEAR_TARGET, 0xFF333333, 1.0f, 0);
+  EXPECT_EQ(((const uint32_t*)((const uint8_t*)lr.bits + 5 * (size_t)lr.pitch))[7], 0xFF333333u);
+  back->UnlockRect();
+
+  // A texture level drawn into after an update from its copy: the copy keeps its pixels, and a
+  // texture updated from the cleared level gets the clear (16-bit, packed as the format packs).
+  PlatformTexture *sys = nullptr, *tex = nullptr, *next = nullptr;
+  ASSERT_EQ(d->CreateTexture(8, 8, 1, 0, PF::R5G6B5, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+  ASSERT_EQ(d->CreateTexture(8, 8, 1, DUSAGE_RENDERTARGET, PF::R5G6B5, DPOOL_DEFAULT, &tex), DEV_OK);
+  ASSERT_EQ(d->CreateTexture(8, 8, 1, 0, PF::R5G6B5, DPOOL_DEFAULT, &next), DEV_OK);
+  ASSERT_EQ(sys->LockRect(0, &lr, nullptr), DEV_OK);
+  for (int k = 0; k < 8 * 8; ++k) ((uint16_t*)lr.bits)[k] = 0x1234;
+  sys->UnlockRect(0);
+  ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+  PlatformSurface* level = nullptr;
+  ASSERT_EQ(tex->GetSurfaceLevel(0, &level), DEV_OK);
+  ASSERT_EQ(d->SetRenderTarget(level, nullptr), DEV_OK);
+  d->Clear(DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  ASSERT_EQ(d->UpdateTexture(tex, next), DEV_OK);
+  auto texel = [&](PlatformTexture* t, int k) {
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr), DEV_OK);
+    uint16_t v = ((const uint16_t*)lr.bits)[k];
+    t->UnlockRect(0);
+    return v;
+  };
+  EXPECT_EQ(texel(sys, 63), 0x1234);
+  EXPECT_EQ(texel(tex, 63), 0xF800);
+  EXPECT_EQ(texel(next, 0), 0xF800);
+  // Updated again from its copy, the level holds the copy's pixels, not the clear.
+  ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+  EXPECT_EQ(texel(tex, 9), 0x1234);
+  ASSERT_EQ(d->SetRenderTarget(back, nullptr), DEV_OK);
+
+  level->Release();
+  sys->Release();
+  tex->Release();
+  next->Release();
+  image->Release();
+  back->Release();
+  d->Release();
+  g->Release();
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
 struct SV {
   float x, y, z, rhw;
   uint32_t c;
