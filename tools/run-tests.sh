@@ -45,6 +45,9 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 # Mesa's software renderer draws on the calling thread here: LeakSanitizer stops every thread to
 # scan them, and its tracer has been seen to crash while the renderer's worker threads ran.
 export LP_NUM_THREADS=0
+# Mesa's shader disk cache runs a queue thread of its own (the one other thread of a GL test's
+# process); the tracer has been seen to crash at exit beside it too, so the cache is off here.
+export MESA_SHADER_CACHE_DISABLE=true
 
 echo "== suite (address and undefined-behaviour sanitizers)"
 # The sanitizers make the long replays several times slower than in the release suite: a
