@@ -18,7 +18,18 @@ suite() {
   local dir=$1 timeout=$2; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display ctest -j "$jobs" --output-on-failure --timeout "$timeout")
+  local log="$top/$dir/ctest-output.log"
+  if (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display \
+        ctest -j "$jobs" --output-on-failure --timeout "$timeout" --output-log "$log"); then
+    return 0
+  fi
+  # LeakSanitizer's own tracer has been seen to crash at the exit of an OpenGL test on a busy
+  # machine, after the test passed ("LeakSanitizer has encountered a fatal error"): that is no
+  # verdict on the test, so the failed tests run once more; anything that fails again fails.
+  grep -q "LeakSanitizer has encountered a fatal error" "$log" || return 1
+  echo "== the leak check's tracer crashed: the failed tests once more"
+  (cd "$dir" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 run_display \
+     ctest --rerun-failed --output-on-failure --timeout "$timeout")
 }
 
 echo "== suite (release)"
