@@ -82,34 +82,49 @@ struct ShaderInput {
   f32 u, v;
 };
 
-ShaderInput ReadInput(const u8* p, u32 format) {
-  ShaderInput in = {};
-  auto f3 = [&](Vec4* out) {
-    std::memcpy(out, p, 12);
-    out->w = 1.0f;
-    p += 12;
-  };
-  f3(&in.v0);
-  f3(&in.v1);
-  in.v1.w = 0.0f;
-  if (format == 1 || format == 3) {
-    f3(&in.v2);
-    f3(&in.v3);
-    in.v3.w = 0.0f;
-  } else {
-    in.v2 = in.v0;
-    in.v3 = in.v1;
-  }
+f32 LoadF32(const u8* p) {
+  f32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+// Three floats and the w the declaration gives them, each read as a float of its own: a vector
+// built through a 12-byte copy and then read whole stalls on the store it waits for.
+Vec4 Load3(const u8* p, f32 w) { return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), w}; }
+
+bool Morphs(u32 kind) { return kind == VERTEX_KIND_MORPH || kind == VERTEX_KIND_MORPH_SKIN; }
+bool Skins(u32 kind) { return kind == VERTEX_KIND_SKIN || kind == VERTEX_KIND_MORPH_SKIN; }
+
+// The vertex as the program of the given kind reads it: the second position and normal only for
+// the morphing kinds, the weights and bone indices only for the skinning ones.
+ShaderInput ReadInput(const u8* p, u32 format, u32 kind) {
+  ShaderInput in;
+  in.v0 = Load3(p, 1.0f);
+  in.v1 = Load3(p + 12, 0.0f);
+  p += 24;
+  const bool second = format == 1 || format == 3;
+  if (!Morphs(kind))
+    in.v2 = in.v3 = {0, 0, 0, 0};
+  else if (second)
+    in.v2 = Load3(p, 1.0f), in.v3 = Load3(p + 12, 0.0f);
+  else
+    in.v2 = in.v0, in.v3 = in.v1;
+  if (second) p += 24;
   if (format == 2 || format == 3) {
-    std::memcpy(&in.v4, p, 12);
-    p += 12;
-    std::memcpy(in.bones, p, 4);
-    p += 4;
+    if (Skins(kind)) {
+      in.v4 = Load3(p, 0.0f);
+      std::memcpy(in.bones, p + 12, 4);
+    } else {
+      in.v4 = {0, 0, 0, 0};
+      std::memset(in.bones, 0, 4);
+    }
+    p += 16;
+  } else {
+    in.v4 = {0, 0, 0, 0};
+    std::memset(in.bones, 0, 4);
   }
   std::memcpy(&in.diffuse, p, 4);
-  p += 4;
-  std::memcpy(&in.u, p, 4);
-  std::memcpy(&in.v, p + 4, 4);
+  in.u = LoadF32(p + 4);
+  in.v = LoadF32(p + 8);
   return in;
 }
 
@@ -296,6 +311,81 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
 }
 
 void CopyVec(f32* dst, const f32* src) { std::memcpy(dst, src, 12); }
+
+// ---- what a draw's vertices were computed from ---------------------------------------------------
+
+// The bits of the constants a program reads, apart from the fog's, gathered in an order that the
+// program alone decides: two draws with the same program and the same key get the same vertices
+// from the same buffers. Components are compared as bits, never as floats.
+constexpr u32 kX = 1, kY = 2, kZ = 4, kW = 8, kXYZ = 7, kXYZW = 15;
+constexpr u32 kMaxKeyWords = 128;
+struct KeyWriter {
+  u32* words;
+  u32 length = 0;
+  void Put(u32 reg, u32 components) {
+    for (u32 c = 0; c < 4; ++c)
+      if (components & (1u << c)) std::memcpy(&words[length++], &g_constants[reg][c], 4);
+  }
+};
+
+void PutTextureKey(KeyWriter* k, u32 mode) {
+  switch (mode) {
+    case 0: k->Put(1, kX | kY); break;
+    case 1: k->Put(3, kXYZ); break;
+    case 2:
+      for (u32 r = 16; r <= 18; ++r) k->Put(r, kXYZW);
+      k->Put(2, kXYZ);
+      k->Put(0, kX | kY);
+      break;
+    case 3:  // and the clip-space position's rows
+      k->Put(0, kX | kY);
+      k->Put(16, kXYZ);
+      k->Put(17, kXYZ);
+      k->Put(12, kX);
+      break;
+    case 4:
+      for (u32 r : {16u, 17u, 19u}) k->Put(r, kXYZW);
+      k->Put(0, kX | kY);
+      break;
+  }
+}
+
+// The key of everything but the fog factor; false for a program whose inputs are not all in the
+// key (the skinning kinds read the bone palette).
+bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
+  if (Skins(prog.vertexKind)) return false;
+  k->Put(12, Morphs(prog.vertexKind) ? kY | kZ : kY);
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
+    for (u32 r = 20; r <= 23; ++r) k->Put(r, kXYZW);
+  switch (prog.lightingMode) {
+    case LIGHTING_MATERIAL: k->Put(11, kXYZW); break;
+    case LIGHTING_DIRECTIONAL:
+      k->Put(2, kW);
+      for (u32 r = 3; r <= 10; ++r) k->Put(r, kXYZ);
+      k->Put(11, kXYZW);
+      break;
+    case LIGHTING_HEMISPHERE:
+      k->Put(2, kW);
+      for (u32 r : {3u, 4u, 7u, 8u}) k->Put(r, kXYZ);
+      k->Put(11, kXYZW);
+      break;
+    default: break;
+  }
+  PutTextureKey(k, (u32)s0);
+  if (prog.textureMode != TEXTURE_MODE_BASE) PutTextureKey(k, (u32)s1);
+  return true;
+}
+
+// The key of the fog factor alone.
+void FogKey(u32 fogMode, KeyWriter* k) {
+  if (!Fogs(fogMode)) return;
+  if (fogMode == FOG_MODE_ORIGIN_DISTANCE) k->Put(13, kXYZW), k->Put(14, kXYZW);
+  k->Put(15, kXYZW);
+  k->Put(1, kZ | kW);
+}
+
 
 }  // namespace
 
@@ -529,6 +619,7 @@ Mesh::~Mesh() {
 }
 
 void Mesh::OnDeviceLost() {
+  drawCache.reset();
   delete vertexBuffer;
   delete indexBuffer;
   vertexBuffer = nullptr;
@@ -895,11 +986,11 @@ void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
 
 namespace {
 // What a mesh draw keeps between calls, so a frame's draws allocate nothing once it has grown to
-// the largest buffer drawn: the vertices handed to the device, and the program's output for each
-// vertex of the buffer, valid where its stamp is the current draw's.
+// the largest buffer drawn: the vertices handed to the device by a draw that keeps none of its
+// own, and the program's output for each vertex of the buffer, valid where its stamp is the
+// current draw's.
 struct DrawScratch {
-  std::vector<PrelitVertex> out;
-  std::vector<PrelitFogVertex> fogOut;
+  std::vector<u8> out;
   std::vector<PrelitVertex> cache;
   std::vector<f32> fogCache;
   std::vector<u32> stamp;
@@ -922,6 +1013,65 @@ void BeginScratch(u32 vbCount) {
 }
 }  // namespace
 
+// A mesh keeps the vertices of its recent draws: a static mesh drawn again with the same program
+// and the same constants (most of them, frame after frame) hands the device the same bytes again
+// without running the program. The buffers are written only by CreateBuffers, which drops them.
+struct Mesh::DrawCache {
+  struct Entry {
+    u32 startIndex = 0, primitiveCount = 0;  // 0 primitives: the entry holds nothing
+    MeshShaderOptions program = {};
+    u32 vertexFormat = 0;
+    u32 keyLength = 0, fogKeyLength = 0;
+    u32 key[kMaxKeyWords], fogKey[kMaxKeyWords];
+    u32 lastUse = 0;
+    std::vector<u8> vertices;  // as the device was handed them
+  };
+  // Two for each range (a mesh drawn straight and in a mirror each frame), up to a number; a draw
+  // that finds none of its own takes the place of its range's least recently used, or of the
+  // mesh's when the range has no place left to take.
+  static constexpr u32 kPerRange = 2;
+  static constexpr size_t kMaxEntries = 16;
+  std::vector<Entry> entries;
+  u32 clock = 0;
+};
+void Mesh::DrawCacheDeleter::operator()(DrawCache* c) const { delete c; }
+
+namespace {
+bool SameProgram(const MeshShaderOptions& a, const MeshShaderOptions& b) {
+  return a.vertexKind == b.vertexKind && a.lightingMode == b.lightingMode && a.textureMode == b.textureMode &&
+         a.fogMode == b.fogMode;
+}
+
+// Runs the program over the indexed vertices into out (count of them, fogging or not); false,
+// with nothing valid in out, when an index names no vertex.
+template <typename V>
+bool ComputeVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, V* out) {
+  DrawScratch& s = g_drawScratch;
+  BeginScratch(vbCount);
+  for (size_t k = 0; k < count; ++k) {
+    u32 i = idx[k];
+    if (i >= vbCount) return false;
+    if (s.stamp[i] != s.draw) {
+      const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, g_currentProgram.vertexKind);
+      s.cache[i] = RunProgram(g_currentProgram, in, &s.fogCache[i]);
+      s.stamp[i] = s.draw;
+    }
+    const PrelitVertex& v = s.cache[i];
+    if constexpr (sizeof(V) == sizeof(PrelitFogVertex))
+      out[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
+    else
+      out[k] = v;
+  }
+  return true;
+}
+
+// The fog factors again over vertices whose positions stand: the program's position is the
+// vertex's own, with w 1.
+void RefogVertices(u32 fogMode, PrelitFogVertex* v, size_t count) {
+  for (size_t k = 0; k < count; ++k) v[k].fog = FogFactor(fogMode, {v[k].x, v[k].y, v[k].z, 1.0f});
+}
+}  // namespace
+
 u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   PlatformDevice* d = GetDevice();
   if (!d || !vertexBuffer || !indexBuffer || !g_programValid || vertexStride == 0) return 0;
@@ -940,30 +1090,70 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
       if (idx[k] >= vbCount) return 0;
   // A program that fogs hands each vertex its own factor, as it computes it per mode.
   const bool fog = Fogs(g_currentProgram.fogMode);
-  DrawScratch& s = g_drawScratch;
+  const u32 vertexBytes = fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex);
+  const void* vertices = nullptr;
   if (reads) {
-    BeginScratch(vbCount);
-    if (fog && s.fogOut.size() < count) s.fogOut.resize(count);
-    if (!fog && s.out.size() < count) s.out.resize(count);
     const u8* vb = vertexBuffer->data();
-    for (size_t k = 0; k < count; ++k) {
-      u32 i = idx[k];
-      if (i >= vbCount) return 0;  // before any call reaches the device
-      if (s.stamp[i] != s.draw) {
-        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat), &s.fogCache[i]);
-        s.stamp[i] = s.draw;
+    u32 key[kMaxKeyWords], fogKey[kMaxKeyWords];
+    KeyWriter programKey{key}, fogKeyWriter{fogKey};
+    if (ProgramKey(g_currentProgram, &programKey)) {
+      FogKey(g_currentProgram.fogMode, &fogKeyWriter);
+      if (!drawCache) drawCache.reset(new DrawCache);
+      DrawCache& c = *drawCache;
+      ++c.clock;
+      DrawCache::Entry* hit = nullptr;
+      DrawCache::Entry* oldest = nullptr;  // of the range's own, or of all when it has none
+      u32 ofRange = 0;
+      for (DrawCache::Entry& e : c.entries) {
+        const bool range = e.primitiveCount == primitiveCount && e.startIndex == startIndex;
+        if (range && e.vertexFormat == vertexFormat && SameProgram(e.program, g_currentProgram) &&
+            e.keyLength == programKey.length && std::memcmp(e.key, key, programKey.length * 4) == 0) {
+          hit = &e;
+          break;
+        }
+        if (range && ofRange++ == 0) oldest = nullptr;
+        if ((range || ofRange == 0) && (!oldest || e.lastUse < oldest->lastUse)) oldest = &e;
       }
-      const PrelitVertex& v = s.cache[i];
-      if (fog)
-        s.fogOut[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
-      else
-        s.out[k] = v;
+      if (!hit) {
+        if (ofRange < DrawCache::kPerRange && c.entries.size() < DrawCache::kMaxEntries) {
+          c.entries.emplace_back();
+          hit = &c.entries.back();
+        } else {
+          hit = oldest;
+        }
+        hit->primitiveCount = 0;
+        hit->vertices.resize(count * vertexBytes);
+        const bool ok = fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count,
+                                              (PrelitFogVertex*)hit->vertices.data())
+                            : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count,
+                                              (PrelitVertex*)hit->vertices.data());
+        if (!ok) return 0;  // before any call reaches the device
+        hit->startIndex = startIndex, hit->primitiveCount = primitiveCount;
+        hit->program = g_currentProgram;
+        hit->vertexFormat = vertexFormat;
+        hit->keyLength = programKey.length;
+        std::memcpy(hit->key, key, programKey.length * 4);
+        hit->fogKeyLength = fogKeyWriter.length;
+        std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+      } else if (hit->fogKeyLength != fogKeyWriter.length ||
+                 std::memcmp(hit->fogKey, fogKey, fogKeyWriter.length * 4) != 0) {
+        RefogVertices(g_currentProgram.fogMode, (PrelitFogVertex*)hit->vertices.data(), count);
+        hit->fogKeyLength = fogKeyWriter.length;
+        std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+      }
+      hit->lastUse = c.clock;
+      vertices = hit->vertices.data();
+    } else {
+      DrawScratch& s = g_drawScratch;
+      if (s.out.size() < count * vertexBytes) s.out.resize(count * vertexBytes);
+      const bool ok = fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)s.out.data())
+                          : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)s.out.data());
+      if (!ok) return 0;  // before any call reaches the device
+      vertices = s.out.data();
     }
   }
   d->SetVertexFormat(fog ? kPrelitFogFormat : kPrelitFormat);
-  const void* vertices = !reads ? nullptr : fog ? (const void*)s.fogOut.data() : (const void*)s.out.data();
-  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices,
-                                   fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex));
+  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices, vertexBytes);
   return r == DEV_OK ? 1 : 0;
 }
 
