@@ -40,7 +40,7 @@ void* PageAlloc(size_t bytes) {
   return std::calloc(1, rounded);
 }
 
-u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
+[[gnu::always_inline]] inline u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
   auto byte = [](f32 v) -> u32 {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
@@ -52,8 +52,8 @@ u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
 struct Vec4 {
   f32 x, y, z, w;
 };
-f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
-f32 Dp4(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3]; }
+[[gnu::always_inline]] inline f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
+[[gnu::always_inline]] inline f32 Dp4(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3]; }
 
 // The pre-lit vertex the device draws: position in model space (the device applies W, V, P),
 // the program's colour and both texture-coordinate outputs.
@@ -82,21 +82,21 @@ struct ShaderInput {
   f32 u, v;
 };
 
-f32 LoadF32(const u8* p) {
+[[gnu::always_inline]] inline f32 LoadF32(const u8* p) {
   f32 v;
   std::memcpy(&v, p, 4);
   return v;
 }
 // Three floats and the w the declaration gives them, each read as a float of its own: a vector
 // built through a 12-byte copy and then read whole stalls on the store it waits for.
-Vec4 Load3(const u8* p, f32 w) { return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), w}; }
+[[gnu::always_inline]] inline Vec4 Load3(const u8* p, f32 w) { return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), w}; }
 
 bool Morphs(u32 kind) { return kind == VERTEX_KIND_MORPH || kind == VERTEX_KIND_MORPH_SKIN; }
 bool Skins(u32 kind) { return kind == VERTEX_KIND_SKIN || kind == VERTEX_KIND_MORPH_SKIN; }
 
 // The vertex as the program of the given kind reads it: the second position and normal only for
 // the morphing kinds, the weights and bone indices only for the skinning ones.
-ShaderInput ReadInput(const u8* p, u32 format, u32 kind) {
+[[gnu::always_inline]] inline ShaderInput ReadInput(const u8* p, u32 format, u32 kind) {
   ShaderInput in;
   in.v0 = Load3(p, 1.0f);
   in.v1 = Load3(p + 12, 0.0f);
@@ -152,7 +152,7 @@ void Skin(const ShaderInput& in, const Vec4& pos, const Vec4& nrm, Vec4* r0, Vec
   *r2 = n;
 }
 
-void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2, const ShaderInput& in,
+[[gnu::always_inline]] inline void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2, const ShaderInput& in,
                    f32* u, f32* v) {
   const f32* c0 = g_constants[0];
   switch (mode) {
@@ -196,7 +196,7 @@ void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Ve
 
 // The effect of each texture mode in stages 0 and 1 (0 base, 1 toon, 2 reflection, 3 stealth,
 // 4 shadow map).
-void StageEffects(u32 mode, int* s0, int* s1) {
+[[gnu::always_inline]] inline void StageEffects(u32 mode, int* s0, int* s1) {
   *s0 = 0, *s1 = 0;
   switch (mode) {
     case TEXTURE_MODE_TOON0: *s0 = 1; break;
@@ -214,11 +214,11 @@ void StageEffects(u32 mode, int* s0, int* s1) {
 }
 
 // std::fmin(v, 1) as one compare, with the same result for every v (a NaN gives 1).
-f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
+[[gnu::always_inline]] inline f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
 
 // The fog factor of a vertex at r0 (after the extrusion), from the rows that the fog constants
 // hold: the mesh's own world (times the view for depth fog), never the mirror's reflection.
-f32 FogFactor(u32 fogMode, const Vec4& r0) {
+[[gnu::always_inline]] inline f32 FogFactor(u32 fogMode, const Vec4& r0) {
   const f32* c1 = g_constants[1];
   const f32 z = Dp4(r0, g_constants[15]);
   if (fogMode == FOG_MODE_VIEW_DEPTH) return z * c1[2] + c1[3];
@@ -228,15 +228,58 @@ f32 FogFactor(u32 fogMode, const Vec4& r0) {
 
 bool Fogs(u32 fogMode) { return fogMode == FOG_MODE_VIEW_DEPTH || fogMode == FOG_MODE_ORIGIN_DISTANCE; }
 
+// The normal the program lights by, for the kinds that do not skin.
+[[gnu::always_inline]] inline Vec4 UnskinnedNormal(u32 kind, const ShaderInput& in) {
+  if (kind != VERTEX_KIND_MORPH) return in.v1;
+  const f32 t = g_constants[12][2];
+  return {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t, in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+}
+
+// The vertex colour of each lighting mode, from the normal r2 and the clip-space position r1.
+[[gnu::always_inline]] inline u32 LitColour(u32 lightingMode, const Vec4& r1, const Vec4& r2, u32 diffuse) {
+  const f32* c11 = g_constants[11];
+  const f32 ambient = g_constants[2][3];
+  switch (lightingMode) {
+    case LIGHTING_WHITE: return 0xFFFFFFFFu;
+    case LIGHTING_VERTEX_COLOR: return diffuse;
+    case LIGHTING_MATERIAL: return PackColour(c11[0], c11[1], c11[2], c11[3]);
+    case LIGHTING_DIRECTIONAL: {
+      // The ambient level is added to every light's term, and the terms are not cut at zero.
+      f32 r = 0, g = 0, b = 0;
+      for (u32 i = 0; i < 4; ++i) {
+        f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
+        r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
+      }
+      return PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
+                        AtMostOne(1.0f * c11[3]));
+    }
+    case LIGHTING_HEMISPHERE: {
+      f32 a = Dp3(r2, g_constants[3]) + ambient;
+      f32 h = Dp3(r2, g_constants[4]) * 0.5f + 0.5f;
+      f32 col[3];
+      for (int k = 0; k < 3; ++k) {
+        f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
+        col[k] = AtMostOne(a * g_constants[7][k] * bk);
+      }
+      return PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
+    }
+    case LIGHTING_DEPTH: {
+      f32 grey = r1.z / r1.w;
+      return PackColour(grey, grey, grey, 1.0f);
+    }
+    default: return 0;
+  }
+}
+
 // The mesh program on one vertex; its fog factor too when the program fogs.
-PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
+[[gnu::always_inline]] inline PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
   const f32* c12 = g_constants[12];
   Vec4 r0, r2;
   switch (prog.vertexKind) {
     case VERTEX_KIND_MORPH: {
       f32 t = c12[2];
       r0 = {in.v0.x + (in.v2.x - in.v0.x) * t, in.v0.y + (in.v2.y - in.v0.y) * t, in.v0.z + (in.v2.z - in.v0.z) * t, 1};
-      r2 = {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t, in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+      r2 = UnskinnedNormal(prog.vertexKind, in);
       break;
     }
     case VERTEX_KIND_SKIN: Skin(in, in.v0, in.v1, &r0, &r2); break;
@@ -251,7 +294,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
     }
     default:
       r0 = in.v0;
-      r2 = in.v1;
+      r2 = UnskinnedNormal(prog.vertexKind, in);
       break;
   }
   // Extrusion along the normal.
@@ -267,41 +310,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
 
   PrelitVertex out = {};
   out.x = r0.x, out.y = r0.y, out.z = r0.z;
-  const f32* c11 = g_constants[11];
-  const f32 ambient = g_constants[2][3];
-  switch (prog.lightingMode) {
-    case LIGHTING_WHITE: out.colour = 0xFFFFFFFFu; break;
-    case LIGHTING_VERTEX_COLOR: out.colour = in.diffuse; break;
-    case LIGHTING_MATERIAL: out.colour = PackColour(c11[0], c11[1], c11[2], c11[3]); break;
-    case LIGHTING_DIRECTIONAL: {
-      // The ambient level is added to every light's term, and the terms are not cut at zero.
-      f32 r = 0, g = 0, b = 0;
-      for (u32 i = 0; i < 4; ++i) {
-        f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
-        r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
-      }
-      out.colour = PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
-                              AtMostOne(1.0f * c11[3]));
-      break;
-    }
-    case LIGHTING_HEMISPHERE: {
-      f32 a = Dp3(r2, g_constants[3]) + ambient;
-      f32 h = Dp3(r2, g_constants[4]) * 0.5f + 0.5f;
-      f32 col[3];
-      for (int k = 0; k < 3; ++k) {
-        f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
-        col[k] = AtMostOne(a * g_constants[7][k] * bk);
-      }
-      out.colour = PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
-      break;
-    }
-    case LIGHTING_DEPTH: {
-      f32 grey = r1.z / r1.w;
-      out.colour = PackColour(grey, grey, grey, 1.0f);
-      break;
-    }
-    default: out.colour = 0; break;
-  }
+  out.colour = LitColour(prog.lightingMode, r1, r2, in.diffuse);
   TextureCoords(s0, 0, r0, r1, r2, in, &out.u0, &out.v0);
   if (prog.textureMode == TEXTURE_MODE_BASE)
     out.u1 = out.v1 = 0.0f;
@@ -350,16 +359,10 @@ void PutTextureKey(KeyWriter* k, u32 mode) {
   }
 }
 
-// The key of everything but the fog factor; false for a program whose inputs are not all in the
-// key (the skinning kinds read the bone palette).
-bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
-  if (Skins(prog.vertexKind)) return false;
-  k->Put(12, Morphs(prog.vertexKind) ? kY | kZ : kY);
-  int s0, s1;
-  StageEffects(prog.textureMode, &s0, &s1);
-  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
-    for (u32 r = 20; r <= 23; ++r) k->Put(r, kXYZW);
-  switch (prog.lightingMode) {
+// What the colour of the modes that light by the normal alone reads of the constants (the other
+// modes' colours read none, or the clip-space position, which the program key holds).
+void ColourKey(u32 lightingMode, KeyWriter* k) {
+  switch (lightingMode) {
     case LIGHTING_MATERIAL: k->Put(11, kXYZW); break;
     case LIGHTING_DIRECTIONAL:
       k->Put(2, kW);
@@ -373,6 +376,18 @@ bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
       break;
     default: break;
   }
+}
+
+// The key of everything but the colour (of the modes that light by the normal) and the fog
+// factor; false for a program whose inputs are not all in the key (the skinning kinds read the
+// bone palette).
+bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
+  if (Skins(prog.vertexKind)) return false;
+  k->Put(12, Morphs(prog.vertexKind) ? kY | kZ : kY);
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
+    for (u32 r = 20; r <= 23; ++r) k->Put(r, kXYZW);
   PutTextureKey(k, (u32)s0);
   if (prog.textureMode != TEXTURE_MODE_BASE) PutTextureKey(k, (u32)s1);
   return true;
@@ -1021,8 +1036,8 @@ struct Mesh::DrawCache {
     u32 startIndex = 0, primitiveCount = 0;  // 0 primitives: the entry holds nothing
     MeshShaderOptions program = {};
     u32 vertexFormat = 0;
-    u32 keyLength = 0, fogKeyLength = 0;
-    u32 key[kMaxKeyWords], fogKey[kMaxKeyWords];
+    u32 keyLength = 0, colourKeyLength = 0, fogKeyLength = 0;
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], fogKey[kMaxKeyWords];
     u32 lastUse = 0;
     std::vector<u8> vertices;  // as the device was handed them
   };
@@ -1065,6 +1080,24 @@ bool ComputeVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u1
   return true;
 }
 
+// The colours again over vertices whose other outputs stand, for a program that lights by the
+// normal: each vertex's once, as the program computes it.
+template <typename V>
+void RecolourVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, V* out) {
+  DrawScratch& s = g_drawScratch;
+  BeginScratch(vbCount);
+  const u32 kind = g_currentProgram.vertexKind, lighting = g_currentProgram.lightingMode;
+  for (size_t k = 0; k < count; ++k) {
+    u32 i = idx[k];
+    if (s.stamp[i] != s.draw) {
+      const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, kind);
+      s.cache[i].colour = LitColour(lighting, {}, UnskinnedNormal(kind, in), in.diffuse);
+      s.stamp[i] = s.draw;
+    }
+    out[k].colour = s.cache[i].colour;
+  }
+}
+
 // The fog factors again over vertices whose positions stand: the program's position is the
 // vertex's own, with w 1.
 void RefogVertices(u32 fogMode, PrelitFogVertex* v, size_t count) {
@@ -1094,9 +1127,10 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   const void* vertices = nullptr;
   if (reads) {
     const u8* vb = vertexBuffer->data();
-    u32 key[kMaxKeyWords], fogKey[kMaxKeyWords];
-    KeyWriter programKey{key}, fogKeyWriter{fogKey};
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], fogKey[kMaxKeyWords];
+    KeyWriter programKey{key}, colourKeyWriter{colourKey}, fogKeyWriter{fogKey};
     if (ProgramKey(g_currentProgram, &programKey)) {
+      ColourKey(g_currentProgram.lightingMode, &colourKeyWriter);
       FogKey(g_currentProgram.fogMode, &fogKeyWriter);
       if (!drawCache) drawCache.reset(new DrawCache);
       DrawCache& c = *drawCache;
@@ -1133,13 +1167,26 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
         hit->vertexFormat = vertexFormat;
         hit->keyLength = programKey.length;
         std::memcpy(hit->key, key, programKey.length * 4);
+        hit->colourKeyLength = colourKeyWriter.length;
+        std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
         hit->fogKeyLength = fogKeyWriter.length;
         std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
-      } else if (hit->fogKeyLength != fogKeyWriter.length ||
-                 std::memcmp(hit->fogKey, fogKey, fogKeyWriter.length * 4) != 0) {
-        RefogVertices(g_currentProgram.fogMode, (PrelitFogVertex*)hit->vertices.data(), count);
-        hit->fogKeyLength = fogKeyWriter.length;
-        std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+      } else {
+        if (hit->colourKeyLength != colourKeyWriter.length ||
+            std::memcmp(hit->colourKey, colourKey, colourKeyWriter.length * 4) != 0) {
+          if (fog)
+            RecolourVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)hit->vertices.data());
+          else
+            RecolourVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)hit->vertices.data());
+          hit->colourKeyLength = colourKeyWriter.length;
+          std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
+        }
+        if (hit->fogKeyLength != fogKeyWriter.length ||
+            std::memcmp(hit->fogKey, fogKey, fogKeyWriter.length * 4) != 0) {
+          RefogVertices(g_currentProgram.fogMode, (PrelitFogVertex*)hit->vertices.data(), count);
+          hit->fogKeyLength = fogKeyWriter.length;
+          std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+        }
       }
       hit->lastUse = c.clock;
       vertices = hit->vertices.data();

@@ -566,6 +566,16 @@ TEST_F(ModelTest, RepeatedDrawsFollowEveryInputOfTheirVertices) {
        [](Model* m) { m->BakeLighting(-1); }},
       {"morph weight", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, true, false,
        [](Model* m) { m->SetMorphWeight(0.75f, -1); }},
+      {"morphed, lit anew", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, true, false,
+       [](Model*) {
+         Vector3 d = {0, 0.6f, 0.8f};
+         SetLightDirection(0, &d);
+       }},
+      {"toon, lit anew", LIGHTING_DIRECTIONAL, TEXTURE_MODE_TOON1, FOG_MODE_NONE, false, false,
+       [](Model*) {
+         Vector3 d = {0.6f, 0, 0.8f};
+         SetLightDirection(0, &d);
+       }},
       {"stealth scale", LIGHTING_WHITE, TEXTURE_MODE_STEALTH0, FOG_MODE_NONE, false, false,
        [](Model* m) { m->SetStealthScale(0.5f, -1); }},
       {"reflected eye", LIGHTING_WHITE, TEXTURE_MODE_REFLECT1, FOG_MODE_NONE, false, false,
