@@ -339,7 +339,7 @@ struct KeyWriter {
 
 void PutTextureKey(KeyWriter* k, u32 mode) {
   switch (mode) {
-    case 0: k->Put(1, kX | kY); break;
+    case 0: break;  // the offset's own key
     case 1: k->Put(3, kXYZ); break;
     case 2:
       for (u32 r = 16; r <= 18; ++r) k->Put(r, kXYZW);
@@ -378,8 +378,8 @@ void ColourKey(u32 lightingMode, KeyWriter* k) {
   }
 }
 
-// The key of everything but the colour (of the modes that light by the normal) and the fog
-// factor; false for a program whose inputs are not all in the key (the skinning kinds read the
+// The key of everything but the colour (of the modes that light by the normal), the offset
+// coordinates and the fog factor; false for a program whose inputs are not all in the key (the skinning kinds read the
 // bone palette).
 bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
   if (Skins(prog.vertexKind)) return false;
@@ -391,6 +391,18 @@ bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
   PutTextureKey(k, (u32)s0);
   if (prog.textureMode != TEXTURE_MODE_BASE) PutTextureKey(k, (u32)s1);
   return true;
+}
+
+// The stages whose coordinates are the vertex's own plus the offset: bit 0 for stage 0, bit 1
+// for stage 1.
+u32 OffsetStages(const MeshShaderOptions& prog) {
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  return (s0 == 0 ? 1u : 0u) | (prog.textureMode != TEXTURE_MODE_BASE && s1 == 0 ? 2u : 0u);
+}
+// The offset those stages read (a scrolling texture's, which changes frame after frame).
+void OffsetKey(const MeshShaderOptions& prog, KeyWriter* k) {
+  if (OffsetStages(prog)) k->Put(1, kX | kY);
 }
 
 // The key of the fog factor alone.
@@ -1036,8 +1048,8 @@ struct Mesh::DrawCache {
     u32 startIndex = 0, primitiveCount = 0;  // 0 primitives: the entry holds nothing
     MeshShaderOptions program = {};
     u32 vertexFormat = 0;
-    u32 keyLength = 0, colourKeyLength = 0, fogKeyLength = 0;
-    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], fogKey[kMaxKeyWords];
+    u32 keyLength = 0, colourKeyLength = 0, offsetKeyLength = 0, fogKeyLength = 0;
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[4], fogKey[kMaxKeyWords];
     u32 lastUse = 0;
     std::vector<u8> vertices;  // as the device was handed them
   };
@@ -1080,21 +1092,28 @@ bool ComputeVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u1
   return true;
 }
 
-// The colours again over vertices whose other outputs stand, for a program that lights by the
-// normal: each vertex's once, as the program computes it.
+// The colours (for a program that lights by the normal) and the offset coordinates again over
+// vertices whose other outputs stand: each vertex's once, as the program computes them.
 template <typename V>
-void RecolourVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, V* out) {
+void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, bool colour,
+                  bool offset, V* out) {
   DrawScratch& s = g_drawScratch;
   BeginScratch(vbCount);
   const u32 kind = g_currentProgram.vertexKind, lighting = g_currentProgram.lightingMode;
+  const u32 stages = offset ? OffsetStages(g_currentProgram) : 0;
+  const Vec4 none = {};
   for (size_t k = 0; k < count; ++k) {
     u32 i = idx[k];
+    PrelitVertex& c = s.cache[i];
     if (s.stamp[i] != s.draw) {
       const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, kind);
-      s.cache[i].colour = LitColour(lighting, {}, UnskinnedNormal(kind, in), in.diffuse);
+      if (colour) c.colour = LitColour(lighting, none, UnskinnedNormal(kind, in), in.diffuse);
+      if (stages) TextureCoords(0, 0, none, none, none, in, &c.u0, &c.v0);
       s.stamp[i] = s.draw;
     }
-    out[k].colour = s.cache[i].colour;
+    if (colour) out[k].colour = c.colour;
+    if (stages & 1) out[k].u0 = c.u0, out[k].v0 = c.v0;
+    if (stages & 2) out[k].u1 = c.u0, out[k].v1 = c.v0;
   }
 }
 
@@ -1127,10 +1146,11 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   const void* vertices = nullptr;
   if (reads) {
     const u8* vb = vertexBuffer->data();
-    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], fogKey[kMaxKeyWords];
-    KeyWriter programKey{key}, colourKeyWriter{colourKey}, fogKeyWriter{fogKey};
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[4], fogKey[kMaxKeyWords];
+    KeyWriter programKey{key}, colourKeyWriter{colourKey}, offsetKeyWriter{offsetKey}, fogKeyWriter{fogKey};
     if (ProgramKey(g_currentProgram, &programKey)) {
       ColourKey(g_currentProgram.lightingMode, &colourKeyWriter);
+      OffsetKey(g_currentProgram, &offsetKeyWriter);
       FogKey(g_currentProgram.fogMode, &fogKeyWriter);
       if (!drawCache) drawCache.reset(new DrawCache);
       DrawCache& c = *drawCache;
@@ -1169,17 +1189,26 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
         std::memcpy(hit->key, key, programKey.length * 4);
         hit->colourKeyLength = colourKeyWriter.length;
         std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
+        hit->offsetKeyLength = offsetKeyWriter.length;
+        std::memcpy(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4);
         hit->fogKeyLength = fogKeyWriter.length;
         std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
       } else {
-        if (hit->colourKeyLength != colourKeyWriter.length ||
-            std::memcmp(hit->colourKey, colourKey, colourKeyWriter.length * 4) != 0) {
+        const bool colour = hit->colourKeyLength != colourKeyWriter.length ||
+                            std::memcmp(hit->colourKey, colourKey, colourKeyWriter.length * 4) != 0;
+        const bool offset = hit->offsetKeyLength != offsetKeyWriter.length ||
+                            std::memcmp(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4) != 0;
+        if (colour || offset) {
           if (fog)
-            RecolourVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)hit->vertices.data());
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+                         (PrelitFogVertex*)hit->vertices.data());
           else
-            RecolourVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)hit->vertices.data());
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+                         (PrelitVertex*)hit->vertices.data());
           hit->colourKeyLength = colourKeyWriter.length;
           std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
+          hit->offsetKeyLength = offsetKeyWriter.length;
+          std::memcpy(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4);
         }
         if (hit->fogKeyLength != fogKeyWriter.length ||
             std::memcmp(hit->fogKey, fogKey, fogKeyWriter.length * 4) != 0) {

@@ -557,6 +557,14 @@ TEST_F(ModelTest, RepeatedDrawsFollowEveryInputOfTheirVertices) {
        [](Model* m) { m->SetExtrude(0.25f, -1); }},
       {"texture offset", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
        [](Model* m) { m->SetTextureOffsetV(0.5f, -1); }},
+      {"stage-1 offset", LIGHTING_WHITE, TEXTURE_MODE_TOON0, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetTextureOffsetU(0.125f, -1); }},
+      {"offset, lights and fog", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_VIEW_DEPTH, false, false,
+       [&](Model* m) {
+         m->SetTextureOffsetU(-0.25f, -1);
+         SetLightColor(0, 1, 1, 1);
+         moveCamera();
+       }},
       {"program", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
        [](Model* m) {
          m->SetLightingMode(LIGHTING_MATERIAL, -1);
