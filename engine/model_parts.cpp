@@ -52,8 +52,11 @@ void* PageAlloc(size_t bytes) {
 struct Vec4 {
   f32 x, y, z, w;
 };
+// The vertex loop's helpers are always inlined: called, they pass their vectors through memory.
 [[gnu::always_inline]] inline f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
-[[gnu::always_inline]] inline f32 Dp4(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3]; }
+[[gnu::always_inline]] inline f32 Dp4(const Vec4& a, const f32* c) {
+  return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3];
+}
 
 // The pre-lit vertex the device draws: position in model space (the device applies W, V, P),
 // the program's colour and both texture-coordinate outputs.
@@ -152,8 +155,8 @@ void Skin(const ShaderInput& in, const Vec4& pos, const Vec4& nrm, Vec4* r0, Vec
   *r2 = n;
 }
 
-[[gnu::always_inline]] inline void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2, const ShaderInput& in,
-                   f32* u, f32* v) {
+[[gnu::always_inline]] inline void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2,
+                                                 const ShaderInput& in, f32* u, f32* v) {
   const f32* c0 = g_constants[0];
   switch (mode) {
     case 0:  // base
@@ -323,9 +326,11 @@ void CopyVec(f32* dst, const f32* src) { std::memcpy(dst, src, 12); }
 
 // ---- what a draw's vertices were computed from ---------------------------------------------------
 
-// The bits of the constants a program reads, apart from the fog's, gathered in an order that the
-// program alone decides: two draws with the same program and the same key get the same vertices
-// from the same buffers. Components are compared as bits, never as floats.
+// The bits of the constants a program reads, gathered in an order that the program alone decides:
+// two draws with the same program and the same keys get the same vertices from the same buffers.
+// Components are compared as bits, never as floats. The colour, the offset coordinates and the
+// fog factor have keys of their own, so that a draw whose lights, scrolling or camera alone
+// moved computes those outputs again and nothing else.
 constexpr u32 kX = 1, kY = 2, kZ = 4, kW = 8, kXYZ = 7, kXYZW = 15;
 constexpr u32 kMaxKeyWords = 128;
 struct KeyWriter {
@@ -379,8 +384,8 @@ void ColourKey(u32 lightingMode, KeyWriter* k) {
 }
 
 // The key of everything but the colour (of the modes that light by the normal), the offset
-// coordinates and the fog factor; false for a program whose inputs are not all in the key (the skinning kinds read the
-// bone palette).
+// coordinates and the fog factor; false for a program whose inputs are not all in the key (the
+// skinning kinds read the bone palette).
 bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
   if (Skins(prog.vertexKind)) return false;
   k->Put(12, Morphs(prog.vertexKind) ? kY | kZ : kY);
@@ -412,7 +417,6 @@ void FogKey(u32 fogMode, KeyWriter* k) {
   k->Put(15, kXYZW);
   k->Put(1, kZ | kW);
 }
-
 
 }  // namespace
 
@@ -1043,13 +1047,25 @@ void BeginScratch(u32 vbCount) {
 // A mesh keeps the vertices of its recent draws: a static mesh drawn again with the same program
 // and the same constants (most of them, frame after frame) hands the device the same bytes again
 // without running the program. The buffers are written only by CreateBuffers, which drops them.
+namespace {
+// A key as a cache entry keeps it.
+struct StoredKey {
+  u32 length = 0;
+  u32 words[kMaxKeyWords];
+  bool Same(const KeyWriter& k) const { return length == k.length && std::memcmp(words, k.words, length * 4) == 0; }
+  void Keep(const KeyWriter& k) {
+    length = k.length;
+    std::memcpy(words, k.words, length * 4);
+  }
+};
+}  // namespace
+
 struct Mesh::DrawCache {
   struct Entry {
     u32 startIndex = 0, primitiveCount = 0;  // 0 primitives: the entry holds nothing
     MeshShaderOptions program = {};
     u32 vertexFormat = 0;
-    u32 keyLength = 0, colourKeyLength = 0, offsetKeyLength = 0, fogKeyLength = 0;
-    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[4], fogKey[kMaxKeyWords];
+    StoredKey key, colourKey, offsetKey, fogKey;
     u32 lastUse = 0;
     std::vector<u8> vertices;  // as the device was handed them
   };
@@ -1146,7 +1162,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   const void* vertices = nullptr;
   if (reads) {
     const u8* vb = vertexBuffer->data();
-    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[4], fogKey[kMaxKeyWords];
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[kMaxKeyWords], fogKey[kMaxKeyWords];
     KeyWriter programKey{key}, colourKeyWriter{colourKey}, offsetKeyWriter{offsetKey}, fogKeyWriter{fogKey};
     if (ProgramKey(g_currentProgram, &programKey)) {
       ColourKey(g_currentProgram.lightingMode, &colourKeyWriter);
@@ -1161,7 +1177,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
       for (DrawCache::Entry& e : c.entries) {
         const bool range = e.primitiveCount == primitiveCount && e.startIndex == startIndex;
         if (range && e.vertexFormat == vertexFormat && SameProgram(e.program, g_currentProgram) &&
-            e.keyLength == programKey.length && std::memcmp(e.key, key, programKey.length * 4) == 0) {
+            e.key.Same(programKey)) {
           hit = &e;
           break;
         }
@@ -1185,19 +1201,13 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
         hit->startIndex = startIndex, hit->primitiveCount = primitiveCount;
         hit->program = g_currentProgram;
         hit->vertexFormat = vertexFormat;
-        hit->keyLength = programKey.length;
-        std::memcpy(hit->key, key, programKey.length * 4);
-        hit->colourKeyLength = colourKeyWriter.length;
-        std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
-        hit->offsetKeyLength = offsetKeyWriter.length;
-        std::memcpy(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4);
-        hit->fogKeyLength = fogKeyWriter.length;
-        std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+        hit->key.Keep(programKey);
+        hit->colourKey.Keep(colourKeyWriter);
+        hit->offsetKey.Keep(offsetKeyWriter);
+        hit->fogKey.Keep(fogKeyWriter);
       } else {
-        const bool colour = hit->colourKeyLength != colourKeyWriter.length ||
-                            std::memcmp(hit->colourKey, colourKey, colourKeyWriter.length * 4) != 0;
-        const bool offset = hit->offsetKeyLength != offsetKeyWriter.length ||
-                            std::memcmp(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4) != 0;
+        // The same vertices but for what only the lights, the offset or the camera decide.
+        const bool colour = !hit->colourKey.Same(colourKeyWriter), offset = !hit->offsetKey.Same(offsetKeyWriter);
         if (colour || offset) {
           if (fog)
             RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
@@ -1205,16 +1215,12 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
           else
             RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
                          (PrelitVertex*)hit->vertices.data());
-          hit->colourKeyLength = colourKeyWriter.length;
-          std::memcpy(hit->colourKey, colourKey, colourKeyWriter.length * 4);
-          hit->offsetKeyLength = offsetKeyWriter.length;
-          std::memcpy(hit->offsetKey, offsetKey, offsetKeyWriter.length * 4);
+          hit->colourKey.Keep(colourKeyWriter);
+          hit->offsetKey.Keep(offsetKeyWriter);
         }
-        if (hit->fogKeyLength != fogKeyWriter.length ||
-            std::memcmp(hit->fogKey, fogKey, fogKeyWriter.length * 4) != 0) {
+        if (!hit->fogKey.Same(fogKeyWriter)) {
           RefogVertices(g_currentProgram.fogMode, (PrelitFogVertex*)hit->vertices.data(), count);
-          hit->fogKeyLength = fogKeyWriter.length;
-          std::memcpy(hit->fogKey, fogKey, fogKeyWriter.length * 4);
+          hit->fogKey.Keep(fogKeyWriter);
         }
       }
       hit->lastUse = c.clock;
@@ -1222,8 +1228,9 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
     } else {
       DrawScratch& s = g_drawScratch;
       if (s.out.size() < count * vertexBytes) s.out.resize(count * vertexBytes);
-      const bool ok = fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)s.out.data())
-                          : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)s.out.data());
+      const bool ok =
+          fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)s.out.data())
+              : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)s.out.data());
       if (!ok) return 0;  // before any call reaches the device
       vertices = s.out.data();
     }
