@@ -1108,28 +1108,41 @@ bool ComputeVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u1
   return true;
 }
 
+// Where a vertex of the format holds its texture coordinates, as ReadInput reads them.
+u32 CoordinatesAt(u32 format) {
+  return 24 + (format == 1 || format == 3 ? 24 : 0) + (format == 2 || format == 3 ? 16 : 0) + 4;
+}
+
 // The colours (for a program that lights by the normal) and the offset coordinates again over
-// vertices whose other outputs stand: each vertex's once, as the program computes them.
+// vertices whose other outputs stand, as the program computes them: the colours once a vertex,
+// the coordinates (a sum each) at every index.
 template <typename V>
 void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, bool colour,
                   bool offset, V* out) {
-  DrawScratch& s = g_drawScratch;
-  BeginScratch(vbCount);
-  const u32 kind = g_currentProgram.vertexKind, lighting = g_currentProgram.lightingMode;
-  const u32 stages = offset ? OffsetStages(g_currentProgram) : 0;
-  const Vec4 none = {};
-  for (size_t k = 0; k < count; ++k) {
-    u32 i = idx[k];
-    PrelitVertex& c = s.cache[i];
-    if (s.stamp[i] != s.draw) {
-      const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, kind);
-      if (colour) c.colour = LitColour(lighting, none, UnskinnedNormal(kind, in), in.diffuse);
-      if (stages) TextureCoords(0, 0, none, none, none, in, &c.u0, &c.v0);
-      s.stamp[i] = s.draw;
+  if (colour) {
+    DrawScratch& s = g_drawScratch;
+    BeginScratch(vbCount);
+    const u32 kind = g_currentProgram.vertexKind, lighting = g_currentProgram.lightingMode;
+    const Vec4 none = {};
+    for (size_t k = 0; k < count; ++k) {
+      u32 i = idx[k];
+      if (s.stamp[i] != s.draw) {
+        const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, kind);
+        s.cache[i].colour = LitColour(lighting, none, UnskinnedNormal(kind, in), in.diffuse);
+        s.stamp[i] = s.draw;
+      }
+      out[k].colour = s.cache[i].colour;
     }
-    if (colour) out[k].colour = c.colour;
-    if (stages & 1) out[k].u0 = c.u0, out[k].v0 = c.v0;
-    if (stages & 2) out[k].u1 = c.u0, out[k].v1 = c.v0;
+  }
+  const u32 stages = offset ? OffsetStages(g_currentProgram) : 0;
+  if (!stages) return;
+  const f32 du = g_constants[1][0], dv = g_constants[1][1];
+  const u8* coordinates = vb + CoordinatesAt(format);
+  for (size_t k = 0; k < count; ++k) {
+    const u8* p = coordinates + (size_t)idx[k] * stride;
+    const f32 u = LoadF32(p) + du, v = LoadF32(p + 4) + dv;
+    if (stages & 1) out[k].u0 = u, out[k].v0 = v;
+    if (stages & 2) out[k].u1 = u, out[k].v1 = v;
   }
 }
 
