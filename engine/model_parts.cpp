@@ -40,7 +40,7 @@ void* PageAlloc(size_t bytes) {
   return std::calloc(1, rounded);
 }
 
-u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
+[[gnu::always_inline]] inline u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
   auto byte = [](f32 v) -> u32 {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
@@ -52,8 +52,11 @@ u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
 struct Vec4 {
   f32 x, y, z, w;
 };
-f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
-f32 Dp4(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3]; }
+// The vertex loop's helpers are always inlined: called, they pass their vectors through memory.
+[[gnu::always_inline]] inline f32 Dp3(const Vec4& a, const f32* c) { return a.x * c[0] + a.y * c[1] + a.z * c[2]; }
+[[gnu::always_inline]] inline f32 Dp4(const Vec4& a, const f32* c) {
+  return a.x * c[0] + a.y * c[1] + a.z * c[2] + a.w * c[3];
+}
 
 // The pre-lit vertex the device draws: position in model space (the device applies W, V, P),
 // the program's colour and both texture-coordinate outputs.
@@ -82,34 +85,49 @@ struct ShaderInput {
   f32 u, v;
 };
 
-ShaderInput ReadInput(const u8* p, u32 format) {
-  ShaderInput in = {};
-  auto f3 = [&](Vec4* out) {
-    std::memcpy(out, p, 12);
-    out->w = 1.0f;
-    p += 12;
-  };
-  f3(&in.v0);
-  f3(&in.v1);
-  in.v1.w = 0.0f;
-  if (format == 1 || format == 3) {
-    f3(&in.v2);
-    f3(&in.v3);
-    in.v3.w = 0.0f;
-  } else {
-    in.v2 = in.v0;
-    in.v3 = in.v1;
-  }
+[[gnu::always_inline]] inline f32 LoadF32(const u8* p) {
+  f32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+// Three floats and the w the declaration gives them, each read as a float of its own: a vector
+// built through a 12-byte copy and then read whole stalls on the store it waits for.
+[[gnu::always_inline]] inline Vec4 Load3(const u8* p, f32 w) { return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), w}; }
+
+bool Morphs(u32 kind) { return kind == VERTEX_KIND_MORPH || kind == VERTEX_KIND_MORPH_SKIN; }
+bool Skins(u32 kind) { return kind == VERTEX_KIND_SKIN || kind == VERTEX_KIND_MORPH_SKIN; }
+
+// The vertex as the program of the given kind reads it: the second position and normal only for
+// the morphing kinds, the weights and bone indices only for the skinning ones.
+[[gnu::always_inline]] inline ShaderInput ReadInput(const u8* p, u32 format, u32 kind) {
+  ShaderInput in;
+  in.v0 = Load3(p, 1.0f);
+  in.v1 = Load3(p + 12, 0.0f);
+  p += 24;
+  const bool second = format == 1 || format == 3;
+  if (!Morphs(kind))
+    in.v2 = in.v3 = {0, 0, 0, 0};
+  else if (second)
+    in.v2 = Load3(p, 1.0f), in.v3 = Load3(p + 12, 0.0f);
+  else
+    in.v2 = in.v0, in.v3 = in.v1;
+  if (second) p += 24;
   if (format == 2 || format == 3) {
-    std::memcpy(&in.v4, p, 12);
-    p += 12;
-    std::memcpy(in.bones, p, 4);
-    p += 4;
+    if (Skins(kind)) {
+      in.v4 = Load3(p, 0.0f);
+      std::memcpy(in.bones, p + 12, 4);
+    } else {
+      in.v4 = {0, 0, 0, 0};
+      std::memset(in.bones, 0, 4);
+    }
+    p += 16;
+  } else {
+    in.v4 = {0, 0, 0, 0};
+    std::memset(in.bones, 0, 4);
   }
   std::memcpy(&in.diffuse, p, 4);
-  p += 4;
-  std::memcpy(&in.u, p, 4);
-  std::memcpy(&in.v, p + 4, 4);
+  in.u = LoadF32(p + 4);
+  in.v = LoadF32(p + 8);
   return in;
 }
 
@@ -137,8 +155,8 @@ void Skin(const ShaderInput& in, const Vec4& pos, const Vec4& nrm, Vec4* r0, Vec
   *r2 = n;
 }
 
-void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2, const ShaderInput& in,
-                   f32* u, f32* v) {
+[[gnu::always_inline]] inline void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Vec4& r2,
+                                                 const ShaderInput& in, f32* u, f32* v) {
   const f32* c0 = g_constants[0];
   switch (mode) {
     case 0:  // base
@@ -181,7 +199,7 @@ void TextureCoords(u32 mode, int stage, const Vec4& r0, const Vec4& r1, const Ve
 
 // The effect of each texture mode in stages 0 and 1 (0 base, 1 toon, 2 reflection, 3 stealth,
 // 4 shadow map).
-void StageEffects(u32 mode, int* s0, int* s1) {
+[[gnu::always_inline]] inline void StageEffects(u32 mode, int* s0, int* s1) {
   *s0 = 0, *s1 = 0;
   switch (mode) {
     case TEXTURE_MODE_TOON0: *s0 = 1; break;
@@ -199,11 +217,11 @@ void StageEffects(u32 mode, int* s0, int* s1) {
 }
 
 // std::fmin(v, 1) as one compare, with the same result for every v (a NaN gives 1).
-f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
+[[gnu::always_inline]] inline f32 AtMostOne(f32 v) { return v < 1.0f ? v : 1.0f; }
 
 // The fog factor of a vertex at r0 (after the extrusion), from the rows that the fog constants
 // hold: the mesh's own world (times the view for depth fog), never the mirror's reflection.
-f32 FogFactor(u32 fogMode, const Vec4& r0) {
+[[gnu::always_inline]] inline f32 FogFactor(u32 fogMode, const Vec4& r0) {
   const f32* c1 = g_constants[1];
   const f32 z = Dp4(r0, g_constants[15]);
   if (fogMode == FOG_MODE_VIEW_DEPTH) return z * c1[2] + c1[3];
@@ -213,15 +231,58 @@ f32 FogFactor(u32 fogMode, const Vec4& r0) {
 
 bool Fogs(u32 fogMode) { return fogMode == FOG_MODE_VIEW_DEPTH || fogMode == FOG_MODE_ORIGIN_DISTANCE; }
 
+// The normal the program lights by, for the kinds that do not skin.
+[[gnu::always_inline]] inline Vec4 UnskinnedNormal(u32 kind, const ShaderInput& in) {
+  if (kind != VERTEX_KIND_MORPH) return in.v1;
+  const f32 t = g_constants[12][2];
+  return {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t, in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+}
+
+// The vertex colour of each lighting mode, from the normal r2 and the clip-space position r1.
+[[gnu::always_inline]] inline u32 LitColour(u32 lightingMode, const Vec4& r1, const Vec4& r2, u32 diffuse) {
+  const f32* c11 = g_constants[11];
+  const f32 ambient = g_constants[2][3];
+  switch (lightingMode) {
+    case LIGHTING_WHITE: return 0xFFFFFFFFu;
+    case LIGHTING_VERTEX_COLOR: return diffuse;
+    case LIGHTING_MATERIAL: return PackColour(c11[0], c11[1], c11[2], c11[3]);
+    case LIGHTING_DIRECTIONAL: {
+      // The ambient level is added to every light's term, and the terms are not cut at zero.
+      f32 r = 0, g = 0, b = 0;
+      for (u32 i = 0; i < 4; ++i) {
+        f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
+        r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
+      }
+      return PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
+                        AtMostOne(1.0f * c11[3]));
+    }
+    case LIGHTING_HEMISPHERE: {
+      f32 a = Dp3(r2, g_constants[3]) + ambient;
+      f32 h = Dp3(r2, g_constants[4]) * 0.5f + 0.5f;
+      f32 col[3];
+      for (int k = 0; k < 3; ++k) {
+        f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
+        col[k] = AtMostOne(a * g_constants[7][k] * bk);
+      }
+      return PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
+    }
+    case LIGHTING_DEPTH: {
+      f32 grey = r1.z / r1.w;
+      return PackColour(grey, grey, grey, 1.0f);
+    }
+    default: return 0;
+  }
+}
+
 // The mesh program on one vertex; its fog factor too when the program fogs.
-PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
+[[gnu::always_inline]] inline PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f32* fog) {
   const f32* c12 = g_constants[12];
   Vec4 r0, r2;
   switch (prog.vertexKind) {
     case VERTEX_KIND_MORPH: {
       f32 t = c12[2];
       r0 = {in.v0.x + (in.v2.x - in.v0.x) * t, in.v0.y + (in.v2.y - in.v0.y) * t, in.v0.z + (in.v2.z - in.v0.z) * t, 1};
-      r2 = {in.v1.x + (in.v3.x - in.v1.x) * t, in.v1.y + (in.v3.y - in.v1.y) * t, in.v1.z + (in.v3.z - in.v1.z) * t, 0};
+      r2 = UnskinnedNormal(prog.vertexKind, in);
       break;
     }
     case VERTEX_KIND_SKIN: Skin(in, in.v0, in.v1, &r0, &r2); break;
@@ -236,7 +297,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
     }
     default:
       r0 = in.v0;
-      r2 = in.v1;
+      r2 = UnskinnedNormal(prog.vertexKind, in);
       break;
   }
   // Extrusion along the normal.
@@ -252,41 +313,7 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
 
   PrelitVertex out = {};
   out.x = r0.x, out.y = r0.y, out.z = r0.z;
-  const f32* c11 = g_constants[11];
-  const f32 ambient = g_constants[2][3];
-  switch (prog.lightingMode) {
-    case LIGHTING_WHITE: out.colour = 0xFFFFFFFFu; break;
-    case LIGHTING_VERTEX_COLOR: out.colour = in.diffuse; break;
-    case LIGHTING_MATERIAL: out.colour = PackColour(c11[0], c11[1], c11[2], c11[3]); break;
-    case LIGHTING_DIRECTIONAL: {
-      // The ambient level is added to every light's term, and the terms are not cut at zero.
-      f32 r = 0, g = 0, b = 0;
-      for (u32 i = 0; i < 4; ++i) {
-        f32 d = Dp3(r2, g_constants[3 + i]) + ambient;
-        r += d * g_constants[7 + i][0], g += d * g_constants[7 + i][1], b += d * g_constants[7 + i][2];
-      }
-      out.colour = PackColour(AtMostOne(r * c11[0]), AtMostOne(g * c11[1]), AtMostOne(b * c11[2]),
-                              AtMostOne(1.0f * c11[3]));
-      break;
-    }
-    case LIGHTING_HEMISPHERE: {
-      f32 a = Dp3(r2, g_constants[3]) + ambient;
-      f32 h = Dp3(r2, g_constants[4]) * 0.5f + 0.5f;
-      f32 col[3];
-      for (int k = 0; k < 3; ++k) {
-        f32 bk = g_constants[8][k] + (g_constants[7][k] - g_constants[8][k]) * h;
-        col[k] = AtMostOne(a * g_constants[7][k] * bk);
-      }
-      out.colour = PackColour(col[0] * c11[0], col[1] * c11[1], col[2] * c11[2], 1.0f * c11[3]);
-      break;
-    }
-    case LIGHTING_DEPTH: {
-      f32 grey = r1.z / r1.w;
-      out.colour = PackColour(grey, grey, grey, 1.0f);
-      break;
-    }
-    default: out.colour = 0; break;
-  }
+  out.colour = LitColour(prog.lightingMode, r1, r2, in.diffuse);
   TextureCoords(s0, 0, r0, r1, r2, in, &out.u0, &out.v0);
   if (prog.textureMode == TEXTURE_MODE_BASE)
     out.u1 = out.v1 = 0.0f;
@@ -296,6 +323,100 @@ PrelitVertex RunProgram(const MeshShaderOptions& prog, const ShaderInput& in, f3
 }
 
 void CopyVec(f32* dst, const f32* src) { std::memcpy(dst, src, 12); }
+
+// ---- what a draw's vertices were computed from ---------------------------------------------------
+
+// The bits of the constants a program reads, gathered in an order that the program alone decides:
+// two draws with the same program and the same keys get the same vertices from the same buffers.
+// Components are compared as bits, never as floats. The colour, the offset coordinates and the
+// fog factor have keys of their own, so that a draw whose lights, scrolling or camera alone
+// moved computes those outputs again and nothing else.
+constexpr u32 kX = 1, kY = 2, kZ = 4, kW = 8, kXYZ = 7, kXYZW = 15;
+constexpr u32 kMaxKeyWords = 128;
+struct KeyWriter {
+  u32* words;
+  u32 length = 0;
+  void Put(u32 reg, u32 components) {
+    for (u32 c = 0; c < 4; ++c)
+      if (components & (1u << c)) std::memcpy(&words[length++], &g_constants[reg][c], 4);
+  }
+};
+
+void PutTextureKey(KeyWriter* k, u32 mode) {
+  switch (mode) {
+    case 0: break;  // the offset's own key
+    case 1: k->Put(3, kXYZ); break;
+    case 2:
+      for (u32 r = 16; r <= 18; ++r) k->Put(r, kXYZW);
+      k->Put(2, kXYZ);
+      k->Put(0, kX | kY);
+      break;
+    case 3:  // and the clip-space position's rows
+      k->Put(0, kX | kY);
+      k->Put(16, kXYZ);
+      k->Put(17, kXYZ);
+      k->Put(12, kX);
+      break;
+    case 4:
+      for (u32 r : {16u, 17u, 19u}) k->Put(r, kXYZW);
+      k->Put(0, kX | kY);
+      break;
+  }
+}
+
+// What the colour of the modes that light by the normal alone reads of the constants (the other
+// modes' colours read none, or the clip-space position, which the program key holds).
+void ColourKey(u32 lightingMode, KeyWriter* k) {
+  switch (lightingMode) {
+    case LIGHTING_MATERIAL: k->Put(11, kXYZW); break;
+    case LIGHTING_DIRECTIONAL:
+      k->Put(2, kW);
+      for (u32 r = 3; r <= 10; ++r) k->Put(r, kXYZ);
+      k->Put(11, kXYZW);
+      break;
+    case LIGHTING_HEMISPHERE:
+      k->Put(2, kW);
+      for (u32 r : {3u, 4u, 7u, 8u}) k->Put(r, kXYZ);
+      k->Put(11, kXYZW);
+      break;
+    default: break;
+  }
+}
+
+// The key of everything but the colour (of the modes that light by the normal), the offset
+// coordinates and the fog factor; false for a program whose inputs are not all in the key (the
+// skinning kinds read the bone palette).
+bool ProgramKey(const MeshShaderOptions& prog, KeyWriter* k) {
+  if (Skins(prog.vertexKind)) return false;
+  k->Put(12, Morphs(prog.vertexKind) ? kY | kZ : kY);
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  if (prog.lightingMode == LIGHTING_DEPTH || s0 == 3 || (s1 == 3 && prog.textureMode != TEXTURE_MODE_BASE))
+    for (u32 r = 20; r <= 23; ++r) k->Put(r, kXYZW);
+  PutTextureKey(k, (u32)s0);
+  if (prog.textureMode != TEXTURE_MODE_BASE) PutTextureKey(k, (u32)s1);
+  return true;
+}
+
+// The stages whose coordinates are the vertex's own plus the offset: bit 0 for stage 0, bit 1
+// for stage 1.
+u32 OffsetStages(const MeshShaderOptions& prog) {
+  int s0, s1;
+  StageEffects(prog.textureMode, &s0, &s1);
+  return (s0 == 0 ? 1u : 0u) | (prog.textureMode != TEXTURE_MODE_BASE && s1 == 0 ? 2u : 0u);
+}
+// The offset those stages read (a scrolling texture's, which changes frame after frame).
+void OffsetKey(const MeshShaderOptions& prog, KeyWriter* k) {
+  if (OffsetStages(prog)) k->Put(1, kX | kY);
+}
+
+// The key of the fog factor alone.
+void FogKey(u32 fogMode, KeyWriter* k) {
+  if (!Fogs(fogMode)) return;
+  if (fogMode == FOG_MODE_ORIGIN_DISTANCE) k->Put(13, kXYZW), k->Put(14, kXYZW);
+  k->Put(15, kXYZW);
+  k->Put(1, kZ | kW);
+}
 
 }  // namespace
 
@@ -529,6 +650,7 @@ Mesh::~Mesh() {
 }
 
 void Mesh::OnDeviceLost() {
+  drawCache.reset();
   delete vertexBuffer;
   delete indexBuffer;
   vertexBuffer = nullptr;
@@ -895,11 +1017,11 @@ void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
 
 namespace {
 // What a mesh draw keeps between calls, so a frame's draws allocate nothing once it has grown to
-// the largest buffer drawn: the vertices handed to the device, and the program's output for each
-// vertex of the buffer, valid where its stamp is the current draw's.
+// the largest buffer drawn: the vertices handed to the device by a draw that keeps none of its
+// own, and the program's output for each vertex of the buffer, valid where its stamp is the
+// current draw's.
 struct DrawScratch {
-  std::vector<PrelitVertex> out;
-  std::vector<PrelitFogVertex> fogOut;
+  std::vector<u8> out;
   std::vector<PrelitVertex> cache;
   std::vector<f32> fogCache;
   std::vector<u32> stamp;
@@ -922,6 +1044,115 @@ void BeginScratch(u32 vbCount) {
 }
 }  // namespace
 
+// A mesh keeps the vertices of its recent draws: a static mesh drawn again with the same program
+// and the same constants (most of them, frame after frame) hands the device the same bytes again
+// without running the program. The buffers are written only by CreateBuffers, which drops them.
+namespace {
+// A key as a cache entry keeps it.
+struct StoredKey {
+  u32 length = 0;
+  u32 words[kMaxKeyWords];
+  bool Same(const KeyWriter& k) const { return length == k.length && std::memcmp(words, k.words, length * 4) == 0; }
+  void Keep(const KeyWriter& k) {
+    length = k.length;
+    std::memcpy(words, k.words, length * 4);
+  }
+};
+}  // namespace
+
+struct Mesh::DrawCache {
+  struct Entry {
+    u32 startIndex = 0, primitiveCount = 0;  // 0 primitives: the entry holds nothing
+    MeshShaderOptions program = {};
+    u32 vertexFormat = 0;
+    StoredKey key, colourKey, offsetKey, fogKey;
+    u32 lastUse = 0;
+    std::vector<u8> vertices;  // as the device was handed them
+  };
+  // Two for each range (a mesh drawn straight and in a mirror each frame), up to a number; a draw
+  // that finds none of its own takes the place of its range's least recently used, or of the
+  // mesh's when the range has no place left to take.
+  static constexpr u32 kPerRange = 2;
+  static constexpr size_t kMaxEntries = 16;
+  std::vector<Entry> entries;
+  u32 clock = 0;
+};
+void Mesh::DrawCacheDeleter::operator()(DrawCache* c) const { delete c; }
+
+namespace {
+bool SameProgram(const MeshShaderOptions& a, const MeshShaderOptions& b) {
+  return a.vertexKind == b.vertexKind && a.lightingMode == b.lightingMode && a.textureMode == b.textureMode &&
+         a.fogMode == b.fogMode;
+}
+
+// Runs the program over the indexed vertices into out (count of them, fogging or not); false,
+// with nothing valid in out, when an index names no vertex.
+template <typename V>
+bool ComputeVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, V* out) {
+  DrawScratch& s = g_drawScratch;
+  BeginScratch(vbCount);
+  for (size_t k = 0; k < count; ++k) {
+    u32 i = idx[k];
+    if (i >= vbCount) return false;
+    if (s.stamp[i] != s.draw) {
+      const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, g_currentProgram.vertexKind);
+      s.cache[i] = RunProgram(g_currentProgram, in, &s.fogCache[i]);
+      s.stamp[i] = s.draw;
+    }
+    const PrelitVertex& v = s.cache[i];
+    if constexpr (sizeof(V) == sizeof(PrelitFogVertex))
+      out[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
+    else
+      out[k] = v;
+  }
+  return true;
+}
+
+// Where a vertex of the format holds its texture coordinates, as ReadInput reads them.
+u32 CoordinatesAt(u32 format) {
+  return 24 + (format == 1 || format == 3 ? 24 : 0) + (format == 2 || format == 3 ? 16 : 0) + 4;
+}
+
+// The colours (for a program that lights by the normal) and the offset coordinates again over
+// vertices whose other outputs stand, as the program computes them: the colours once a vertex,
+// the coordinates (a sum each) at every index.
+template <typename V>
+void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, bool colour,
+                  bool offset, V* out) {
+  if (colour) {
+    DrawScratch& s = g_drawScratch;
+    BeginScratch(vbCount);
+    const u32 kind = g_currentProgram.vertexKind, lighting = g_currentProgram.lightingMode;
+    const Vec4 none = {};
+    for (size_t k = 0; k < count; ++k) {
+      u32 i = idx[k];
+      if (s.stamp[i] != s.draw) {
+        const ShaderInput in = ReadInput(vb + (size_t)i * stride, format, kind);
+        s.cache[i].colour = LitColour(lighting, none, UnskinnedNormal(kind, in), in.diffuse);
+        s.stamp[i] = s.draw;
+      }
+      out[k].colour = s.cache[i].colour;
+    }
+  }
+  const u32 stages = offset ? OffsetStages(g_currentProgram) : 0;
+  if (!stages) return;
+  const f32 du = g_constants[1][0], dv = g_constants[1][1];
+  const u8* coordinates = vb + CoordinatesAt(format);
+  for (size_t k = 0; k < count; ++k) {
+    const u8* p = coordinates + (size_t)idx[k] * stride;
+    const f32 u = LoadF32(p) + du, v = LoadF32(p + 4) + dv;
+    if (stages & 1) out[k].u0 = u, out[k].v0 = v;
+    if (stages & 2) out[k].u1 = u, out[k].v1 = v;
+  }
+}
+
+// The fog factors again over vertices whose positions stand: the program's position is the
+// vertex's own, with w 1.
+void RefogVertices(u32 fogMode, PrelitFogVertex* v, size_t count) {
+  for (size_t k = 0; k < count; ++k) v[k].fog = FogFactor(fogMode, {v[k].x, v[k].y, v[k].z, 1.0f});
+}
+}  // namespace
+
 u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
   PlatformDevice* d = GetDevice();
   if (!d || !vertexBuffer || !indexBuffer || !g_programValid || vertexStride == 0) return 0;
@@ -940,30 +1171,85 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
       if (idx[k] >= vbCount) return 0;
   // A program that fogs hands each vertex its own factor, as it computes it per mode.
   const bool fog = Fogs(g_currentProgram.fogMode);
-  DrawScratch& s = g_drawScratch;
+  const u32 vertexBytes = fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex);
+  const void* vertices = nullptr;
   if (reads) {
-    BeginScratch(vbCount);
-    if (fog && s.fogOut.size() < count) s.fogOut.resize(count);
-    if (!fog && s.out.size() < count) s.out.resize(count);
     const u8* vb = vertexBuffer->data();
-    for (size_t k = 0; k < count; ++k) {
-      u32 i = idx[k];
-      if (i >= vbCount) return 0;  // before any call reaches the device
-      if (s.stamp[i] != s.draw) {
-        s.cache[i] = RunProgram(g_currentProgram, ReadInput(vb + (size_t)i * stride, vertexFormat), &s.fogCache[i]);
-        s.stamp[i] = s.draw;
+    u32 key[kMaxKeyWords], colourKey[kMaxKeyWords], offsetKey[kMaxKeyWords], fogKey[kMaxKeyWords];
+    KeyWriter programKey{key}, colourKeyWriter{colourKey}, offsetKeyWriter{offsetKey}, fogKeyWriter{fogKey};
+    if (ProgramKey(g_currentProgram, &programKey)) {
+      ColourKey(g_currentProgram.lightingMode, &colourKeyWriter);
+      OffsetKey(g_currentProgram, &offsetKeyWriter);
+      FogKey(g_currentProgram.fogMode, &fogKeyWriter);
+      if (!drawCache) drawCache.reset(new DrawCache);
+      DrawCache& c = *drawCache;
+      ++c.clock;
+      DrawCache::Entry* hit = nullptr;
+      DrawCache::Entry* oldest = nullptr;  // of the range's own, or of all when it has none
+      u32 ofRange = 0;
+      for (DrawCache::Entry& e : c.entries) {
+        const bool range = e.primitiveCount == primitiveCount && e.startIndex == startIndex;
+        if (range && e.vertexFormat == vertexFormat && SameProgram(e.program, g_currentProgram) &&
+            e.key.Same(programKey)) {
+          hit = &e;
+          break;
+        }
+        if (range && ofRange++ == 0) oldest = nullptr;
+        if ((range || ofRange == 0) && (!oldest || e.lastUse < oldest->lastUse)) oldest = &e;
       }
-      const PrelitVertex& v = s.cache[i];
-      if (fog)
-        s.fogOut[k] = {v.x, v.y, v.z, v.colour, s.fogCache[i], v.u0, v.v0, v.u1, v.v1};
-      else
-        s.out[k] = v;
+      if (!hit) {
+        if (ofRange < DrawCache::kPerRange && c.entries.size() < DrawCache::kMaxEntries) {
+          c.entries.emplace_back();
+          hit = &c.entries.back();
+        } else {
+          hit = oldest;
+        }
+        hit->primitiveCount = 0;
+        hit->vertices.resize(count * vertexBytes);
+        const bool ok = fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count,
+                                              (PrelitFogVertex*)hit->vertices.data())
+                            : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count,
+                                              (PrelitVertex*)hit->vertices.data());
+        if (!ok) return 0;  // before any call reaches the device
+        hit->startIndex = startIndex, hit->primitiveCount = primitiveCount;
+        hit->program = g_currentProgram;
+        hit->vertexFormat = vertexFormat;
+        hit->key.Keep(programKey);
+        hit->colourKey.Keep(colourKeyWriter);
+        hit->offsetKey.Keep(offsetKeyWriter);
+        hit->fogKey.Keep(fogKeyWriter);
+      } else {
+        // The same vertices but for what only the lights, the offset or the camera decide.
+        const bool colour = !hit->colourKey.Same(colourKeyWriter), offset = !hit->offsetKey.Same(offsetKeyWriter);
+        if (colour || offset) {
+          if (fog)
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+                         (PrelitFogVertex*)hit->vertices.data());
+          else
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+                         (PrelitVertex*)hit->vertices.data());
+          hit->colourKey.Keep(colourKeyWriter);
+          hit->offsetKey.Keep(offsetKeyWriter);
+        }
+        if (!hit->fogKey.Same(fogKeyWriter)) {
+          RefogVertices(g_currentProgram.fogMode, (PrelitFogVertex*)hit->vertices.data(), count);
+          hit->fogKey.Keep(fogKeyWriter);
+        }
+      }
+      hit->lastUse = c.clock;
+      vertices = hit->vertices.data();
+    } else {
+      DrawScratch& s = g_drawScratch;
+      if (s.out.size() < count * vertexBytes) s.out.resize(count * vertexBytes);
+      const bool ok =
+          fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitFogVertex*)s.out.data())
+              : ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count, (PrelitVertex*)s.out.data());
+      if (!ok) return 0;  // before any call reaches the device
+      vertices = s.out.data();
     }
   }
   d->SetVertexFormat(fog ? kPrelitFogFormat : kPrelitFormat);
-  const void* vertices = !reads ? nullptr : fog ? (const void*)s.fogOut.data() : (const void*)s.out.data();
-  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices,
-                                   fog ? sizeof(PrelitFogVertex) : sizeof(PrelitVertex));
+  DevResult r = d->DrawPrimitiveUP(DPT_TRIANGLELIST, primitiveCount, vertices, vertexBytes);
   return r == DEV_OK ? 1 : 0;
 }
 

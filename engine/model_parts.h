@@ -6,6 +6,7 @@
 // from the system arrays on device loss like the real ones. Drawing runs the mesh's vertex
 // program on the CPU and hands the device pre-lit vertices.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,13 @@ class Mesh : public EngineObject {
   u32 indexMax = 0;  // the largest index in the index buffer, set with it
   Vector3 corners[8];
   Plane planes[6];
+  // The vertices of recent draws as the device was handed them, with what they were computed
+  // from; dropped with the buffers.
+  struct DrawCache;
+  struct DrawCacheDeleter {
+    void operator()(DrawCache* c) const;
+  };
+  std::unique_ptr<DrawCache, DrawCacheDeleter> drawCache;
 };
 
 class SkinnedMesh : public Mesh {

@@ -1,6 +1,9 @@
 // The recording device: draws nothing, keeps every surface in memory and writes down each call,
 // answering its questions from a fixture that tests can change (and that can inject failures).
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/device_internal.h"
 
@@ -41,11 +44,25 @@ std::vector<uint8_t> g_gathered;
 uint64_t MixPayload(uint64_t h, const uint8_t* p, size_t n) {
   uint64_t a[4] = {1, 2, 3, 4}, b[4] = {0, 0, 0, 0};
   size_t k = 0;
+#ifdef __SSE2__
+  // Two sums to a register: the same sums, at half the instructions.
+  __m128i a01 = _mm_loadu_si128((const __m128i*)a), a23 = _mm_loadu_si128((const __m128i*)(a + 2));
+  __m128i b01 = _mm_setzero_si128(), b23 = _mm_setzero_si128();
+  for (; k + 32 <= n; k += 32) {
+    a01 = _mm_add_epi64(a01, _mm_loadu_si128((const __m128i*)(p + k)));
+    a23 = _mm_add_epi64(a23, _mm_loadu_si128((const __m128i*)(p + k + 16)));
+    b01 = _mm_add_epi64(b01, a01);
+    b23 = _mm_add_epi64(b23, a23);
+  }
+  _mm_storeu_si128((__m128i*)a, a01), _mm_storeu_si128((__m128i*)(a + 2), a23);
+  _mm_storeu_si128((__m128i*)b, b01), _mm_storeu_si128((__m128i*)(b + 2), b23);
+#else
   for (; k + 32 <= n; k += 32) {
     uint64_t w[4];
     memcpy(w, p + k, 32);
     for (int j = 0; j < 4; ++j) a[j] += w[j], b[j] += a[j];
   }
+#endif
   uint64_t tail = 0;
   for (int shift = 0; k < n; ++k, shift = (shift + 8) & 63) tail ^= (uint64_t)p[k] << shift;
   constexpr uint64_t kPrime = 0x100000001b3ull;

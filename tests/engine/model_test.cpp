@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -515,6 +516,161 @@ TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
   PlatformRecordingSetPayloads(RecordingPayloads::Copy);
   sphere->Release();
   plane->Release();
+}
+
+// A mesh drawn again hands the device what a mesh that was never drawn would get from the same
+// program, constants and buffers: after each change between two draws of one mesh, its vertices
+// are those of a fresh twin given the same change, and the change shows in them.
+TEST_F(ModelTest, RepeatedDrawsFollowEveryInputOfTheirVertices) {
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  auto moveCamera = [this] {
+    Vector3 eye = {1, 2, -12}, at = {0, 0, 0}, up = {0, 1, 0};
+    camera_->LookAt(&eye, &at, &up);
+    camera_->UpdateView();
+    camera_->Apply();
+  };
+  Model* target = CreateSphereModel(3, 1, 2, 4, 3, nullptr);
+  struct Case {
+    const char* name;
+    u32 lighting, texture, fog;
+    bool morph, mirrored;
+    std::function<void(Model*)> change;
+  } cases[] = {
+      {"material colour", LIGHTING_MATERIAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetColor(1, 0, 1, 0, -1); }},
+      {"light direction", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model*) {
+         Vector3 d = {1, 0, 0};
+         SetLightDirection(1, &d);
+       }},
+      {"light colour", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model*) { SetLightColor(3, 0, 0.5f, 0); }},
+      {"ambient", LIGHTING_HEMISPHERE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model*) { SetLightAmbient(0.5f); }},
+      {"turned", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) {
+         m->RotateY(8192);
+         m->UpdateTransform(0);
+       }},
+      {"extrusion", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetExtrude(0.25f, -1); }},
+      {"texture offset", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetTextureOffsetV(0.5f, -1); }},
+      {"stage-1 offset", LIGHTING_WHITE, TEXTURE_MODE_TOON0, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetTextureOffsetU(0.125f, -1); }},
+      {"offset, lights and fog", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_VIEW_DEPTH, false, false,
+       [&](Model* m) {
+         m->SetTextureOffsetU(-0.25f, -1);
+         SetLightColor(0, 1, 1, 1);
+         moveCamera();
+       }},
+      {"program", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) {
+         m->SetLightingMode(LIGHTING_MATERIAL, -1);
+         m->RebuildShader(-1);
+       }},
+      {"baked colours", LIGHTING_VERTEX_COLOR, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->BakeLighting(-1); }},
+      {"morph weight", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, true, false,
+       [](Model* m) { m->SetMorphWeight(0.75f, -1); }},
+      {"morphed, lit anew", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_NONE, true, false,
+       [](Model*) {
+         Vector3 d = {0, 0.6f, 0.8f};
+         SetLightDirection(0, &d);
+       }},
+      {"toon, lit anew", LIGHTING_DIRECTIONAL, TEXTURE_MODE_TOON1, FOG_MODE_NONE, false, false,
+       [](Model*) {
+         Vector3 d = {0.6f, 0, 0.8f};
+         SetLightDirection(0, &d);
+       }},
+      {"stealth scale", LIGHTING_WHITE, TEXTURE_MODE_STEALTH0, FOG_MODE_NONE, false, false,
+       [](Model* m) { m->SetStealthScale(0.5f, -1); }},
+      {"reflected eye", LIGHTING_WHITE, TEXTURE_MODE_REFLECT1, FOG_MODE_NONE, false, false,
+       [&](Model*) { moveCamera(); }},
+      {"depth", LIGHTING_DEPTH, TEXTURE_MODE_BASE, FOG_MODE_NONE, false, false, [&](Model*) { moveCamera(); }},
+      {"toon light", LIGHTING_WHITE, TEXTURE_MODE_TOON0, FOG_MODE_NONE, false, false,
+       [](Model*) {
+         Vector3 d = {0, 1, 0};
+         SetLightDirection(0, &d);
+       }},
+      {"view-depth fog", LIGHTING_DIRECTIONAL, TEXTURE_MODE_BASE, FOG_MODE_VIEW_DEPTH, false, false,
+       [&](Model*) { moveCamera(); }},
+      {"fog range", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_VIEW_DEPTH, false, false,
+       [](Model*) { SetFog(2.0f, 30.0f, 0); }},
+      {"distance fog, moved", LIGHTING_WHITE, TEXTURE_MODE_BASE, FOG_MODE_ORIGIN_DISTANCE, false, false,
+       [](Model* m) {
+         m->SetPosition(1, 2, 3);
+         m->UpdateTransform(0);
+       }},
+      {"fog and colour", LIGHTING_MATERIAL, TEXTURE_MODE_BASE, FOG_MODE_VIEW_DEPTH, false, false,
+       [&](Model* m) {
+         moveCamera();
+         m->SetColor(1, 1, 0, 0, -1);
+       }},
+      {"mirrored, turned", LIGHTING_DIRECTIONAL, TEXTURE_MODE_REFLECT0, FOG_MODE_VIEW_DEPTH, false, true,
+       [](Model* m) {
+         m->RotateX(8192);
+         m->UpdateTransform(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The lights, fog and camera every case starts from.
+    std::memset(&LightTable, 0, sizeof LightTable);
+    Vector3 d0 = {0, 0, 1}, d1 = {0, -1, 0};
+    SetLightDirection(0, &d0);
+    SetLightDirection(1, &d1);
+    SetLightColor(0, 0.5f, 0.25f, 1.0f);
+    SetLightColor(1, 0.2f, 0.6f, 0.0f);
+    SetLightAmbient(0.25f);
+    SetFog(0.0f, 40.0f, 0x808080);
+    Vector3 eye = {0, 0, -10}, at = {0, 0, 0}, up = {0, 1, 0};
+    camera_->LookAt(&eye, &at, &up);
+    camera_->UpdateView();
+    camera_->Apply();
+    auto make = [&] {
+      Model* m = CreateSphereModel(2, 4, 8, 4, 3, nullptr);
+      m->UpdateTransform(0);
+      m->SetFrustumCull(0, -1);
+      if (c.morph) {
+        EXPECT_EQ(m->CopyMorphTarget(0, target, 0), nullptr);
+        m->SetMorphWeight(0.25f, -1);
+      }
+      m->SetLightingMode(c.lighting, -1);
+      m->SetTextureMode(c.texture, -1);
+      m->SetFogMode(c.fog, -1);
+      m->SetColor(1, 0.5f, 0.5f, 1, -1);
+      m->RebuildShader(-1);
+      return m;
+    };
+    auto drawn = [&](Model* m) {
+      BeginScene();  // each draw sets its own program
+      PlatformRecordingCalls().clear();
+      if (c.mirrored)
+        m->DrawMirrored();
+      else
+        m->Draw();
+      EndScene();
+      std::vector<std::vector<u8>> bytes;
+      for (const RecordedCall& r : Draws()) bytes.push_back(r.bytes);
+      return bytes;
+    };
+    Model* m = make();
+    const auto before = drawn(m);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(drawn(m), before);  // drawn again unchanged
+    c.change(m);
+    const auto after = drawn(m);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(drawn(m), after);
+    Model* twin = make();
+    c.change(twin);
+    EXPECT_EQ(drawn(twin), after);
+    m->Release();
+    twin->Release();
+  }
+  target->Release();
 }
 
 TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
