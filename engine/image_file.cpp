@@ -1,5 +1,6 @@
 #include "engine/image_file.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -252,6 +253,34 @@ inline void CopyRun(u8* to, u32 distance, u32 length) {
   }
 }
 
+// The eight bytes that repeat the distance (1, 2, 4 or 8) bytes before to, from to on; written
+// bytes lie before to.
+inline u64 RunPattern(const u8* out, u32 written, u32 distance) {
+  const u8* to = out + written;
+  if (written < 8) {
+    u8 pattern[8];
+    memcpy(pattern, to - distance, distance);
+    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
+    u64 word;
+    memcpy(&word, pattern, 8);
+    return word;
+  }
+  // The eight bytes before to, the last distance of them spread over the word.
+  u64 last;
+  memcpy(&last, to - 8, 8);
+  switch (distance) {
+    case 1: return (last >> 56) * 0x0101010101010101ull;
+    case 2: return (last >> 48) * 0x0001000100010001ull;
+    case 4: return (last >> 32) * 0x0000000100000001ull;
+    default: return last;
+  }
+}
+
+// The pattern moved on by bits / 8 bytes: byte k becomes what byte k + bits / 8 was. This is
+// in memory order, which is the word's low byte first on the little-endian machines we build for.
+static_assert(std::endian::native == std::endian::little);
+inline u64 RotateRight(u64 word, u32 bits) { return bits ? word >> bits | word << (64 - bits) : word; }
+
 }  // namespace
 
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
@@ -262,6 +291,10 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
   u32 in = 0;
   u32 written = 0;
   u32 referenceBytes = 0;
+  // The last repeated-pixel run of the fast loop: its period, where it ended and the eight
+  // bytes that continue it from there (byte 0 first).
+  u32 runDistance = 0, runEnd = 0;
+  u64 runPattern = 0;
   if (cb) cb(0);
   for (;;) {
     // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
@@ -284,7 +317,17 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         in += 2;
         u32 length = (b1 & 0x0F) + 3;
         u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
-        if (distance <= written) {
+        if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= written) {
+          // A repeated pixel (or byte pair, or byte): its eight bytes are kept in a register
+          // from one such reference to the next, so that a flat area reads back none of the
+          // bytes it has just written.
+          if (distance != runDistance || written != runEnd) runPattern = RunPattern(out, written, distance);
+          u8* to = out + written;
+          for (u32 k = 0; k < length; k += 8) memcpy(to + k, &runPattern, 8);
+          runPattern = RotateRight(runPattern, 8 * (length & 7));
+          runDistance = distance;
+          runEnd = written + length;
+        } else if (distance <= written) {
           CopyRun(out + written, distance, length);  // the bytes past length are written again later
         } else {
           CopyReference(out, written, distance, length);
