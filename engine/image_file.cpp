@@ -2,8 +2,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -38,6 +40,66 @@ bool AllocateBuffer(PixelBuffer* buffer, u64 bytes) {
   }
   return true;
 }
+
+// The buffers of loads that are done, kept for the next load: pictures of a set have the same
+// few sizes, and a buffer whose pages were touched before costs no page faults when written again.
+// A few buffers up to a picture's size, no more than these bytes in all, each used only for a
+// load that fills at least half of it.
+// The address checker would miss a use after free of a buffer handed on: with it, none is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSpareSmallest = SIZE_MAX, kSpareLargest = 0, kSpareTotal = 0, kSpareCount = 0;
+#else
+constexpr size_t kSpareSmallest = 64 * 1024, kSpareLargest = 8u << 20, kSpareTotal = 16u << 20, kSpareCount = 4;
+#endif
+struct SparePixelBuffers {
+  std::mutex lock;
+  std::vector<PixelBuffer> buffers;  // oldest first
+  size_t total = 0;
+};
+SparePixelBuffers& Spares() {
+  static SparePixelBuffers* spares = new SparePixelBuffers();  // never torn down: images may outlive statics
+  return *spares;
+}
+
+// A buffer of bytes length for one step of a load, a spare one when one fits; false when the
+// memory cannot be had.
+bool TakeBuffer(PixelBuffer* buffer, u64 bytes) {
+  if (bytes >= kSpareSmallest && bytes <= kSpareLargest) {
+    SparePixelBuffers& s = Spares();
+    std::lock_guard<std::mutex> hold(s.lock);
+    size_t best = s.buffers.size();
+    for (size_t i = 0; i < s.buffers.size(); ++i) {
+      size_t c = s.buffers[i].capacity();
+      if (c >= bytes && c / 2 <= bytes && (best == s.buffers.size() || c < s.buffers[best].capacity())) best = i;
+    }
+    if (best < s.buffers.size()) {
+      s.total -= s.buffers[best].capacity();
+      *buffer = std::move(s.buffers[best]);
+      s.buffers.erase(s.buffers.begin() + long(best));
+    }
+  }
+  return AllocateBuffer(buffer, bytes);  // within the capacity of a spare: no new memory
+}
+
+void GiveBackBuffer(PixelBuffer* buffer) {
+  size_t c = buffer->capacity();
+  if (c < kSpareSmallest || c > kSpareLargest) return;
+  SparePixelBuffers& s = Spares();
+  std::lock_guard<std::mutex> hold(s.lock);
+  while (!s.buffers.empty() && (s.buffers.size() == kSpareCount || s.total + c > kSpareTotal)) {
+    s.total -= s.buffers.front().capacity();
+    s.buffers.erase(s.buffers.begin());
+  }
+  s.total += c;
+  s.buffers.push_back(std::move(*buffer));
+  buffer->clear();
+}
+
+// A load's scratch buffer, handed back when the step is done.
+struct ScratchBuffer {
+  PixelBuffer bytes;
+  ~ScratchBuffer() { GiveBackBuffer(&bytes); }
+};
 
 // 4x4 ordered dither offsets, rows by y & 3; M5 is M4 halved.
 const u32 kDither4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {2, 10, 0, 8}, {14, 6, 12, 4}};
@@ -99,7 +161,7 @@ void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
 
 ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
 
-ImageFile::~ImageFile() {}
+ImageFile::~ImageFile() { GiveBackBuffer(&pixelStorage); }
 
 ImageFile* CreateImageFile() {
   ImageFile* image = new ImageFile();
@@ -424,10 +486,10 @@ u32 EntryBytes(ImageFile* image, const PackEntry& e, u64 bytesLeft) {
 // Reads the entry's data at the file's position and unpacks it into out (bytes long).
 bool ReadEntryData(FILE* f, ImageFile* image, const PackEntry& e, u8* out, u32 bytes) {
   if (image->IsCompressedType(e.type)) {
-    PixelBuffer packed;
-    if (!AllocateBuffer(&packed, e.storedSize)) return false;
-    if (fread(packed.data(), 1, e.storedSize, f) != e.storedSize) return false;
-    return DecodeLzss(packed.data(), e.storedSize, &out, bytes, nullptr) != 0;
+    ScratchBuffer packed;
+    if (!TakeBuffer(&packed.bytes, e.storedSize)) return false;
+    if (fread(packed.bytes.data(), 1, e.storedSize, f) != e.storedSize) return false;
+    return DecodeLzss(packed.bytes.data(), e.storedSize, &out, bytes, nullptr) != 0;
   }
   return fread(out, 1, bytes, f) == bytes;
 }
@@ -482,8 +544,9 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 
   u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  PixelBuffer converted;
-  if (!AllocateBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  ScratchBuffer kept;  // the pixels until the image takes them
+  PixelBuffer& converted = kept.bytes;
+  if (!TakeBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
   if ((e.type & 3) == LAG_PIXEL_8888) {
     // The entry already holds the pixels' own layout: it is unpacked straight into them.
     if (cb) cb(0);
@@ -491,14 +554,14 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
     if (cb) cb(0);
     if (cb) cb(0);
   } else {
-    PixelBuffer raw;
-    if (!AllocateBuffer(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+    ScratchBuffer raw;
+    if (!TakeBuffer(&raw.bytes, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
     if (cb) cb(0);
-    if (!ReadEntryData(f, this, e, raw.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (!ReadEntryData(f, this, e, raw.bytes.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
     if (cb) cb(0);
     if (cb) cb(0);
     u8* convertedPointer = converted.data();
-    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.bytes.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
   }
   if (cb) cb(0);
 
