@@ -8,6 +8,9 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app_frame.h"
 #include "platform/image_decode.h"
@@ -434,8 +437,29 @@ struct PackEntry {
   u32 width, height, type, storedSize;
 };
 
+// What the walks of one pack found so far: the names of its entries in file order with where
+// each header lies, and where the walk stopped. A set of pictures is loaded entry by entry, and
+// each load would otherwise read every header before its entry again.
+struct PackIndex {
+  PlatformFileVersion version;
+  std::vector<std::pair<std::string, u64>> entries;  // stored name, header position
+  u64 walkedTo = 8;                                   // the next header not read yet
+  bool ended = false;                                 // the walk reached the end (or a bad header)
+};
+struct PackIndexes {
+  std::mutex lock;
+  std::vector<PackIndex> packs;
+};
+PackIndexes& Indexes() {
+  static PackIndexes* indexes = new PackIndexes();  // never torn down: loads may come late
+  return *indexes;
+}
+constexpr size_t kIndexedPacks = 64;
+
 // Opens a pack and walks it to the entry of that name, leaving the file at the entry's data.
-// Null when the pack cannot be opened, is not a pack or has no such entry.
+// Null when the pack cannot be opened, is not a pack or has no such entry. The first entry of
+// the name counts, as a walk from the start finds it; what earlier walks of the same version of
+// the file found is not read again.
 FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u64* fileSizeOut) {
   if (packPath == nullptr || name == nullptr) return nullptr;
   FILE* f = PlatformFileOpen(packPath, "rb");
@@ -446,30 +470,75 @@ FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u6
   };
   // The headers are read where they lie, one read each, rather than through the stream's
   // buffer, which every seek past an entry's data would drop and fill again.
-  u64 fileSize = 0;
-  if (!PlatformFileSize(f, &fileSize)) return fail();
+  PlatformFileVersion version;
+  if (!PlatformFileGetVersion(f, &version)) return fail();
+  const u64 fileSize = version.size;
   auto readAt = [&](void* to, size_t n, u64 at) { return PlatformFileReadAt(f, to, n, at); };
 
   u8 magic[8];
   if (!readAt(magic, 8, 0) || memcmp(magic, "LAG\0", 4) != 0) return fail();
 
-  size_t nameLength = strnlen(name, 256);
-  u64 position = 8;
-  for (;;) {
-    u8 header[kLagEntryHeaderSize] = {};
-    if (!readAt(header, kLagEntryHeaderSize, position)) return fail();  // entry not found
-    position += kLagEntryHeaderSize;
+  const size_t nameLength = strnlen(name, 256);
+  const std::string wanted(name, nameLength);
+  PackIndexes& indexes = Indexes();
+  std::lock_guard<std::mutex> hold(indexes.lock);
+  PackIndex* index = nullptr;
+  for (PackIndex& p : indexes.packs)
+    if (p.version.device == version.device && p.version.inode == version.inode) index = &p;
+  if (index && !(index->version == version)) *index = PackIndex{};  // the file was written since
+  if (!index) {
+    if (indexes.packs.size() == kIndexedPacks) indexes.packs.erase(indexes.packs.begin());
+    indexes.packs.push_back(PackIndex{});
+    index = &indexes.packs.back();
+  }
+  index->version = version;
+
+  // The header at position, when it names the entry: the file is left at its data.
+  auto found = [&](const u8* header, u64 position) -> FILE* {
     u32 storedSize = LoadU32(header + 28);
-    size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
-    if (storedLength != nameLength || memcmp(header, name, nameLength) != 0) {
-      position += storedSize;
-      if (position > fileSize) return fail();
-      continue;
-    }
+    position += kLagEntryHeaderSize;
     if (fseeko(f, off_t(position), SEEK_SET) != 0) return fail();
     *entry = {LoadU32(header + 16), LoadU32(header + 20), LoadU32(header + 24), storedSize};
     *fileSizeOut = fileSize - position;  // the bytes from the entry's data to the end
     return f;
+  };
+  for (const auto& [stored, position] : index->entries) {
+    if (stored != wanted) continue;
+    u8 header[kLagEntryHeaderSize] = {};
+    // The header is read again and must still name the entry; else the file changed within
+    // the time its clock tells apart, and it is walked from the start.
+    if (readAt(header, kLagEntryHeaderSize, position) &&
+        strnlen(reinterpret_cast<const char*>(header), kLagNameSize) == nameLength &&
+        memcmp(header, name, nameLength) == 0)
+      return found(header, position);
+    *index = PackIndex{};
+    index->version = version;
+    break;
+  }
+  // An entry not among those walked is looked for from the start when the walk had ended:
+  // a missing entry costs the whole walk, as it always did, and is never taken from an index.
+  if (index->ended) {
+    *index = PackIndex{};
+    index->version = version;
+  }
+  u64 position = index->walkedTo;
+  for (;;) {
+    u8 header[kLagEntryHeaderSize] = {};
+    if (!readAt(header, kLagEntryHeaderSize, position)) {
+      index->ended = true;
+      return fail();  // entry not found
+    }
+    u32 storedSize = LoadU32(header + 28);
+    size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
+    const u64 headerAt = position;
+    position += kLagEntryHeaderSize + u64(storedSize);
+    index->entries.emplace_back(std::string(reinterpret_cast<const char*>(header), storedLength), headerAt);
+    index->walkedTo = position;
+    if (storedLength == nameLength && memcmp(header, name, nameLength) == 0) return found(header, headerAt);
+    if (position > fileSize) {
+      index->ended = true;
+      return fail();
+    }
   }
 }
 

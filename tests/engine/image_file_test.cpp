@@ -107,6 +107,42 @@ TEST(LagPack, NamesAndFirstMatch) {
   EXPECT_STREQ(Load(pack, longName.c_str()).message, "Can't Load LAG File");
 }
 
+// Loads one after another from one pack, in any order, find what a walk from the start finds,
+// also when the pack is written anew at the same path between them (the same size, at once).
+TEST(LagPack, LoadsInAnyOrderAndAfterTheFileIsWrittenAgain) {
+  TempFolder dir;
+  auto px = [](u8 v) { return std::vector<u8>{v, v, v, v}; };
+  std::string pack = dir.Write(
+      "order.dat", BuildLagPack({{"a", 1, 1, 1, px(1)}, {"dup", 1, 1, 1, px(2)}, {"b", 1, 1, 1, px(3)},
+                                 {"dup", 1, 1, 1, px(4)}, {"c", 1, 1, 1, px(5)}}));
+  struct Step {
+    const char* name;
+    int value;  // 0: not found
+  };
+  for (const Step& s : {Step{"b", 3}, Step{"a", 1}, Step{"dup", 2}, Step{"nothing", 0}, Step{"c", 5},
+                        Step{"dup", 2}, Step{"b", 3}, Step{"nothing", 0}}) {
+    SCOPED_TRACE(s.name);
+    Loaded r = Load(pack, s.name);
+    if (s.value == 0) {
+      EXPECT_STREQ(r.message, "Can't Load LAG File");
+    } else {
+      EXPECT_EQ(r.pixels, px(u8(s.value)));
+    }
+  }
+  // The same names in another order, and a new entry first.
+  dir.Write("order.dat", BuildLagPack({{"c", 1, 1, 1, px(6)}, {"b", 1, 1, 1, px(7)}, {"dup", 1, 1, 1, px(8)},
+                                       {"a", 1, 1, 1, px(9)}, {"nothing", 1, 1, 1, px(10)}}));
+  for (const Step& s : {Step{"b", 7}, Step{"a", 9}, Step{"dup", 8}, Step{"nothing", 10}, Step{"c", 6}}) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(Load(pack, s.name).pixels, px(u8(s.value)));
+  }
+  // Shorter, without the entry last found.
+  dir.Write("order.dat", BuildLagPack({{"dup", 1, 1, 1, px(11)}, {"a", 1, 1, 1, px(12)}}));
+  EXPECT_STREQ(Load(pack, "c").message, "Can't Load LAG File");
+  EXPECT_EQ(Load(pack, "a").pixels, px(12));
+  EXPECT_EQ(Load(pack, "dup").pixels, px(11));
+}
+
 TEST(LagPack, UnreadablePacksAndEntriesFailAsAWhole) {
   TempFolder dir;
   std::vector<u8> rgba = {9, 9, 9, 9, 9, 9, 9, 9};
