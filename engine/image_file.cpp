@@ -302,17 +302,15 @@ inline void CopyReference(u8* out, u32 written, u32 distance, u32 count) {
 
 // The same inside the fast loop, where the output has room for 7 bytes past the reference and
 // every source byte was written already: eight bytes at a time.
+// Runs of one, two, four or eight bytes over and over do not come here (see RunPattern).
 inline void CopyRun(u8* to, u32 distance, u32 length) {
   const u8* from = to - distance;
   if (distance >= 8) {
-    // Each group of eight reads bytes at least eight back, which are final by then.
-    for (u32 k = 0; k < length; k += 8) memcpy(to + k, from + k, 8);
-  } else if (8 % distance == 0) {
-    // A run of one, two or four bytes over and over (a pixel repeated).
-    u8 pattern[8];
-    memcpy(pattern, from, distance);
-    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
-    for (u32 k = 0; k < length; k += 8) memcpy(to + k, pattern, 8);
+    // Each group of eight reads bytes at least eight back, which are final by then; always
+    // three groups, the most a reference makes (the bytes past its length are written again).
+    memcpy(to, from, 8);
+    memcpy(to + 8, from + 8, 8);
+    memcpy(to + 16, from + 16, 8);
   } else {
     for (u32 k = 0; k < length; ++k) to[k] = from[k];
   }
@@ -387,8 +385,12 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
           // from one such reference to the next, so that a flat area reads back none of the
           // bytes it has just written.
           if (distance != runDistance || written != runEnd) runPattern = RunPattern(out, written, distance);
+          // Always three words, the most a reference makes: the bytes past its length are
+          // written again by the tokens after it, and the loop keeps room for them.
           u8* to = out + written;
-          for (u32 k = 0; k < length; k += 8) memcpy(to + k, &runPattern, 8);
+          memcpy(to, &runPattern, 8);
+          memcpy(to + 8, &runPattern, 8);
+          memcpy(to + 16, &runPattern, 8);
           runPattern = RotateRight(runPattern, 8 * (length & 7));
           runDistance = distance;
           runEnd = written + length;
