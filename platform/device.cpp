@@ -275,6 +275,18 @@ DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
   return DEV_OK;
 }
 
+DevResult MemSurface::LockToOverwrite(DevLockedRect* out) {
+  if (locked_ || !out) return DEV_INVALID_CALL;
+  if (fillPending_ || !pixels_ || pixels_.use_count() > 1) {
+    fillPending_ = false;
+    pixels_ = NewBytes(Bytes(), false);
+  }
+  out->pitch = pitch_;
+  out->bits = pixels_.get();
+  locked_ = true;
+  return DEV_OK;
+}
+
 DevResult MemSurface::UnlockRect() {
   if (!locked_) return DEV_INVALID_CALL;
   locked_ = false;
