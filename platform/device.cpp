@@ -122,29 +122,26 @@ SpareBlocks& Spares() {
   return *spares;
 }
 
-// Large blocks are mapped on their own with every page made at once: one call instead of a
-// page fault for each page on its first touch, and their pages are zero.
+// A fresh block of a large surface has every page made at once, in one call instead of a page
+// fault for each page on its first touch. The blocks stay the allocator's own (whose handling of
+// large blocks let go keeps the heap from shrinking and growing again frame after frame).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMappedSmallest = SIZE_MAX;
+constexpr size_t kPopulatedSmallest = SIZE_MAX;
 #else
-constexpr size_t kMappedSmallest = 256 * 1024;
+constexpr size_t kPopulatedSmallest = 256 * 1024;
 #endif
 
-uint8_t* MapBlock(size_t n) {
-  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+uint8_t* FreshBlock(size_t n, bool zeroed) {
+  if (n < kPopulatedSmallest) return (uint8_t*)(zeroed ? calloc(n, 1) : malloc(n));
+  uint8_t* p = (uint8_t*)malloc(n);
+  if (!p) return nullptr;
 #ifdef MADV_POPULATE_WRITE
-  madvise(p, n, MADV_POPULATE_WRITE);  // a kernel without it makes the pages on first touch
+  const uintptr_t page = 4096;
+  const uintptr_t first = ((uintptr_t)p + page - 1) & ~(page - 1), end = ((uintptr_t)p + n) & ~(page - 1);
+  if (end > first) madvise((void*)first, end - first, MADV_POPULATE_WRITE);  // else made on first touch
 #endif
-  return static_cast<uint8_t*>(p);
-}
-
-void FreeBlock(uint8_t* p, size_t n) {
-  if (n >= kMappedSmallest) {
-    munmap(p, n);
-  } else {
-    free(p);
-  }
+  if (zeroed) memset(p, 0, n);
+  return p;
 }
 
 uint8_t* TakeSpare(size_t n) {
@@ -167,7 +164,7 @@ void GiveBack(uint8_t* p, size_t n) {
     std::lock_guard<std::mutex> hold(s.lock);
     // The oldest blocks go first when the new one would not fit.
     while (s.count > 0 && (s.count == kSpareBlocks || s.total + n > kSpareTotal)) {
-      FreeBlock(s.blocks[0].bytes, s.blocks[0].size);
+      free(s.blocks[0].bytes);
       s.total -= s.blocks[0].size;
       for (size_t i = 1; i < s.count; ++i) s.blocks[i - 1] = s.blocks[i];
       --s.count;
@@ -176,20 +173,20 @@ void GiveBack(uint8_t* p, size_t n) {
     s.total += n;
     return;
   }
-  FreeBlock(p, n);
+  free(p);
 }
 
 }  // namespace
 
-// Surface bytes: a spare block of the same size (cleared when the surface starts out zero), else
-// fresh ones, mapped or from calloc, whose fresh pages are zero without being cleared again.
+// Surface bytes: a spare block of the same size, else a fresh one, cleared when the surface
+// starts out zero.
 static std::shared_ptr<uint8_t> NewBytes(size_t n, bool zeroed = true) {
   if (n == 0) n = 1;
   uint8_t* p = TakeSpare(n);
   if (p) {
     if (zeroed) memset(p, 0, n);
   } else {
-    p = n >= kMappedSmallest ? MapBlock(n) : (uint8_t*)(zeroed ? calloc(n, 1) : malloc(n));
+    p = FreshBlock(n, zeroed);
     if (!p) throw std::bad_alloc();
   }
   return std::shared_ptr<uint8_t>(p, [n](uint8_t* bytes) { GiveBack(bytes, n); });
