@@ -1,10 +1,16 @@
 #include "engine/image_file.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app_frame.h"
 #include "platform/image_decode.h"
@@ -37,6 +43,66 @@ bool AllocateBuffer(PixelBuffer* buffer, u64 bytes) {
   }
   return true;
 }
+
+// The buffers of loads that are done, kept for the next load: pictures of a set have the same
+// few sizes, and a buffer whose pages were touched before costs no page faults when written again.
+// A few buffers up to a picture's size, no more than these bytes in all, each used only for a
+// load that fills at least half of it.
+// The address checker would miss a use after free of a buffer handed on: with it, none is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSpareSmallest = SIZE_MAX, kSpareLargest = 0, kSpareTotal = 0, kSpareCount = 0;
+#else
+constexpr size_t kSpareSmallest = 64 * 1024, kSpareLargest = 8u << 20, kSpareTotal = 16u << 20, kSpareCount = 4;
+#endif
+struct SparePixelBuffers {
+  std::mutex lock;
+  std::vector<PixelBuffer> buffers;  // oldest first
+  size_t total = 0;
+};
+SparePixelBuffers& Spares() {
+  static SparePixelBuffers* spares = new SparePixelBuffers();  // never torn down: images may outlive statics
+  return *spares;
+}
+
+// A buffer of bytes length for one step of a load, a spare one when one fits; false when the
+// memory cannot be had.
+bool TakeBuffer(PixelBuffer* buffer, u64 bytes) {
+  if (bytes >= kSpareSmallest && bytes <= kSpareLargest) {
+    SparePixelBuffers& s = Spares();
+    std::lock_guard<std::mutex> hold(s.lock);
+    size_t best = s.buffers.size();
+    for (size_t i = 0; i < s.buffers.size(); ++i) {
+      size_t c = s.buffers[i].capacity();
+      if (c >= bytes && c / 2 <= bytes && (best == s.buffers.size() || c < s.buffers[best].capacity())) best = i;
+    }
+    if (best < s.buffers.size()) {
+      s.total -= s.buffers[best].capacity();
+      *buffer = std::move(s.buffers[best]);
+      s.buffers.erase(s.buffers.begin() + long(best));
+    }
+  }
+  return AllocateBuffer(buffer, bytes);  // within the capacity of a spare: no new memory
+}
+
+void GiveBackBuffer(PixelBuffer* buffer) {
+  size_t c = buffer->capacity();
+  if (c < kSpareSmallest || c > kSpareLargest) return;
+  SparePixelBuffers& s = Spares();
+  std::lock_guard<std::mutex> hold(s.lock);
+  while (!s.buffers.empty() && (s.buffers.size() == kSpareCount || s.total + c > kSpareTotal)) {
+    s.total -= s.buffers.front().capacity();
+    s.buffers.erase(s.buffers.begin());
+  }
+  s.total += c;
+  s.buffers.push_back(std::move(*buffer));
+  buffer->clear();
+}
+
+// A load's scratch buffer, handed back when the step is done.
+struct ScratchBuffer {
+  PixelBuffer bytes;
+  ~ScratchBuffer() { GiveBackBuffer(&bytes); }
+};
 
 // 4x4 ordered dither offsets, rows by y & 3; M5 is M4 halved.
 const u32 kDither4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {2, 10, 0, 8}, {14, 6, 12, 4}};
@@ -98,7 +164,7 @@ void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
 
 ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
 
-ImageFile::~ImageFile() {}
+ImageFile::~ImageFile() { GiveBackBuffer(&pixelStorage); }
 
 ImageFile* CreateImageFile() {
   ImageFile* image = new ImageFile();
@@ -236,21 +302,47 @@ inline void CopyReference(u8* out, u32 written, u32 distance, u32 count) {
 
 // The same inside the fast loop, where the output has room for 7 bytes past the reference and
 // every source byte was written already: eight bytes at a time.
+// Runs of one, two, four or eight bytes over and over do not come here (see RunPattern).
 inline void CopyRun(u8* to, u32 distance, u32 length) {
   const u8* from = to - distance;
   if (distance >= 8) {
-    // Each group of eight reads bytes at least eight back, which are final by then.
-    for (u32 k = 0; k < length; k += 8) memcpy(to + k, from + k, 8);
-  } else if (8 % distance == 0) {
-    // A run of one, two or four bytes over and over (a pixel repeated).
-    u8 pattern[8];
-    memcpy(pattern, from, distance);
-    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
-    for (u32 k = 0; k < length; k += 8) memcpy(to + k, pattern, 8);
+    // Each group of eight reads bytes at least eight back, which are final by then; always
+    // three groups, the most a reference makes (the bytes past its length are written again).
+    memcpy(to, from, 8);
+    memcpy(to + 8, from + 8, 8);
+    memcpy(to + 16, from + 16, 8);
   } else {
     for (u32 k = 0; k < length; ++k) to[k] = from[k];
   }
 }
+
+// The eight bytes that repeat the distance (1, 2, 4 or 8) bytes before to, from to on; written
+// bytes lie before to.
+inline u64 RunPattern(const u8* out, u32 written, u32 distance) {
+  const u8* to = out + written;
+  if (written < 8) {
+    u8 pattern[8];
+    memcpy(pattern, to - distance, distance);
+    for (u32 n = distance; n < 8; n *= 2) memcpy(pattern + n, pattern, n);
+    u64 word;
+    memcpy(&word, pattern, 8);
+    return word;
+  }
+  // The eight bytes before to, the last distance of them spread over the word.
+  u64 last;
+  memcpy(&last, to - 8, 8);
+  switch (distance) {
+    case 1: return (last >> 56) * 0x0101010101010101ull;
+    case 2: return (last >> 48) * 0x0001000100010001ull;
+    case 4: return (last >> 32) * 0x0000000100000001ull;
+    default: return last;
+  }
+}
+
+// The pattern moved on by bits / 8 bytes: byte k becomes what byte k + bits / 8 was. This is
+// in memory order, which is the word's low byte first on the little-endian machines we build for.
+static_assert(std::endian::native == std::endian::little);
+inline u64 RotateRight(u64 word, u32 bits) { return bits ? word >> bits | word << (64 - bits) : word; }
 
 }  // namespace
 
@@ -262,6 +354,10 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
   u32 in = 0;
   u32 written = 0;
   u32 referenceBytes = 0;
+  // The last repeated-pixel run of the fast loop: its period, where it ended and the eight
+  // bytes that continue it from there (byte 0 first).
+  u32 runDistance = 0, runEnd = 0;
+  u64 runPattern = 0;
   if (cb) cb(0);
   for (;;) {
     // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
@@ -284,7 +380,21 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         in += 2;
         u32 length = (b1 & 0x0F) + 3;
         u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
-        if (distance <= written) {
+        if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= written) {
+          // A repeated pixel (or byte pair, or byte): its eight bytes are kept in a register
+          // from one such reference to the next, so that a flat area reads back none of the
+          // bytes it has just written.
+          if (distance != runDistance || written != runEnd) runPattern = RunPattern(out, written, distance);
+          // Always three words, the most a reference makes: the bytes past its length are
+          // written again by the tokens after it, and the loop keeps room for them.
+          u8* to = out + written;
+          memcpy(to, &runPattern, 8);
+          memcpy(to + 8, &runPattern, 8);
+          memcpy(to + 16, &runPattern, 8);
+          runPattern = RotateRight(runPattern, 8 * (length & 7));
+          runDistance = distance;
+          runEnd = written + length;
+        } else if (distance <= written) {
           CopyRun(out + written, distance, length);  // the bytes past length are written again later
         } else {
           CopyReference(out, written, distance, length);
@@ -329,8 +439,29 @@ struct PackEntry {
   u32 width, height, type, storedSize;
 };
 
+// What the walks of one pack found so far: the names of its entries in file order with where
+// each header lies, and where the walk stopped. A set of pictures is loaded entry by entry, and
+// each load would otherwise read every header before its entry again.
+struct PackIndex {
+  PlatformFileVersion version;
+  std::vector<std::pair<std::string, u64>> entries;  // stored name, header position
+  u64 walkedTo = 8;                                   // the next header not read yet
+  bool ended = false;                                 // the walk reached the end (or a bad header)
+};
+struct PackIndexes {
+  std::mutex lock;
+  std::vector<PackIndex> packs;
+};
+PackIndexes& Indexes() {
+  static PackIndexes* indexes = new PackIndexes();  // never torn down: loads may come late
+  return *indexes;
+}
+constexpr size_t kIndexedPacks = 64;
+
 // Opens a pack and walks it to the entry of that name, leaving the file at the entry's data.
-// Null when the pack cannot be opened, is not a pack or has no such entry.
+// Null when the pack cannot be opened, is not a pack or has no such entry. The first entry of
+// the name counts, as a walk from the start finds it; what earlier walks of the same version of
+// the file found is not read again.
 FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u64* fileSizeOut) {
   if (packPath == nullptr || name == nullptr) return nullptr;
   FILE* f = PlatformFileOpen(packPath, "rb");
@@ -341,30 +472,75 @@ FILE* OpenPackEntry(const char* packPath, const char* name, PackEntry* entry, u6
   };
   // The headers are read where they lie, one read each, rather than through the stream's
   // buffer, which every seek past an entry's data would drop and fill again.
-  u64 fileSize = 0;
-  if (!PlatformFileSize(f, &fileSize)) return fail();
+  PlatformFileVersion version;
+  if (!PlatformFileGetVersion(f, &version)) return fail();
+  const u64 fileSize = version.size;
   auto readAt = [&](void* to, size_t n, u64 at) { return PlatformFileReadAt(f, to, n, at); };
 
   u8 magic[8];
   if (!readAt(magic, 8, 0) || memcmp(magic, "LAG\0", 4) != 0) return fail();
 
-  size_t nameLength = strnlen(name, 256);
-  u64 position = 8;
-  for (;;) {
-    u8 header[kLagEntryHeaderSize] = {};
-    if (!readAt(header, kLagEntryHeaderSize, position)) return fail();  // entry not found
-    position += kLagEntryHeaderSize;
+  const size_t nameLength = strnlen(name, 256);
+  const std::string wanted(name, nameLength);
+  PackIndexes& indexes = Indexes();
+  std::lock_guard<std::mutex> hold(indexes.lock);
+  PackIndex* index = nullptr;
+  for (PackIndex& p : indexes.packs)
+    if (p.version.device == version.device && p.version.inode == version.inode) index = &p;
+  if (index && !(index->version == version)) *index = PackIndex{};  // the file was written since
+  if (!index) {
+    if (indexes.packs.size() == kIndexedPacks) indexes.packs.erase(indexes.packs.begin());
+    indexes.packs.push_back(PackIndex{});
+    index = &indexes.packs.back();
+  }
+  index->version = version;
+
+  // The header at position, when it names the entry: the file is left at its data.
+  auto found = [&](const u8* header, u64 position) -> FILE* {
     u32 storedSize = LoadU32(header + 28);
-    size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
-    if (storedLength != nameLength || memcmp(header, name, nameLength) != 0) {
-      position += storedSize;
-      if (position > fileSize) return fail();
-      continue;
-    }
+    position += kLagEntryHeaderSize;
     if (fseeko(f, off_t(position), SEEK_SET) != 0) return fail();
     *entry = {LoadU32(header + 16), LoadU32(header + 20), LoadU32(header + 24), storedSize};
     *fileSizeOut = fileSize - position;  // the bytes from the entry's data to the end
     return f;
+  };
+  for (const auto& [stored, position] : index->entries) {
+    if (stored != wanted) continue;
+    u8 header[kLagEntryHeaderSize] = {};
+    // The header is read again and must still name the entry; else the file changed within
+    // the time its clock tells apart, and it is walked from the start.
+    if (readAt(header, kLagEntryHeaderSize, position) &&
+        strnlen(reinterpret_cast<const char*>(header), kLagNameSize) == nameLength &&
+        memcmp(header, name, nameLength) == 0)
+      return found(header, position);
+    *index = PackIndex{};
+    index->version = version;
+    break;
+  }
+  // An entry not among those walked is looked for from the start when the walk had ended:
+  // a missing entry costs the whole walk, as it always did, and is never taken from an index.
+  if (index->ended) {
+    *index = PackIndex{};
+    index->version = version;
+  }
+  u64 position = index->walkedTo;
+  for (;;) {
+    u8 header[kLagEntryHeaderSize] = {};
+    if (!readAt(header, kLagEntryHeaderSize, position)) {
+      index->ended = true;
+      return fail();  // entry not found
+    }
+    u32 storedSize = LoadU32(header + 28);
+    size_t storedLength = strnlen(reinterpret_cast<const char*>(header), kLagNameSize);
+    const u64 headerAt = position;
+    position += kLagEntryHeaderSize + u64(storedSize);
+    index->entries.emplace_back(std::string(reinterpret_cast<const char*>(header), storedLength), headerAt);
+    index->walkedTo = position;
+    if (storedLength == nameLength && memcmp(header, name, nameLength) == 0) return found(header, headerAt);
+    if (position > fileSize) {
+      index->ended = true;
+      return fail();
+    }
   }
 }
 
@@ -381,10 +557,10 @@ u32 EntryBytes(ImageFile* image, const PackEntry& e, u64 bytesLeft) {
 // Reads the entry's data at the file's position and unpacks it into out (bytes long).
 bool ReadEntryData(FILE* f, ImageFile* image, const PackEntry& e, u8* out, u32 bytes) {
   if (image->IsCompressedType(e.type)) {
-    PixelBuffer packed;
-    if (!AllocateBuffer(&packed, e.storedSize)) return false;
-    if (fread(packed.data(), 1, e.storedSize, f) != e.storedSize) return false;
-    return DecodeLzss(packed.data(), e.storedSize, &out, bytes, nullptr) != 0;
+    ScratchBuffer packed;
+    if (!TakeBuffer(&packed.bytes, e.storedSize)) return false;
+    if (fread(packed.bytes.data(), 1, e.storedSize, f) != e.storedSize) return false;
+    return DecodeLzss(packed.bytes.data(), e.storedSize, &out, bytes, nullptr) != 0;
   }
   return fread(out, 1, bytes, f) == bytes;
 }
@@ -439,8 +615,9 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 
   u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  PixelBuffer converted;
-  if (!AllocateBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  ScratchBuffer kept;  // the pixels until the image takes them
+  PixelBuffer& converted = kept.bytes;
+  if (!TakeBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
   if ((e.type & 3) == LAG_PIXEL_8888) {
     // The entry already holds the pixels' own layout: it is unpacked straight into them.
     if (cb) cb(0);
@@ -448,14 +625,14 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
     if (cb) cb(0);
     if (cb) cb(0);
   } else {
-    PixelBuffer raw;
-    if (!AllocateBuffer(&raw, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+    ScratchBuffer raw;
+    if (!TakeBuffer(&raw.bytes, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
     if (cb) cb(0);
-    if (!ReadEntryData(f, this, e, raw.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (!ReadEntryData(f, this, e, raw.bytes.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
     if (cb) cb(0);
     if (cb) cb(0);
     u8* convertedPointer = converted.data();
-    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.bytes.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
   }
   if (cb) cb(0);
 

@@ -699,11 +699,22 @@ void Mesh::ComputeBoundingBox() {
   }
   boxMin = {vertices[0].position[0], vertices[0].position[1], vertices[0].position[2]};
   boxMax = boxMin;
+  // A value plainly below the minimum (or above the maximum) is what fmin (fmax) gives, and one
+  // plainly inside leaves it; only equal values and NaNs, rare, ask the library, whose choice
+  // between zeros of both signs and NaNs the box keeps.
+  auto lower = [](f32& m, f32 v) {
+    if (v < m) m = v;
+    else if (!(v > m)) m = std::fmin(m, v);
+  };
+  auto raise = [](f32& m, f32 v) {
+    if (v > m) m = v;
+    else if (!(v < m)) m = std::fmax(m, v);
+  };
   for (u32 i = 0; i < vertexCount; ++i) {
     for (const f32* p : {vertices[i].position, vertices[i].position2}) {
-      boxMin.x = std::fmin(boxMin.x, p[0]), boxMax.x = std::fmax(boxMax.x, p[0]);
-      boxMin.y = std::fmin(boxMin.y, p[1]), boxMax.y = std::fmax(boxMax.y, p[1]);
-      boxMin.z = std::fmin(boxMin.z, p[2]), boxMax.z = std::fmax(boxMax.z, p[2]);
+      lower(boxMin.x, p[0]), raise(boxMax.x, p[0]);
+      lower(boxMin.y, p[1]), raise(boxMax.y, p[1]);
+      lower(boxMin.z, p[2]), raise(boxMax.z, p[2]);
     }
   }
 }

@@ -524,7 +524,9 @@ Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 
       WriteLog("エラー : テンポラリサーフェイスの生成に失敗 [%s]\n", GetResultText(r, nullptr));
     } else {
       DevLockedRect lr = {};
-      if (picture->LockRect(&lr, nullptr) != DEV_OK) {
+      // The picture is as large as the image, whose conversion writes every pixel of it (or
+      // fails, and the picture is dropped unread).
+      if (picture->LockToOverwrite(&lr) != DEV_OK) {
         WriteLog("エラー : サーフェイスのロックに失敗\n");
       } else {
         u32 converted = image->ConvertToTextureFormat((u8*)lr.bits, lr.pitch, t->format, cb);

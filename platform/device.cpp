@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
 #include <new>
 
 #include "platform/backend.h"
@@ -92,11 +96,100 @@ MemSurface::MemSurface(uint32_t w, uint32_t h, PlatformPixelFormat f) : width_(w
 }
 MemSurface::~MemSurface() { --g_deviceLiveObjects; }
 
-// Surface bytes from calloc, whose fresh pages are zero without being cleared again.
+namespace {
+
+// The bytes of surfaces let go lately, kept for the next surface of the same size: a load makes
+// and drops a picture-sized surface every time, and fresh pages cost a fault each on first touch.
+// A few blocks of the sizes pictures have, and no more than these bytes in all.
+// The address checker watches heap blocks only, and a block handed on hides a use after free:
+// with it, every block is a new heap block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSpareSmallest = SIZE_MAX, kSpareLargest = 0, kSpareTotal = 0;
+#else
+constexpr size_t kSpareSmallest = 64 * 1024, kSpareLargest = 8u << 20, kSpareTotal = 24u << 20;
+#endif
+constexpr size_t kSpareBlocks = 8;
+struct SpareBlocks {
+  std::mutex lock;
+  struct Block {
+    uint8_t* bytes;
+    size_t size;
+  } blocks[kSpareBlocks];
+  size_t count = 0, total = 0;
+};
+SpareBlocks& Spares() {
+  static SpareBlocks* spares = new SpareBlocks();  // never torn down: surfaces may outlive statics
+  return *spares;
+}
+
+// A fresh block of a large surface has every page made at once, in one call instead of a page
+// fault for each page on its first touch. The blocks stay the allocator's own (whose handling of
+// large blocks let go keeps the heap from shrinking and growing again frame after frame).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kPopulatedSmallest = SIZE_MAX;
+#else
+constexpr size_t kPopulatedSmallest = 256 * 1024;
+#endif
+
+uint8_t* FreshBlock(size_t n, bool zeroed) {
+  if (n < kPopulatedSmallest) return (uint8_t*)(zeroed ? calloc(n, 1) : malloc(n));
+  uint8_t* p = (uint8_t*)malloc(n);
+  if (!p) return nullptr;
+#ifdef MADV_POPULATE_WRITE
+  const uintptr_t page = 4096;
+  const uintptr_t first = ((uintptr_t)p + page - 1) & ~(page - 1), end = ((uintptr_t)p + n) & ~(page - 1);
+  if (end > first) madvise((void*)first, end - first, MADV_POPULATE_WRITE);  // else made on first touch
+#endif
+  if (zeroed) memset(p, 0, n);
+  return p;
+}
+
+uint8_t* TakeSpare(size_t n) {
+  if (n < kSpareSmallest || n > kSpareLargest) return nullptr;
+  SpareBlocks& s = Spares();
+  std::lock_guard<std::mutex> hold(s.lock);
+  for (size_t i = s.count; i-- > 0;) {
+    if (s.blocks[i].size != n) continue;
+    uint8_t* p = s.blocks[i].bytes;
+    s.blocks[i] = s.blocks[--s.count];
+    s.total -= n;
+    return p;
+  }
+  return nullptr;
+}
+
+void GiveBack(uint8_t* p, size_t n) {
+  if (n >= kSpareSmallest && n <= kSpareLargest) {
+    SpareBlocks& s = Spares();
+    std::lock_guard<std::mutex> hold(s.lock);
+    // The oldest blocks go first when the new one would not fit.
+    while (s.count > 0 && (s.count == kSpareBlocks || s.total + n > kSpareTotal)) {
+      free(s.blocks[0].bytes);
+      s.total -= s.blocks[0].size;
+      for (size_t i = 1; i < s.count; ++i) s.blocks[i - 1] = s.blocks[i];
+      --s.count;
+    }
+    s.blocks[s.count++] = {p, n};
+    s.total += n;
+    return;
+  }
+  free(p);
+}
+
+}  // namespace
+
+// Surface bytes: a spare block of the same size, else a fresh one, cleared when the surface
+// starts out zero.
 static std::shared_ptr<uint8_t> NewBytes(size_t n, bool zeroed = true) {
-  uint8_t* p = (uint8_t*)(zeroed ? calloc(n ? n : 1, 1) : malloc(n ? n : 1));
-  if (!p) throw std::bad_alloc();
-  return std::shared_ptr<uint8_t>(p, free);
+  if (n == 0) n = 1;
+  uint8_t* p = TakeSpare(n);
+  if (p) {
+    if (zeroed) memset(p, 0, n);
+  } else {
+    p = FreshBlock(n, zeroed);
+    if (!p) throw std::bad_alloc();
+  }
+  return std::shared_ptr<uint8_t>(p, [n](uint8_t* bytes) { GiveBack(bytes, n); });
 }
 
 uint8_t* MemSurface::Made() {
@@ -175,6 +268,18 @@ DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
   }
   out->pitch = pitch_;
   out->bits = Own() + offset;
+  locked_ = true;
+  return DEV_OK;
+}
+
+DevResult MemSurface::LockToOverwrite(DevLockedRect* out) {
+  if (locked_ || !out) return DEV_INVALID_CALL;
+  if (fillPending_ || !pixels_ || pixels_.use_count() > 1) {
+    fillPending_ = false;
+    pixels_ = NewBytes(Bytes(), false);
+  }
+  out->pitch = pitch_;
+  out->bits = pixels_.get();
   locked_ = true;
   return DEV_OK;
 }

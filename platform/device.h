@@ -318,6 +318,9 @@ class PlatformSurface {
   virtual PlatformPixelFormat Format() const = 0;
   // Rows top-down. The whole surface, or one rectangle of it when rect is given.
   virtual DevResult LockRect(DevLockedRect* out, const DevRect* rect) = 0;
+  // A lock of the whole surface for a caller that writes every pixel before it reads any: the
+  // pixels need not hold what they held before (zeros for a new surface) when it is taken.
+  virtual DevResult LockToOverwrite(DevLockedRect* out) { return LockRect(out, nullptr); }
   virtual DevResult UnlockRect() = 0;
 
  protected:
@@ -338,6 +341,9 @@ class PlatformTexture {
   // Level 0's surface with a reference the caller releases.
   virtual DevResult GetSurfaceLevel(uint32_t level, PlatformSurface** out) = 0;
   virtual DevResult LockRect(uint32_t level, DevLockedRect* out, const DevRect* rect) = 0;
+  // The same for a caller that writes every pixel of the level before it reads any (see
+  // PlatformSurface::LockToOverwrite).
+  virtual DevResult LockToOverwrite(uint32_t level, DevLockedRect* out) { return LockRect(level, out, nullptr); }
   virtual DevResult UnlockRect(uint32_t level) = 0;
 
  protected:

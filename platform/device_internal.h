@@ -46,6 +46,9 @@ class MemSurface : public PlatformSurface {
   PlatformPixelFormat Format() const override { return format_; }
   // A lock may write: the surface then holds bytes of its own.
   DevResult LockRect(DevLockedRect* out, const DevRect* rect) override;
+  // New bytes are not cleared, and a pending fill or shared bytes are let go instead of being
+  // written or copied.
+  DevResult LockToOverwrite(DevLockedRect* out) override;
   DevResult UnlockRect() override;
 
   // A row to write (the surface's own bytes) and a row to read (perhaps shared).

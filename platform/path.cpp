@@ -118,6 +118,18 @@ bool PlatformFileSize(FILE* f, uint64_t* size) {
   return true;
 }
 
+bool PlatformFileGetVersion(FILE* f, PlatformFileVersion* version) {
+  struct stat info;
+  const int fd = f ? fileno(f) : -1;
+  if (fd < 0 || fstat(fd, &info) != 0) return false;
+  version->device = (uint64_t)info.st_dev;
+  version->inode = (uint64_t)info.st_ino;
+  version->size = (uint64_t)info.st_size;
+  version->modifiedSeconds = (int64_t)info.st_mtim.tv_sec;
+  version->modifiedNanoseconds = (int64_t)info.st_mtim.tv_nsec;
+  return true;
+}
+
 bool PlatformFileReadAt(FILE* f, void* to, size_t n, uint64_t offset) {
   const int fd = f ? fileno(f) : -1;
   if (fd < 0) return false;
@@ -158,11 +170,16 @@ std::string PlatformGetCurrentFolder() {
 }
 
 std::string PlatformGetExecutablePath() {
-  std::vector<char> buf(4096);
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return std::string();
-  buf[n] = 0;
-  return PlatformNativeToWindowsPath(buf.data());
+  // The program's own file does not change while it runs, and every load asks for it: the link
+  // is read once.
+  static const std::string path = [] {
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return std::string();
+    buf[n] = 0;
+    return PlatformNativeToWindowsPath(buf.data());
+  }();
+  return path;
 }
 
 static std::string HomeFolder() {

@@ -19,6 +19,14 @@ bool PlatformFileExists(const char* windowsPath);
 // position and buffer alone (false when the file ends first or cannot be read).
 bool PlatformFileSize(FILE* f, uint64_t* size);
 bool PlatformFileReadAt(FILE* f, void* to, size_t n, uint64_t offset);
+// What tells one version of an open file from another: the file itself, its size and when it
+// was last written. False when the file cannot be asked.
+struct PlatformFileVersion {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator==(const PlatformFileVersion&) const = default;
+};
+bool PlatformFileGetVersion(FILE* f, PlatformFileVersion* version);
 // Moves a file over another (the target is replaced at once).
 bool PlatformFileRename(const char* fromWindowsPath, const char* toWindowsPath);
 bool PlatformFileRemove(const char* windowsPath);

@@ -129,6 +129,10 @@ class RecTexture : public RefCounted<PlatformTexture> {
     if (level != 0) return DEV_INVALID_CALL;
     return level_->LockRect(out, rect);
   }
+  DevResult LockToOverwrite(uint32_t level, DevLockedRect* out) override {
+    if (level != 0) return DEV_INVALID_CALL;
+    return level_->LockToOverwrite(out);
+  }
   DevResult UnlockRect(uint32_t level) override { return level != 0 ? DEV_INVALID_CALL : level_->UnlockRect(); }
   MemSurface* Level() { return level_; }
 

@@ -107,6 +107,42 @@ TEST(LagPack, NamesAndFirstMatch) {
   EXPECT_STREQ(Load(pack, longName.c_str()).message, "Can't Load LAG File");
 }
 
+// Loads one after another from one pack, in any order, find what a walk from the start finds,
+// also when the pack is written anew at the same path between them (the same size, at once).
+TEST(LagPack, LoadsInAnyOrderAndAfterTheFileIsWrittenAgain) {
+  TempFolder dir;
+  auto px = [](u8 v) { return std::vector<u8>{v, v, v, v}; };
+  std::string pack = dir.Write(
+      "order.dat", BuildLagPack({{"a", 1, 1, 1, px(1)}, {"dup", 1, 1, 1, px(2)}, {"b", 1, 1, 1, px(3)},
+                                 {"dup", 1, 1, 1, px(4)}, {"c", 1, 1, 1, px(5)}}));
+  struct Step {
+    const char* name;
+    int value;  // 0: not found
+  };
+  for (const Step& s : {Step{"b", 3}, Step{"a", 1}, Step{"dup", 2}, Step{"nothing", 0}, Step{"c", 5},
+                        Step{"dup", 2}, Step{"b", 3}, Step{"nothing", 0}}) {
+    SCOPED_TRACE(s.name);
+    Loaded r = Load(pack, s.name);
+    if (s.value == 0) {
+      EXPECT_STREQ(r.message, "Can't Load LAG File");
+    } else {
+      EXPECT_EQ(r.pixels, px(u8(s.value)));
+    }
+  }
+  // The same names in another order, and a new entry first.
+  dir.Write("order.dat", BuildLagPack({{"c", 1, 1, 1, px(6)}, {"b", 1, 1, 1, px(7)}, {"dup", 1, 1, 1, px(8)},
+                                       {"a", 1, 1, 1, px(9)}, {"nothing", 1, 1, 1, px(10)}}));
+  for (const Step& s : {Step{"b", 7}, Step{"a", 9}, Step{"dup", 8}, Step{"nothing", 10}, Step{"c", 6}}) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(Load(pack, s.name).pixels, px(u8(s.value)));
+  }
+  // Shorter, without the entry last found.
+  dir.Write("order.dat", BuildLagPack({{"dup", 1, 1, 1, px(11)}, {"a", 1, 1, 1, px(12)}}));
+  EXPECT_STREQ(Load(pack, "c").message, "Can't Load LAG File");
+  EXPECT_EQ(Load(pack, "a").pixels, px(12));
+  EXPECT_EQ(Load(pack, "dup").pixels, px(11));
+}
+
 TEST(LagPack, UnreadablePacksAndEntriesFailAsAWhole) {
   TempFolder dir;
   std::vector<u8> rgba = {9, 9, 9, 9, 9, 9, 9, 9};
@@ -279,8 +315,11 @@ u32 g_progressCalls = 0;
 void CountProgress(u32) { ++g_progressCalls; }
 
 // A stream of random tokens: literals with the given share, references to any ring position
-// or to the few bytes just written (runs that read what they write).
-std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences) {
+// or to the few bytes just written (runs that read what they write), or, with pixelRuns, runs
+// of a repeated pixel: references that mostly keep the distance of the one before.
+std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences, bool pixelRuns = false) {
+  static const u32 kRunDistances[] = {1, 2, 4, 8, 3, 12, 4, 4};
+  u32 runDistance = 4;
   u32 state = seed;
   auto next = [&]() {
     state = state * 1103515245u + 12345u;
@@ -298,7 +337,10 @@ std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool near
         ++written;
       } else {
         u32 length = next() % 16;
-        u32 p = nearReferences ? (0xFF0 + written - 1 - next() % 20) & 0xFFF : next() & 0xFFF;
+        if (pixelRuns && next() % 100 < 20) runDistance = kRunDistances[next() % 8];
+        u32 p = pixelRuns         ? (0xFF0 + written - runDistance) & 0xFFF
+                : nearReferences ? (0xFF0 + written - 1 - next() % 20) & 0xFFF
+                                 : next() & 0xFFF;
         out.push_back(u8(p));
         out.push_back(u8(((p >> 4) & 0xF0) | length));
         written += length + 3;
@@ -317,17 +359,20 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
     bool nearReferences;
     i32 sizeFromEnd;  // the asked size: the stream's output plus this (negative stops early)
     i32 truncate;     // bytes cut off the end of the stream
+    bool pixelRuns;
   } cases[] = {
-      {"mostly literals", 1, 4000, 90, false, 0, 0},
-      {"mostly references anywhere in the ring", 2, 6000, 10, false, 0, 0},
-      {"runs that read what they write", 3, 6000, 20, true, 0, 0},
-      {"stops inside the stream", 4, 3000, 50, true, -1001, 0},
-      {"asks for more than the stream makes", 5, 3000, 50, false, 40, 0},
-      {"stream cut short", 6, 3000, 30, true, 0, 7},
+      {"mostly literals", 1, 4000, 90, false, 0, 0, false},
+      {"mostly references anywhere in the ring", 2, 6000, 10, false, 0, 0, false},
+      {"runs that read what they write", 3, 6000, 20, true, 0, 0, false},
+      {"stops inside the stream", 4, 3000, 50, true, -1001, 0, false},
+      {"asks for more than the stream makes", 5, 3000, 50, false, 40, 0, false},
+      {"stream cut short", 6, 3000, 30, true, 0, 7, false},
+      {"runs of a repeated pixel, byte pair or byte", 7, 8000, 10, false, 0, 0, true},
+      {"runs of a repeated pixel that stop inside the stream", 8, 8000, 5, false, -777, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<u8> stream = RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences);
+    std::vector<u8> stream = RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences, c.pixelRuns);
     std::vector<u8> full;
     u32 unused = 0;
     RingDecode(stream, &full, 1u << 24, &unused);  // runs out of stream: full.size() is the cap

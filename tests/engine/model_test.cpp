@@ -1109,3 +1109,45 @@ TEST_F(ModelTest, ShaderLeftInItsListAtExitIsReleasedSafely) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExitWithAShaderLeftInItsList(), ::testing::ExitedWithCode(0), "");
 }
+
+// The box keeps the library's own minimum and maximum wherever they could differ from a plain
+// comparison: zeros of both signs, equal values and NaNs, in either order and in the first vertex.
+TEST_F(ModelTest, BoundingBoxMatchesTheLibraryMinimumAndMaximum) {
+  const f32 nan = std::nanf("");
+  const std::vector<std::vector<f32>> cases = {
+      {1, -2, 3, 4, 5, -6, -1, 2, 0},
+      {0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f},
+      {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 2, 2, 2},
+      {nan, 1, 2, 3, nan, 5, -1, -2, nan},
+      {3, 3, 3, 3, 3, 3, -0.0f, nan, 0.0f},
+      {5, 5, 5, nan, nan, nan, 7, -7, 0.0f},
+  };
+  auto bits = [](f32 f) {
+    u32 b;
+    std::memcpy(&b, &f, 4);
+    return b;
+  };
+  for (const std::vector<f32>& xs : cases) {
+    SCOPED_TRACE(::testing::PrintToString(xs));
+    Mesh mesh;
+    const u32 n = u32(xs.size() / 3);
+    mesh.AllocateSystemArrays(n, 0);
+    mesh.vertexCount = n;
+    for (u32 i = 0; i < n; ++i) {
+      std::memcpy(mesh.vertices[i].position, &xs[3 * i], 12);
+      // The second position (morph target) counts too: the values again, turned round.
+      for (int k = 0; k < 3; ++k) mesh.vertices[i].position2[k] = xs[3 * (n - 1 - i) + 2 - k];
+    }
+    f32 lo[3] = {xs[0], xs[1], xs[2]}, hi[3] = {xs[0], xs[1], xs[2]};
+    for (u32 i = 0; i < n; ++i)
+      for (const f32* p : {mesh.vertices[i].position, mesh.vertices[i].position2})
+        for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], p[k]), hi[k] = std::fmax(hi[k], p[k]);
+    mesh.ComputeBoundingBox();
+    EXPECT_EQ(bits(mesh.boxMin.x), bits(lo[0]));
+    EXPECT_EQ(bits(mesh.boxMin.y), bits(lo[1]));
+    EXPECT_EQ(bits(mesh.boxMin.z), bits(lo[2]));
+    EXPECT_EQ(bits(mesh.boxMax.x), bits(hi[0]));
+    EXPECT_EQ(bits(mesh.boxMax.y), bits(hi[1]));
+    EXPECT_EQ(bits(mesh.boxMax.z), bits(hi[2]));
+  }
+}

@@ -277,6 +277,84 @@ TEST(RecordingDevice, ClearedTargetsReadAsTheirLastClear) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
+// Surfaces let go hand their bytes to the next of their size, which still starts out zero; a lock
+// to overwrite takes bytes of its own without the old pixels, leaving a texture it shared them
+// with alone, and a pending clear is dropped rather than shown after it.
+TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
+  using PF = PlatformPixelFormat;
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+  auto fill = [](DevLockedRect& lr, uint32_t w, uint32_t h, uint32_t v) {
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) ((uint32_t*)((uint8_t*)lr.bits + (size_t)y * lr.pitch))[x] = v + x + y;
+  };
+  auto holds = [](PlatformTexture* t, uint32_t w, uint32_t h, uint32_t v) {
+    DevLockedRect lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr), DEV_OK);
+    bool same = true;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) same = same && ((const uint32_t*)((const uint8_t*)lr.bits + (size_t)y * lr.pitch))[x] == v + x + y;
+    t->UnlockRect(0);
+    return same;
+  };
+  // Small (kept on the heap), middle-sized and large (mapped) surfaces.
+  for (uint32_t side : {64u, 160u, 512u}) {
+    SCOPED_TRACE(side);
+    for (int round = 0; round < 3; ++round) {
+      PlatformSurface* image = nullptr;
+      ASSERT_EQ(d->CreateImageSurface(side, side, PF::A8R8G8B8, &image), DEV_OK);
+      EXPECT_EQ(PixelAt(image, 0, 0), 0u);
+      EXPECT_EQ(PixelAt(image, side - 1, side - 1), 0u);
+      DevLockedRect lr;
+      ASSERT_EQ(image->LockToOverwrite(&lr), DEV_OK);
+      EXPECT_EQ(image->LockToOverwrite(&lr), DEV_INVALID_CALL);  // already locked
+      fill(lr, side, side, 0xAB000000u);
+      image->UnlockRect();
+      EXPECT_EQ(PixelAt(image, 3, 2), 0xAB000005u);
+      image->Release();
+    }
+    PlatformTexture *sys = nullptr, *tex = nullptr;
+    ASSERT_EQ(d->CreateTexture(side, side, 1, 0, PF::A8R8G8B8, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+    ASSERT_EQ(d->CreateTexture(side, side, 1, DUSAGE_RENDERTARGET, PF::A8R8G8B8, DPOOL_DEFAULT, &tex), DEV_OK);
+    DevLockedRect lr;
+    ASSERT_EQ(sys->LockRect(0, &lr, nullptr), DEV_OK);
+    // Zero, not the old pixels of the images let go above.
+    EXPECT_EQ(((const uint32_t*)lr.bits)[5], 0u);
+    EXPECT_EQ(((const uint32_t*)((const uint8_t*)lr.bits + (size_t)(side - 1) * lr.pitch))[side - 1], 0u);
+    fill(lr, side, side, 0x11000000u);
+    sys->UnlockRect(0);
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    ASSERT_EQ(tex->LockToOverwrite(0, &lr), DEV_OK);
+    fill(lr, side, side, 0x22000000u);
+    tex->UnlockRect(0);
+    EXPECT_TRUE(holds(sys, side, side, 0x11000000u));
+    EXPECT_TRUE(holds(tex, side, side, 0x22000000u));
+    // A clear not yet written, then a lock to overwrite: the lock's pixels stay.
+    PlatformSurface* level = nullptr;
+    ASSERT_EQ(tex->GetSurfaceLevel(0, &level), DEV_OK);
+    ASSERT_EQ(d->SetRenderTarget(level, nullptr), DEV_OK);
+    d->Clear(DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(tex->LockToOverwrite(0, &lr), DEV_OK);
+    fill(lr, side, side, 0x33000000u);
+    tex->UnlockRect(0);
+    EXPECT_TRUE(holds(tex, side, side, 0x33000000u));
+    PlatformSurface* back = nullptr;
+    ASSERT_EQ(d->GetBackBuffer(&back), DEV_OK);
+    ASSERT_EQ(d->SetRenderTarget(back, nullptr), DEV_OK);
+    back->Release();
+    level->Release();
+    sys->Release();
+    tex->Release();
+  }
+  d->Release();
+  g->Release();
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
 struct SV {
   float x, y, z, rhw;
   uint32_t c;
