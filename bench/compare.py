@@ -6,7 +6,9 @@
 For every case in both files: the time per iteration and each counter, old and new, and the
 change in per cent (a time that went down, or a rate that went up, is better). Cases or counters
 in one file only are listed as such. A line marked "differs" means the play itself changed
-(play_digest): the two runs did not play the same frames, so their figures compare two plays.
+(play_digest), or the two runs timed a different number of frames (frames): a case's time is
+then that of other frames, and its per-frame counters (mean_us, ms_per_frame, fps...) are the
+figures to compare.
 """
 import json
 import sys
@@ -74,7 +76,9 @@ def main(argv):
         unit = b.get("time_unit", "ns")
         scale = UNIT_SECONDS.get(a.get("time_unit", "ns"), 1e-9) / UNIT_SECONDS.get(unit, 1e-9)
         ta, tb = a["real_time"] * scale, b["real_time"]
-        rows.append((name, "time (" + unit + ")", number(ta), number(tb), change(ta, tb, False)))
+        other_frames = "frames" in a and "frames" in b and a["frames"] != b["frames"]
+        rows.append((name, "time (" + unit + ")", number(ta), number(tb),
+                     "other frames" if other_frames else change(ta, tb, False)))
         for key in [k for k in a if k not in SKIPPED_KEYS] + [k for k in b if k not in SKIPPED_KEYS and k not in a]:
             va, vb = a.get(key), b.get(key)
             if not isinstance(va, (int, float)) or not isinstance(vb, (int, float)):
