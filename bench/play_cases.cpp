@@ -592,39 +592,26 @@ void ReplayVerify(benchmark::State& state, const PlayCase* row) {
 // From the program's entry (with no opening seen, it goes straight from Loading through the
 // introductory run into the tutorial) to the end of the first Game frame, Init included.
 void StartUpToFirstGameFrame(benchmark::State& state, PlatformBackend backend) {
-  struct StartUp {
+  for (auto _ : state) {
     bool reached = false;
-    double took = 0;
-  };
-  auto startUp = [backend](StartUp* out) {
-    const double start = bench::Now();
+    double start = bench::Now(), took = 0;
     bench::RunProgram(backend, [&](int n) {
           // The menus wait for a player: the first frame asks for the tutorial at once, as a
           // menu's Exit would.
           if (n == 0) bench::StartStageNext(0, 0);
-          if (!out->reached && bench::InGame()) {
-            out->reached = true;
-            out->took = bench::Now() - start;
+          if (!reached && bench::InGame()) {
+            reached = true;
+            took = bench::Now() - start;
             QuitApplication();
           }
           bench::ForgetRecordedCalls();
         }, 100);
-  };
-  for (auto _ : state) {
-    StartUp s;
-    // On the window backend each start runs in a process of its own, as the playbacks do: what
-    // Mesa keeps of a run would otherwise stay in this one for the cases after it.
-    if (backend == PlatformBackend::Headless) {
-      startUp(&s);
-    } else if (!bench::RunApart([&] { startUp(&s); }, &s, sizeof s)) {
-      s.reached = false;
-    }
-    if (!s.reached) {
+    if (!reached) {
       state.SkipWithError(backend == PlatformBackend::Real ? "the program did not run (no display?)"
                                                            : "no Game frame within 100 frames");
       return;
     }
-    state.SetIterationTime(s.took);
+    state.SetIterationTime(took);
   }
 }
 
