@@ -47,10 +47,16 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // Our own option: --tesk_max_frames=N plays at most N frames of each stage (the smoke run).
+  // Our own options: --tesk_max_frames=N plays at most N frames of each stage (the smoke run);
+  // --tesk_gl_frames=N at most N frames of each OpenGL playback (0: the whole replay).
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--tesk_max_frames=", 18) != 0) continue;
-    SetPlayFrameCap((u32)strtoul(argv[i] + 18, nullptr, 10));
+    if (strncmp(argv[i], "--tesk_max_frames=", 18) == 0) {
+      SetPlayFrameCap((u32)strtoul(argv[i] + 18, nullptr, 10));
+    } else if (strncmp(argv[i], "--tesk_gl_frames=", 17) == 0) {
+      SetOpenGLFrameCap((u32)strtoul(argv[i] + 17, nullptr, 10));
+    } else {
+      continue;
+    }
     for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
     --argc;
     --i;

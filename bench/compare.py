@@ -7,12 +7,19 @@ For every case in both files: the time per iteration and each counter, old and n
 change in per cent (a time that went down, or a rate that went up, is better). Cases or counters
 in one file only are listed as such. A line marked "differs" means the play itself changed
 (play_digest): the two runs did not play the same frames, so their figures compare two plays.
+Where the two runs timed a different number of frames (frames differs: an OpenGL case of a build
+that played whole replays there), the time and the per-frame figures are marked "other frames":
+they measure other stretches of play. Run the older build with --tesk_max_frames=N, N the
+newer's stop, to time the same frames in both.
 """
 import json
 import sys
 
 # Counters where more is better; for every other counter and for the times, less is better.
 HIGHER_IS_BETTER = {"fps", "bytes_per_second", "items_per_second"}
+# Counters of the stage's first frame, which two runs that timed a different number of frames
+# still share.
+FIRST_FRAME = {"first_us", "first_ms"}
 # Counters that describe the case rather than measure it.
 IDENTITY = {"frames", "glyphs", "sheets", "play_digest"}
 SKIPPED_KEYS = {
@@ -74,7 +81,9 @@ def main(argv):
         unit = b.get("time_unit", "ns")
         scale = UNIT_SECONDS.get(a.get("time_unit", "ns"), 1e-9) / UNIT_SECONDS.get(unit, 1e-9)
         ta, tb = a["real_time"] * scale, b["real_time"]
-        rows.append((name, "time (" + unit + ")", number(ta), number(tb), change(ta, tb, False)))
+        other_frames = "frames" in a and "frames" in b and a["frames"] != b["frames"]
+        rows.append((name, "time (" + unit + ")", number(ta), number(tb),
+                     "other frames" if other_frames else change(ta, tb, False)))
         for key in [k for k in a if k not in SKIPPED_KEYS] + [k for k in b if k not in SKIPPED_KEYS and k not in a]:
             va, vb = a.get(key), b.get(key)
             if not isinstance(va, (int, float)) or not isinstance(vb, (int, float)):
@@ -82,7 +91,8 @@ def main(argv):
             elif key in IDENTITY:
                 rows.append(("", key, number(va), number(vb), "" if va == vb else "differs"))
             else:
-                rows.append(("", key, number(va), number(vb), change(va, vb, key in HIGHER_IS_BETTER)))
+                moved = change(va, vb, key in HIGHER_IS_BETTER)
+                rows.append(("", key, number(va), number(vb), moved + " (other frames)" if other_frames and moved and key not in FIRST_FRAME else moved))
     widths = [max(len(r[i]) for r in rows + [("case", "figure", "old", "new", "change")]) for i in range(5)]
     for r in [("case", "figure", "old", "new", "change")] + rows:
         print("  ".join(r[i].ljust(widths[i]) if i < 2 else r[i].rjust(widths[i]) for i in range(5)).rstrip())

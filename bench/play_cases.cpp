@@ -318,8 +318,15 @@ const PlayCase kPlayCases[] = {
 };
 
 u32 g_frameCap = 0;
+// The OpenGL playbacks stop here: on the software renderer a frame costs ten to a hundred times
+// a headless one, and their first few hundred frames already hold the row's steered moment.
+u32 g_openGLFrameCap = kOpenGLFrames;
 
 u32 FramesOf(const PlayCase& row) { return g_frameCap && g_frameCap < row.frames ? g_frameCap : row.frames; }
+u32 OpenGLFramesOf(const PlayCase& row) {
+  const u32 frames = FramesOf(row);
+  return g_openGLFrameCap && g_openGLFrameCap < frames ? g_openGLFrameCap : frames;
+}
 
 // ---- Recording and playback ------------------------------------------------------------------
 
@@ -328,6 +335,8 @@ struct RecordedReplay {
   std::string path;  // the replay file, in the game's path form
   u32 frames = 0;
   u64 lastDigest = 0;  // the play's digest on the last frame
+  u32 openGLFrames = 0;  // where the OpenGL playbacks stop, and the play's digest there
+  u64 openGLDigest = 0;
   std::string error;
 };
 
@@ -338,7 +347,8 @@ const RecordedReplay& Recorded(const PlayCase& row) {
   if (found != cache.end()) return found->second;
   RecordedReplay rec;
   const u32 frames = FramesOf(row);
-  bool done = false;
+  const u32 openGLFrames = OpenGLFramesOf(row);
+  bool done = false, openGLDone = false;
   bench::RunProgram(PlatformBackend::Headless, [&](int n) {
         if (n == 0) {
           SeedRandom(row.seed);
@@ -349,6 +359,10 @@ const RecordedReplay& Recorded(const PlayCase& row) {
         u32 next = 0;
         if (bench::InGame()) {
           if (row.install) row.install();
+          if (gPlayState.frameIndex >= openGLFrames && !openGLDone) {
+            openGLDone = true;
+            rec.openGLDigest = PlayDigest();
+          }
           if (gPlayState.frameIndex >= frames && !done) {
             done = true;
             rec.lastDigest = PlayDigest();
@@ -368,6 +382,7 @@ const RecordedReplay& Recorded(const PlayCase& row) {
     rec.ok = true;
     rec.path = path;
     rec.frames = frames;
+    rec.openGLFrames = openGLFrames;
   }
   return cache.emplace(row.name, rec).first->second;
 }
@@ -384,7 +399,9 @@ struct Playback {
   char error[128] = {};    // why the playback failed, empty when it did not
 };
 
-// Loads the replay file and plays it back to its last frame in this process. Each frame runs
+// Loads the replay file and plays it back in this process, to its last frame headless and to the
+// OpenGL playbacks' stop on the window backend; the play's digest there must be the recorded
+// one. Each frame runs
 // from the end of the frame before to the end of its own (update, draw, present, upkeep and the
 // frame end); the draws are counted between frames (countDraws), outside those times.
 void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws, Playback* out);
@@ -420,6 +437,9 @@ bool PlayBack(benchmark::State& state, const PlayCase& row, PlatformBackend back
 
 void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws, Playback* out) {
   const RecordedReplay& rec = Recorded(row);
+  const bool window = backend == PlatformBackend::Real;
+  const u32 stop = window ? rec.openGLFrames : rec.frames;
+  const u64 digest = window ? rec.openGLDigest : rec.lastDigest;
   Playback& p = *out;
   auto fail = [&](const char* why) { snprintf(p.error, sizeof p.error, "%s", why); };
   gReplayRecord = ReplayRecord{};
@@ -453,7 +473,7 @@ void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws,
             first = false;
           }
           timing = true;
-          if (gPlayState.frameIndex >= rec.frames && !p.completed) {
+          if (gPlayState.frameIndex >= stop && !p.completed) {
             p.completed = true;
             p.lastDigest = PlayDigest();
             QuitApplication();
@@ -462,13 +482,12 @@ void PlayBackHere(const PlayCase& row, PlatformBackend backend, bool countDraws,
           timing = false;
         }
         bench::ForgetRecordedCalls();
-        if (backend == PlatformBackend::Headless) bench::HoldWord(0);
+        if (!window) bench::HoldWord(0);
         last = bench::Now();
-      }, (int)rec.frames + 100);
+      }, (int)stop + 100);
   if (!p.completed)
-    fail(backend == PlatformBackend::Real ? "the program did not run (no display?)"
-                                          : "the playback did not reach the replay's end");
-  else if (p.lastDigest != rec.lastDigest)
+    fail(window ? "the program did not run (no display?)" : "the playback did not reach the replay's end");
+  else if (p.lastDigest != digest)
     fail("the playback differs from the recorded play");
 }
 
@@ -599,6 +618,7 @@ void StartUpToFirstGameFrame(benchmark::State& state, PlatformBackend backend) {
 }  // namespace
 
 void SetPlayFrameCap(u32 frames) { g_frameCap = frames; }
+void SetOpenGLFrameCap(u32 frames) { g_openGLFrameCap = frames; }
 
 void RegisterPlayCases() {
   // First, so that the peak resident size is the play's and not a loading case's.

@@ -253,6 +253,27 @@ void EffectDrawPasses(benchmark::State& state) {
   });
 }
 
+// Where a boss case's iteration starts: the generator at 7, the pools empty, the heroine at
+// (200, -100) and the boss alone above her at y 150 with 9000 hp, in the routine at that step.
+void PlaceHeroineAndBoss(i32 kind, i32 routine, i32 stepTimer) {
+  SeedRandom(7);
+  bench::EmptyPools();
+  PlayerRecord she;
+  PlayerRecordReset(&she);
+  she.id = ManualPlayerId;
+  she.position = {200.0f, -100.0f, 0.0f};
+  PlayerList.push_back(she);
+  EnemyRecord boss;
+  EnemyRecordReset(&boss);
+  boss.uniqueId = BossUniqueId;
+  boss.kind = kind;
+  boss.hp = boss.maxHp = 9000;
+  boss.routine = routine;
+  boss.stepTimer = stepTimer;
+  boss.position[1] = 150.0f;
+  EnemyTable.push_back(boss);
+}
+
 // The frame the cih boss fires its ring at difficulty 2: 108 beams made by the boss in one run,
 // then the frame's beam update through the stage-2 handler.
 void CihRingFrame(benchmark::State& state) {
@@ -262,22 +283,7 @@ void CihRingFrame(benchmark::State& state) {
     gPlayState.hooks.beamHandler = BeamUpdateStage2;
     for (auto _ : state) {
       state.PauseTiming();
-      SeedRandom(7);
-      bench::EmptyPools();
-      PlayerRecord she;
-      PlayerRecordReset(&she);
-      she.id = ManualPlayerId;
-      she.position = {200.0f, -100.0f, 0.0f};
-      PlayerList.push_back(she);
-      EnemyRecord boss;
-      EnemyRecordReset(&boss);
-      boss.uniqueId = BossUniqueId;
-      boss.kind = 1000;
-      boss.hp = boss.maxHp = 9000;
-      boss.routine = 300;
-      boss.stepTimer = 12;
-      boss.position[1] = 150.0f;
-      EnemyTable.push_back(boss);
+      PlaceHeroineAndBoss(1000, 300, 12);
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       BossAiCih(0);
@@ -317,21 +323,7 @@ void BossPatternFrames(benchmark::State& state) {
     size_t most = 0;
     for (auto _ : state) {
       state.PauseTiming();
-      SeedRandom(7);
-      bench::EmptyPools();
-      PlayerRecord she;
-      PlayerRecordReset(&she);
-      she.id = ManualPlayerId;
-      she.position = {200.0f, -100.0f, 0.0f};
-      PlayerList.push_back(she);
-      EnemyRecord boss;
-      EnemyRecordReset(&boss);
-      boss.uniqueId = BossUniqueId;
-      boss.kind = p.kind;
-      boss.hp = boss.maxHp = 9000;
-      boss.routine = p.routine;
-      boss.position[1] = 150.0f;
-      EnemyTable.push_back(boss);
+      PlaceHeroineAndBoss(p.kind, p.routine, 0);
       bench::ForgetRecordedCalls();
       state.ResumeTiming();
       for (i32 f = 0; f < kFrames && !EnemyTable.empty(); ++f) {

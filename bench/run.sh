@@ -17,7 +17,12 @@ done
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tesk_bench make_data
 mkdir -p build/bench/data
-"$build"/make_data build/bench/data > /dev/null
+# The data set is written again only when make_data has changed since it last wrote it.
+if [ ! -e build/bench/data/.made ] || [ "$build/make_data" -nt build/bench/data/.made ]; then
+  rm -f build/bench/data/.made
+  "$build"/make_data build/bench/data > /dev/null
+  touch build/bench/data/.made
+fi
 # The engine's loaders read from the executable's folder, as the game does beside its data: the
 # data set is linked in beside the benchmark program.
 for f in build/bench/data/*; do ln -sfn "$top/$f" "$build/bench/$(basename "$f")"; done
