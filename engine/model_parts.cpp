@@ -723,20 +723,28 @@ void Mesh::SetTextureConstants(const DrawMatrices* m) {
   }
 }
 
-void Mesh::SetFogConstants(const DrawMatrices* m) {
-  switch (options.fogMode) {
+namespace {
+// The fog half of a draw's set-up that reaches the device itself.
+void SetFogRenderState(u32 fogMode) {
+  switch (fogMode) {
     case FOG_MODE_NONE: SetRenderState(DRS_FOGENABLE, 0); break;
+    case FOG_MODE_VIEW_DEPTH:
+    case FOG_MODE_ORIGIN_DISTANCE: SetRenderState(DRS_FOGENABLE, 1); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void Mesh::SetFogConstants(const DrawMatrices* m) {
+  SetFogRenderState(options.fogMode);
+  switch (options.fogMode) {
     case FOG_MODE_VIEW_DEPTH: {
-      SetRenderState(DRS_FOGENABLE, 1);
       Matrix wv;
       MatrixMultiply(&wv, &world, &m->V);
       SetConstTransposed(13, wv, 3);
       break;
     }
-    case FOG_MODE_ORIGIN_DISTANCE:
-      SetRenderState(DRS_FOGENABLE, 1);
-      SetConstTransposed(13, world, 3);
-      break;
+    case FOG_MODE_ORIGIN_DISTANCE: SetConstTransposed(13, world, 3); break;
     default: break;
   }
 }
@@ -968,9 +976,13 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
 }
 
 namespace {
+void BuildWorldMatrix(const Matrix& meshWorld, Matrix* w) {
+  *w = meshWorld;
+  if (ModelModule().mirrorFlag && ModelModule().mirror) MatrixMultiply(w, &meshWorld, ModelModule().mirror);
+}
+
 void BuildDrawMatrices(const Matrix& meshWorld, DrawMatrices* m) {
-  m->W = meshWorld;
-  if (ModelModule().mirrorFlag && ModelModule().mirror) MatrixMultiply(&m->W, &meshWorld, ModelModule().mirror);
+  BuildWorldMatrix(meshWorld, &m->W);
   GetCameraView(&m->V);
   GetCameraViewProjection(&m->VP);
   MatrixMultiply(&m->WV, &m->W, &m->V);
@@ -998,24 +1010,37 @@ void SetMaterialColour(const Material* mat) {
   const ColorValue& c = mat->props.diffuse;
   SetConst(11, c.r, c.g, c.b, c.a);
 }
+
+// The program's constants have one reader, the program, which runs only for a device that reads
+// the vertices; the device itself is handed the world matrix and the fog state alone.
+bool DrawRunsProgram() {
+  PlatformDevice* d = GetDevice();
+  return !d || d->ReadsVertices();
+}
 }  // namespace
 
 void Mesh::Draw() {
   if (!visible) return;
   if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
-  BuildDrawMatrices(world, &m);
-  SetCommonConstants(&m);
-  SetTransformConstants(&m);
-  SetLightConstants(&m);
-  SetTextureConstants(&m);
-  SetFogConstants(&m);
+  const bool program = DrawRunsProgram();
+  if (program) {
+    BuildDrawMatrices(world, &m);
+    SetCommonConstants(&m);
+    SetTransformConstants(&m);
+    SetLightConstants(&m);
+    SetTextureConstants(&m);
+    SetFogConstants(&m);
+  } else {
+    BuildWorldMatrix(world, &m.W);
+    SetFogRenderState(options.fogMode);
+  }
   ApplyProgram(vertexShader, options.key);
   if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
   SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
   for (EngineObject* o = materials.head; o; o = o->next) {
     Material* mat = static_cast<Material*>(o);
-    SetMaterialColour(mat);
+    if (program) SetMaterialColour(mat);
     BindMaterialTextures(mat, options.lightingMode);
     if (DrawRange(mat->startIndex, mat->primitiveCount)) AddDrawnPolygons((i32)mat->primitiveCount);
   }
@@ -1110,19 +1135,25 @@ void SkinnedMesh::Draw() {
   if (!visible) return;
   if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
-  BuildDrawMatrices(world, &m);
-  SetCommonConstants(&m);
-  SetTransformConstants(&m);
-  SetLightConstants(&m);
-  SetTextureConstants(&m);
-  SetFogConstants(&m);
+  const bool program = DrawRunsProgram();
+  if (program) {
+    BuildDrawMatrices(world, &m);
+    SetCommonConstants(&m);
+    SetTransformConstants(&m);
+    SetLightConstants(&m);
+    SetTextureConstants(&m);
+    SetFogConstants(&m);
+  } else {
+    BuildWorldMatrix(world, &m.W);
+    SetFogRenderState(options.fogMode);
+  }
   ApplyProgram(vertexShader, options.key);
   if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
   SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
   if (!combinations) return;
   for (const XBoneCombination& c : *combinations) {
     Material* mat = static_cast<Material*>(materials.GetAt(c.attribId));
-    for (u32 slot = 0; slot < c.boneIds.size() && 26 + 3 * slot + 2 < kConstantCount; ++slot) {
+    for (u32 slot = 0; program && slot < c.boneIds.size() && 26 + 3 * slot + 2 < kConstantCount; ++slot) {
       i32 id = c.boneIds[slot];
       if (id < 0 || (u32)id >= boneCount) continue;
       Matrix bone;
@@ -1133,7 +1164,7 @@ void SkinnedMesh::Draw() {
       SetConstTransposed(26 + 3 * slot, bone, 3);
     }
     if (mat) {
-      SetMaterialColour(mat);
+      if (program) SetMaterialColour(mat);
       BindMaterialTextures(mat, options.lightingMode);
     }
     if (DrawRange(c.faceStart * 3, c.faceCount)) AddDrawnPolygons((i32)c.faceCount);

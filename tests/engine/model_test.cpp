@@ -829,6 +829,53 @@ TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
   m->Release();
 }
 
+// A device that reads no vertices runs no program, yet is handed the same calls as one that
+// does, mirrored or not: the world transform and the fog switch of every fog mode.
+TEST_F(ModelTest, BareDrawsHandTheDeviceTheSameWorldAndFogState) {
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  SetFog(0.0f, 40.0f, 0x808080);
+  for (u32 fogMode : {FOG_MODE_NONE, FOG_MODE_VIEW_DEPTH, FOG_MODE_ORIGIN_DISTANCE})
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::to_string(fogMode) + (mirrored ? " mirrored" : ""));
+      Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+      m->SetPosition(1, 2, 20);
+      m->UpdateTransform(0);
+      m->SetFrustumCull(0, -1);
+      m->SetFogMode(fogMode, -1);
+      m->RebuildShader(-1);
+      std::vector<RecordedCall> calls[2];
+      const RecordingPayloads modes[2] = {RecordingPayloads::Copy, RecordingPayloads::None};
+      for (int k = 0; k < 2; ++k) {
+        PlatformRecordingSetPayloads(modes[k]);
+        // Values no draw sets, so that each draw hands the device its own.
+        SetRenderState(DRS_FOGENABLE, 7);
+        SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, 7);
+        PlatformRecordingCalls().clear();
+        if (mirrored)
+          m->DrawMirrored();
+        else
+          m->Draw();
+        calls[k] = PlatformRecordingCalls();
+      }
+      PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+      ASSERT_EQ(calls[1].size(), calls[0].size());
+      bool fogSet = false;
+      for (size_t k = 0; k < calls[0].size(); ++k) {
+        const RecordedCall &a = calls[0][k], &b = calls[1][k];
+        EXPECT_EQ(b.call, a.call) << k;
+        EXPECT_EQ(b.a, a.a) << k;
+        EXPECT_EQ(b.b, a.b) << k;
+        EXPECT_EQ(b.c, a.c) << k;
+        EXPECT_EQ(b.d, a.d) << k;
+        if (a.call == RecCall::SetRenderState && a.a == DRS_FOGENABLE) fogSet = true;
+      }
+      EXPECT_TRUE(fogSet);
+      EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGENABLE], fogMode == FOG_MODE_NONE ? 0u : 1u);
+      m->Release();
+    }
+}
+
 // Each fogging program's own factor per vertex, from the mesh's own world: the distance to the
 // world origin is not the view depth, and a mirrored draw fogs by the unreflected depth (the
 // mirror plane z = 5 reflects z to 10 - z). Fog runs from 0 to 40; the eye is at z -10. At a
