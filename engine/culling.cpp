@@ -25,8 +25,6 @@ bool EdgesCrossFaces(const Vector3 edgeCorners[8], const Vector3 faceCorners[8],
   return false;
 }
 
-// Four floats in one register; GCC and Clang give the operators lane by lane.
-typedef f32 F32x4 __attribute__((vector_size(16)));
 typedef i32 I32x4 __attribute__((vector_size(16)));
 
 F32x4 LoadF32x4(const f32* p) {
