@@ -102,13 +102,26 @@ u32 IsBoxVisible(const Vector3* corners, const Plane* planes) {
   return result == 0 || result == 2 ? 1 : 0;
 }
 
-u32 IsBoxVisibleByCorners(const Vector3* corners) {
-  if (!g_frustumValid) return 1;
-  switch (TestBoxCornersAgainstColumns(corners, &g_frustumColumns)) {
+namespace {
+u32 VisibleByCorners(u32 result) {
+  switch (result) {
     case BOX_CORNER_INSIDE: return 1;
     case BOX_OUTSIDE_ONE_PLANE: return 0;
     default: return BOX_UNDECIDED;
   }
+}
+}  // namespace
+
+u32 IsBoxVisibleByCorners(const Vector3* corners) {
+  if (!g_frustumValid) return 1;
+  return VisibleByCorners(TestBoxCornersAgainstColumns(corners, &g_frustumColumns));
+}
+
+u32 IsBoxVisibleByCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                                 Vector3 corners[8], u32* built) {
+  *built = 0;
+  if (!g_frustumValid) return 1;
+  return VisibleByCorners(TestBoxCornersAsBuilt(minimum, maximum, transform, &g_frustumColumns, corners, built));
 }
 
 // ------------------------------------------------------------------------ Camera

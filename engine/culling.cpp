@@ -43,6 +43,48 @@ u32 NegativeLanes(F32x4 v) {
 #endif
 }
 
+// A box's corners through a transform: each coordinate is ((x*e[j] + y*e[4+j]) + z*e[8+j]) +
+// e[12+j], over w, as Vec3TransformCoord sums it; the eight corners share their products, which
+// are computed once, the four coordinates side by side.
+struct BoxCornerMaker {
+  F32x4 px[2], py[2], pz[2], r3;
+  bool unitW;
+
+  BoxCornerMaker(const Vector3* minimum, const Vector3* maximum, const Matrix* transform) {
+    const f32* e = transform->m;
+    const F32x4 r0 = LoadF32x4(e), r1 = LoadF32x4(e + 4), r2 = LoadF32x4(e + 8);
+    r3 = LoadF32x4(e + 12);
+    px[0] = minimum->x * r0, px[1] = maximum->x * r0;
+    py[0] = minimum->y * r1, py[1] = maximum->y * r1;
+    pz[0] = minimum->z * r2, pz[1] = maximum->z * r2;
+    // An affine transform of a finite box sums every w to exactly 1 (the zero products add to a
+    // zero, and zero plus one is one), and a division by 1 returns its dividend unchanged.
+    unitW = e[3] == 0.0f && e[7] == 0.0f && e[11] == 0.0f && e[15] == 1.0f && std::isfinite(minimum->x) &&
+            std::isfinite(minimum->y) && std::isfinite(minimum->z) && std::isfinite(maximum->x) &&
+            std::isfinite(maximum->y) && std::isfinite(maximum->z);
+  }
+  void Make(int k, Vector3* out) const {
+    const F32x4 sum = px[k & 1] + py[(k >> 1) & 1] + pz[(k >> 2) & 1] + r3;
+    const F32x4 corner = unitW ? sum : sum / sum[3];
+    std::memcpy(out, &corner, sizeof(Vector3));
+  }
+};
+
+// Six planes four at a time: each lane is PlaneDotCoord's ((a x + b y) + c z) + d for one plane;
+// the empty planes give 0, never below it.
+struct PlaneLanes {
+  F32x4 a0, b0, c0, d0, a1, b1, c1, d1;
+
+  explicit PlaneLanes(const PlaneColumns* p)
+      : a0(LoadF32x4(p->a)), b0(LoadF32x4(p->b)), c0(LoadF32x4(p->c)), d0(LoadF32x4(p->d)),
+        a1(LoadF32x4(p->a + 4)), b1(LoadF32x4(p->b + 4)), c1(LoadF32x4(p->c + 4)), d1(LoadF32x4(p->d + 4)) {}
+  // Bit p set where the point lies outside plane p.
+  u32 Outcode(const Vector3& v) const {
+    const F32x4 low = a0 * v.x + b0 * v.y + c0 * v.z + d0, high = a1 * v.x + b1 * v.y + c1 * v.z + d1;
+    return (NegativeLanes(low) | NegativeLanes(high) << 4) & 0x3F;
+  }
+};
+
 struct Point2 {
   f32 u, v;
 };
@@ -53,24 +95,8 @@ Point2 Minus(Point2 a, Point2 b) { return {a.u - b.u, a.v - b.v}; }
 }  // namespace
 
 void BuildBoxCorners(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], const Matrix* transform) {
-  // Each corner's coordinate is ((x*e[j] + y*e[4+j]) + z*e[8+j]) + e[12+j], over w, as
-  // Vec3TransformCoord sums it; the eight corners share their products, which are computed once,
-  // the four coordinates side by side (each lane rounds as the single operation does).
-  const f32* e = transform->m;
-  const F32x4 r0 = LoadF32x4(e), r1 = LoadF32x4(e + 4), r2 = LoadF32x4(e + 8), r3 = LoadF32x4(e + 12);
-  const F32x4 px[2] = {minimum->x * r0, maximum->x * r0};
-  const F32x4 py[2] = {minimum->y * r1, maximum->y * r1};
-  const F32x4 pz[2] = {minimum->z * r2, maximum->z * r2};
-  // An affine transform of a finite box sums every w to exactly 1 (the zero products add to a
-  // zero, and zero plus one is one), and a division by 1 returns its dividend unchanged.
-  const bool unitW = e[3] == 0.0f && e[7] == 0.0f && e[11] == 0.0f && e[15] == 1.0f && std::isfinite(minimum->x) &&
-                     std::isfinite(minimum->y) && std::isfinite(minimum->z) && std::isfinite(maximum->x) &&
-                     std::isfinite(maximum->y) && std::isfinite(maximum->z);
-  for (int k = 0; k < 8; ++k) {
-    const F32x4 sum = px[k & 1] + py[(k >> 1) & 1] + pz[(k >> 2) & 1] + r3;
-    const F32x4 corner = unitW ? sum : sum / sum[3];
-    std::memcpy(&corners[k], &corner, sizeof(Vector3));
-  }
+  const BoxCornerMaker maker(minimum, maximum, transform);
+  for (int k = 0; k < 8; ++k) maker.Make(k, &corners[k]);
 }
 
 void BuildBoxPlanes(const Vector3 corners[8], Plane planes[6]) {
@@ -97,17 +123,25 @@ void BuildPlaneColumns(const Plane planes[6], PlaneColumns* out) {
 }
 
 u32 TestBoxCornersAgainstColumns(const Vector3 boxCorners[8], const PlaneColumns* planes) {
-  // Each lane is PlaneDotCoord's ((a x + b y) + c z) + d for one plane; the empty planes give 0,
-  // never below it.
-  const F32x4 a0 = LoadF32x4(planes->a), b0 = LoadF32x4(planes->b), c0 = LoadF32x4(planes->c),
-              d0 = LoadF32x4(planes->d);
-  const F32x4 a1 = LoadF32x4(planes->a + 4), b1 = LoadF32x4(planes->b + 4), c1 = LoadF32x4(planes->c + 4),
-              d1 = LoadF32x4(planes->d + 4);
+  const PlaneLanes lanes(planes);
   u32 common = 0x3F;
   for (int k = 0; k < 8; ++k) {
-    const f32 x = boxCorners[k].x, y = boxCorners[k].y, z = boxCorners[k].z;
-    const F32x4 low = a0 * x + b0 * y + c0 * z + d0, high = a1 * x + b1 * y + c1 * z + d1;
-    const u32 outcode = (NegativeLanes(low) | NegativeLanes(high) << 4) & 0x3F;
+    const u32 outcode = lanes.Outcode(boxCorners[k]);
+    if (outcode == 0) return BOX_CORNER_INSIDE;
+    common &= outcode;
+  }
+  return common ? BOX_OUTSIDE_ONE_PLANE : BOX_CROSSING;
+}
+
+u32 TestBoxCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                          const PlaneColumns* planes, Vector3 corners[8], u32* built) {
+  const BoxCornerMaker maker(minimum, maximum, transform);
+  const PlaneLanes lanes(planes);
+  u32 common = 0x3F;
+  for (int k = 0; k < 8; ++k) {
+    maker.Make(k, &corners[k]);
+    *built = (u32)k + 1;
+    const u32 outcode = lanes.Outcode(corners[k]);
     if (outcode == 0) return BOX_CORNER_INSIDE;
     common &= outcode;
   }

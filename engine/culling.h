@@ -37,6 +37,10 @@ struct PlaneColumns {
 };
 void BuildPlaneColumns(const Plane planes[6], PlaneColumns* out);
 u32 TestBoxCornersAgainstColumns(const Vector3 boxCorners[8], const PlaneColumns* planes);
+// The same test over the corners BuildBoxCorners gives, each built as the test reaches it:
+// *built tells how many of corners[] it wrote (all eight unless a corner lies inside).
+u32 TestBoxCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                          const PlaneColumns* planes, Vector3 corners[8], u32* built);
 u32 SegmentCrossesQuad(const Vector3 segment[2], const Vector3 quad[4], const Plane* plane);
 // A screen point (x, y in pixels, z depth 0 to 1) through the current camera and viewport.
 void ScreenToWorld(Vector3* out, const Vector3* screen);

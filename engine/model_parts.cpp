@@ -646,9 +646,16 @@ const Plane* Mesh::Planes() {
 }
 
 u32 Mesh::IsBoxInView() {
-  const Vector3* c = Corners();
-  u32 byCorners = IsBoxVisibleByCorners(c);
-  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(c, Planes());
+  u32 byCorners;
+  if (boxBuilt == BOX_NONE) {
+    // A box with a corner in view needs no corner after it; all eight are kept once built.
+    u32 built = 0;
+    byCorners = IsBoxVisibleByCornersAsBuilt(&boxTransformMin, &boxTransformMax, &boxTransform, corners, &built);
+    if (built == 8) boxBuilt = BOX_CORNERS;
+  } else {
+    byCorners = IsBoxVisibleByCorners(Corners());
+  }
+  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(Corners(), Planes());
 }
 
 void Mesh::SetCommonConstants(const DrawMatrices*) {

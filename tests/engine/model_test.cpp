@@ -352,25 +352,43 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
 // ---- mesh drawing ----------------------------------------------------------------------------
 
 // A mesh's box is built when first read: what it gives must follow the last placement, however
-// much of it an earlier placement had built.
+// much of it an earlier placement had built, a view test that stopped at a corner in view too.
 TEST_F(ModelTest, MeshBoxFollowsItsLastPlacement) {
+  Vector3 eye = {10, 0, -30}, at = {10, 0, 0}, up = {0, 1, 0};
+  camera_->LookAt(&eye, &at, &up);
+  camera_->UpdateView();
+  camera_->Apply();
   Mesh mesh;
   mesh.boxMin = {-1, -2, -3};
   mesh.boxMax = {4, 5, 6};
-  Matrix first, second;
+  Matrix first, second, away;
   first.SetTranslation(10, 0, 0);
   second.SetRotationZ(3000);
   second.Set(4, 3, 7.5f);
-  for (int built = 0; built < 3; ++built) {  // nothing, the corners, corners and planes read
-    mesh.TransformBox(&first);
-    if (built >= 1) mesh.Corners();
-    if (built >= 2) mesh.Planes();
-    mesh.TransformBox(&second);
-    Vector3 corners[8];
-    Plane planes[6];
-    BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, &second);
-    EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0) << built;
-    EXPECT_EQ(std::memcmp(mesh.Planes(), planes, sizeof planes), 0) << built;
+  away.SetTranslation(10, 0, -100);  // behind the camera
+  for (const Matrix* last : {&second, &away}) {
+    // Nothing, the corners, corners and planes read; the view test (its first corner in view).
+    for (int built = 0; built < 4; ++built) {
+      SCOPED_TRACE(built);
+      mesh.TransformBox(&first);
+      if (built == 1) mesh.Corners();
+      if (built == 2) mesh.Planes();
+      if (built == 3) EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      mesh.TransformBox(last);
+      Vector3 corners[8];
+      Plane planes[6];
+      BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, last);
+      const u32 inView = IsBoxVisible(corners, planes);
+      EXPECT_EQ(inView, last == &second ? 1u : 0u);
+      EXPECT_EQ(mesh.IsBoxInView(), inView);
+      EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0);
+      EXPECT_EQ(std::memcmp(mesh.Planes(), planes, sizeof planes), 0);
+      // After a view test that stopped early, the corners read are all eight.
+      mesh.TransformBox(&first);
+      EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, &first);
+      EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0);
+    }
   }
 }
 
