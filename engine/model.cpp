@@ -110,6 +110,11 @@ void Model::Animate(f32 time) {
   }
   for (EngineObject* o = frames.head; o; o = o->next) {
     Frame* f = static_cast<Frame*>(o);
+    if (!f->parent) {
+      if (f->combinedKnown && std::memcmp(&f->combinedFrom, &f->localMatrix, sizeof(Matrix)) == 0) continue;
+      f->combinedFrom = f->localMatrix;
+      f->combinedKnown = 1;
+    }
     Matrix c;
     c.SetIdentity();
     // A cycle in the parent links cannot come from the loaders; the bound keeps a bad one finite.

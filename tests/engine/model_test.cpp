@@ -349,6 +349,35 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
   DestroySurface();
 }
 
+// A frame's combined matrix follows its own matrix, whether or not it changed since the last
+// placement, and a frame with a parent takes the parent's in.
+TEST_F(ModelTest, FrameMatricesFollowEachPlacement) {
+  Model* m = NewModel();
+  Frame* root = new Frame();
+  Frame* child = new Frame();
+  m->frames.PushBack(root);
+  m->frames.PushBack(child);
+  child->parent = root;
+  child->fileMatrix.SetTranslation(0, 0, 3);
+  Matrix a, b;
+  a.SetTranslation(1, 2, 3);
+  b.SetRotationY(4000);
+  b.Set(4, 1, -5.0f);
+  for (const Matrix* placed : {&a, &a, &b, &a}) {
+    root->fileMatrix = *placed;
+    m->UpdateTransform(0);
+    Matrix want, wantChild;
+    want.SetIdentity();
+    MatrixMultiply(&want, &want, placed);
+    wantChild.SetIdentity();
+    MatrixMultiply(&wantChild, &wantChild, &child->fileMatrix);
+    MatrixMultiply(&wantChild, &wantChild, placed);
+    EXPECT_EQ(std::memcmp(&root->combinedMatrix, &want, sizeof want), 0);
+    EXPECT_EQ(std::memcmp(&child->combinedMatrix, &wantChild, sizeof wantChild), 0);
+  }
+  m->Release();
+}
+
 // ---- mesh drawing ----------------------------------------------------------------------------
 
 // A mesh's box is built when first read: what it gives must follow the last placement, however
