@@ -16,6 +16,7 @@ Matrix g_currentViewProjection;
 Vector3 g_currentEye;
 Vector3 g_frustumCorners[8];
 Plane g_frustumPlanes[6];
+PlaneColumns g_frustumColumns;
 // 0 while the last applied camera had no invertible view-projection (a near plane of 0, say):
 // then there is no frustum to cull against, and nothing is culled.
 u8 g_frustumValid = 0;
@@ -101,13 +102,26 @@ u32 IsBoxVisible(const Vector3* corners, const Plane* planes) {
   return result == 0 || result == 2 ? 1 : 0;
 }
 
-u32 IsBoxVisibleByCorners(const Vector3* corners) {
-  if (!g_frustumValid) return 1;
-  switch (TestBoxCornersAgainstFrustum(corners, g_frustumPlanes)) {
+namespace {
+u32 VisibleByCorners(u32 result) {
+  switch (result) {
     case BOX_CORNER_INSIDE: return 1;
     case BOX_OUTSIDE_ONE_PLANE: return 0;
     default: return BOX_UNDECIDED;
   }
+}
+}  // namespace
+
+u32 IsBoxVisibleByCorners(const Vector3* corners) {
+  if (!g_frustumValid) return 1;
+  return VisibleByCorners(TestBoxCornersAgainstColumns(corners, &g_frustumColumns));
+}
+
+u32 IsBoxVisibleByCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                                 Vector3 corners[8], u32* built) {
+  *built = 0;
+  if (!g_frustumValid) return 1;
+  return VisibleByCorners(TestBoxCornersAsBuilt(minimum, maximum, transform, &g_frustumColumns, corners, built));
 }
 
 // ------------------------------------------------------------------------ Camera
@@ -259,4 +273,5 @@ void Camera::Apply() {
     const int* c = kFrustumPlaneCorners[i];
     PlaneFromPoints(&g_frustumPlanes[i], &g_frustumCorners[c[0]], &g_frustumCorners[c[1]], &g_frustumCorners[c[2]]);
   }
+  BuildPlaneColumns(g_frustumPlanes, &g_frustumColumns);
 }

@@ -79,3 +79,7 @@ u32 IsBoxVisible(const Vector3* corners, const Plane* planes);
 // BOX_UNDECIDED: the box's planes are needed.
 constexpr u32 BOX_UNDECIDED = 2;
 u32 IsBoxVisibleByCorners(const Vector3* corners);
+// The same answer for the box minimum..maximum through the transform, its corners (as
+// BuildBoxCorners gives them) built only as far as the test needs: *built of them are written.
+u32 IsBoxVisibleByCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                                 Vector3 corners[8], u32* built);

@@ -1,6 +1,7 @@
 #include "engine/culling.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/camera.h"
 
@@ -24,6 +25,66 @@ bool EdgesCrossFaces(const Vector3 edgeCorners[8], const Vector3 faceCorners[8],
   return false;
 }
 
+typedef i32 I32x4 __attribute__((vector_size(16)));
+
+F32x4 LoadF32x4(const f32* p) {
+  F32x4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Bit i set where lane i is below zero.
+u32 NegativeLanes(F32x4 v) {
+#if defined(__SSE__)
+  return (u32)__builtin_ia32_movmskps((F32x4)(v < 0.0f));
+#else
+  const I32x4 m = v < 0.0f;
+  return (u32)((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// A box's corners through a transform: each coordinate is ((x*e[j] + y*e[4+j]) + z*e[8+j]) +
+// e[12+j], over w, as Vec3TransformCoord sums it; the eight corners share their products, which
+// are computed once, the four coordinates side by side.
+struct BoxCornerMaker {
+  F32x4 px[2], py[2], pz[2], r3;
+  bool unitW;
+
+  BoxCornerMaker(const Vector3* minimum, const Vector3* maximum, const Matrix* transform) {
+    const f32* e = transform->m;
+    const F32x4 r0 = LoadF32x4(e), r1 = LoadF32x4(e + 4), r2 = LoadF32x4(e + 8);
+    r3 = LoadF32x4(e + 12);
+    px[0] = minimum->x * r0, px[1] = maximum->x * r0;
+    py[0] = minimum->y * r1, py[1] = maximum->y * r1;
+    pz[0] = minimum->z * r2, pz[1] = maximum->z * r2;
+    // An affine transform of a finite box sums every w to exactly 1 (the zero products add to a
+    // zero, and zero plus one is one), and a division by 1 returns its dividend unchanged.
+    unitW = e[3] == 0.0f && e[7] == 0.0f && e[11] == 0.0f && e[15] == 1.0f && std::isfinite(minimum->x) &&
+            std::isfinite(minimum->y) && std::isfinite(minimum->z) && std::isfinite(maximum->x) &&
+            std::isfinite(maximum->y) && std::isfinite(maximum->z);
+  }
+  void Make(int k, Vector3* out) const {
+    const F32x4 sum = px[k & 1] + py[(k >> 1) & 1] + pz[(k >> 2) & 1] + r3;
+    const F32x4 corner = unitW ? sum : sum / sum[3];
+    std::memcpy(out, &corner, sizeof(Vector3));
+  }
+};
+
+// Six planes four at a time: each lane is PlaneDotCoord's ((a x + b y) + c z) + d for one plane;
+// the empty planes give 0, never below it.
+struct PlaneLanes {
+  F32x4 a0, b0, c0, d0, a1, b1, c1, d1;
+
+  explicit PlaneLanes(const PlaneColumns* p)
+      : a0(LoadF32x4(p->a)), b0(LoadF32x4(p->b)), c0(LoadF32x4(p->c)), d0(LoadF32x4(p->d)),
+        a1(LoadF32x4(p->a + 4)), b1(LoadF32x4(p->b + 4)), c1(LoadF32x4(p->c + 4)), d1(LoadF32x4(p->d + 4)) {}
+  // Bit p set where the point lies outside plane p.
+  u32 Outcode(const Vector3& v) const {
+    const F32x4 low = a0 * v.x + b0 * v.y + c0 * v.z + d0, high = a1 * v.x + b1 * v.y + c1 * v.z + d1;
+    return (NegativeLanes(low) | NegativeLanes(high) << 4) & 0x3F;
+  }
+};
+
 struct Point2 {
   f32 u, v;
 };
@@ -34,21 +95,8 @@ Point2 Minus(Point2 a, Point2 b) { return {a.u - b.u, a.v - b.v}; }
 }  // namespace
 
 void BuildBoxCorners(const Vector3* minimum, const Vector3* maximum, Vector3 corners[8], const Matrix* transform) {
-  // Each corner's coordinate is ((x*e[j] + y*e[4+j]) + z*e[8+j]) + e[12+j], over w, as
-  // Vec3TransformCoord sums it; the eight corners share their products, which are computed once.
-  const f32* e = transform->m;
-  const f32 xs[2] = {minimum->x, maximum->x}, ys[2] = {minimum->y, maximum->y}, zs[2] = {minimum->z, maximum->z};
-  f32 sum[4][8];
-  for (int j = 0; j < 4; ++j) {
-    const f32 px[2] = {xs[0] * e[j], xs[1] * e[j]};
-    const f32 py[2] = {ys[0] * e[4 + j], ys[1] * e[4 + j]};
-    const f32 pz[2] = {zs[0] * e[8 + j], zs[1] * e[8 + j]};
-    for (int k = 0; k < 8; ++k) sum[j][k] = px[k & 1] + py[(k >> 1) & 1] + pz[(k >> 2) & 1] + e[12 + j];
-  }
-  for (int k = 0; k < 8; ++k) {
-    const f32 w = sum[3][k];
-    corners[k] = {sum[0][k] / w, sum[1][k] / w, sum[2][k] / w};
-  }
+  const BoxCornerMaker maker(minimum, maximum, transform);
+  for (int k = 0; k < 8; ++k) maker.Make(k, &corners[k]);
 }
 
 void BuildBoxPlanes(const Vector3 corners[8], Plane planes[6]) {
@@ -64,16 +112,46 @@ void BuildBoxCornersAndPlanes(const Vector3* minimum, const Vector3* maximum, Ve
   BuildBoxPlanes(corners, planes);
 }
 
-u32 TestBoxCornersAgainstFrustum(const Vector3 boxCorners[8], const Plane frustumPlanes[6]) {
+void BuildPlaneColumns(const Plane planes[6], PlaneColumns* out) {
+  *out = PlaneColumns{};
+  for (int p = 0; p < 6; ++p) {
+    out->a[p] = planes[p].a;
+    out->b[p] = planes[p].b;
+    out->c[p] = planes[p].c;
+    out->d[p] = planes[p].d;
+  }
+}
+
+u32 TestBoxCornersAgainstColumns(const Vector3 boxCorners[8], const PlaneColumns* planes) {
+  const PlaneLanes lanes(planes);
   u32 common = 0x3F;
   for (int k = 0; k < 8; ++k) {
-    u32 outcode = 0;
-    for (int p = 0; p < 6; ++p)
-      if (PlaneDotCoord(&frustumPlanes[p], &boxCorners[k]) < 0.0f) outcode |= 1u << p;
+    const u32 outcode = lanes.Outcode(boxCorners[k]);
     if (outcode == 0) return BOX_CORNER_INSIDE;
     common &= outcode;
   }
   return common ? BOX_OUTSIDE_ONE_PLANE : BOX_CROSSING;
+}
+
+u32 TestBoxCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                          const PlaneColumns* planes, Vector3 corners[8], u32* built) {
+  const BoxCornerMaker maker(minimum, maximum, transform);
+  const PlaneLanes lanes(planes);
+  u32 common = 0x3F;
+  for (int k = 0; k < 8; ++k) {
+    maker.Make(k, &corners[k]);
+    *built = (u32)k + 1;
+    const u32 outcode = lanes.Outcode(corners[k]);
+    if (outcode == 0) return BOX_CORNER_INSIDE;
+    common &= outcode;
+  }
+  return common ? BOX_OUTSIDE_ONE_PLANE : BOX_CROSSING;
+}
+
+u32 TestBoxCornersAgainstFrustum(const Vector3 boxCorners[8], const Plane frustumPlanes[6]) {
+  PlaneColumns columns;
+  BuildPlaneColumns(frustumPlanes, &columns);
+  return TestBoxCornersAgainstColumns(boxCorners, &columns);
 }
 
 u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6], const Vector3 frustumCorners[8],

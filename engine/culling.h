@@ -30,6 +30,17 @@ u32 TestBoxAgainstFrustum(const Vector3 boxCorners[8], const Plane boxPlanes[6],
 // TestBoxAgainstFrustum's first test, by the box's corners alone: BOX_CORNER_INSIDE,
 // BOX_OUTSIDE_ONE_PLANE, or BOX_CROSSING when the rest of the test must decide.
 u32 TestBoxCornersAgainstFrustum(const Vector3 boxCorners[8], const Plane frustumPlanes[6]);
+// Six planes laid out by coefficient (planes 6 and 7 are empty), for the corner test four planes
+// at a time; a frame's frustum is laid out once and tested against every box.
+struct PlaneColumns {
+  alignas(16) f32 a[8], b[8], c[8], d[8];
+};
+void BuildPlaneColumns(const Plane planes[6], PlaneColumns* out);
+u32 TestBoxCornersAgainstColumns(const Vector3 boxCorners[8], const PlaneColumns* planes);
+// The same test over the corners BuildBoxCorners gives, each built as the test reaches it:
+// *built tells how many of corners[] it wrote (all eight unless a corner lies inside).
+u32 TestBoxCornersAsBuilt(const Vector3* minimum, const Vector3* maximum, const Matrix* transform,
+                          const PlaneColumns* planes, Vector3 corners[8], u32* built);
 u32 SegmentCrossesQuad(const Vector3 segment[2], const Vector3 quad[4], const Plane* plane);
 // A screen point (x, y in pixels, z depth 0 to 1) through the current camera and viewport.
 void ScreenToWorld(Vector3* out, const Vector3* screen);

@@ -21,14 +21,21 @@ LightTableState LightTable = {};
 
 void Matrix::SetElements(const f32* values) { memcpy(m, values, sizeof m); }
 
+void Matrix::SetRowVectors(F32x4 r0, F32x4 r1, F32x4 r2, F32x4 r3) {
+  memcpy(m, &r0, 16);
+  memcpy(m + 4, &r1, 16);
+  memcpy(m + 8, &r2, 16);
+  memcpy(m + 12, &r3, 16);
+}
+
 void Matrix::SetIdentity() { SetScaling(1.0f, 1.0f, 1.0f); }
 
 void Matrix::SetScaling(f32 x, f32 y, f32 z) {
-  SetRows(this, {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1});
+  SetRowVectors(F32x4{x, 0, 0, 0}, F32x4{0, y, 0, 0}, F32x4{0, 0, z, 0}, F32x4{0, 0, 0, 1});
 }
 
 void Matrix::SetTranslation(f32 x, f32 y, f32 z) {
-  SetRows(this, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
+  SetRowVectors(F32x4{1, 0, 0, 0}, F32x4{0, 1, 0, 0}, F32x4{0, 0, 1, 0}, F32x4{x, y, z, 1});
 }
 
 void Matrix::SetRotationX(i32 angle) {

@@ -18,6 +18,10 @@ struct Quaternion {
   f32 x, y, z, w;
 };
 
+// Four floats in one register, for work done four lanes at a time (GCC and Clang give the
+// operators lane by lane, each rounding as the single operation does).
+typedef f32 F32x4 __attribute__((vector_size(16)));
+
 class Matrix {
  public:
   Matrix() {}
@@ -27,6 +31,8 @@ class Matrix {
   f32* GetPointer() { return m; }
   const f32* GetPointer() const { return m; }
   void SetElements(const f32* values);
+  // The four rows, each written whole (a later wide read of a row then finds it in one piece).
+  void SetRowVectors(F32x4 r0, F32x4 r1, F32x4 r2, F32x4 r3);
   f32 Get(u32 row, u32 col) const { return m[(row - 1) * 4 + (col - 1)]; }
   void Set(u32 row, u32 col, f32 value) { m[(row - 1) * 4 + (col - 1)] = value; }
   void SetIdentity();

@@ -110,6 +110,11 @@ void Model::Animate(f32 time) {
   }
   for (EngineObject* o = frames.head; o; o = o->next) {
     Frame* f = static_cast<Frame*>(o);
+    if (!f->parent) {
+      if (f->combinedKnown && std::memcmp(&f->combinedFrom, &f->localMatrix, sizeof(Matrix)) == 0) continue;
+      f->combinedFrom = f->localMatrix;
+      f->combinedKnown = 1;
+    }
     Matrix c;
     c.SetIdentity();
     // A cycle in the parent links cannot come from the loaders; the bound keeps a bad one finite.
@@ -215,9 +220,8 @@ void Model::UpdateTransform(f32 time) {
   }
   Matrix s, a;
   s.SetScaling(scale.x, scale.y, scale.z);
-  a.SetIdentity();
-  const Vector3* rows[4] = {&right, &up, &front, &position};
-  for (int r = 0; r < 4; ++r) a.m[r * 4 + 0] = rows[r]->x, a.m[r * 4 + 1] = rows[r]->y, a.m[r * 4 + 2] = rows[r]->z;
+  a.SetRowVectors(F32x4{right.x, right.y, right.z, 0}, F32x4{up.x, up.y, up.z, 0},
+                  F32x4{front.x, front.y, front.z, 0}, F32x4{position.x, position.y, position.z, 1});
   MatrixMultiply(&world, &s, &a);
   PropagateTransform(time);
 }
@@ -404,7 +408,9 @@ void Model::SetColor(f32 alpha, f32 red, f32 green, f32 blue, i32 meshIndex) {
       Material* mat = static_cast<Material*>(o);
       MaterialProps p;
       mat->GetMaterial(&p);
-      p.diffuse = {red, green, blue, alpha};
+      // One wide store, which the copy in SetMaterial reads back whole.
+      const F32x4 diffuse = {red, green, blue, alpha};
+      std::memcpy(&p.diffuse, &diffuse, sizeof p.diffuse);
       mat->SetMaterial(&p);
     }
   });

@@ -779,9 +779,16 @@ const Plane* Mesh::Planes() {
 }
 
 u32 Mesh::IsBoxInView() {
-  const Vector3* c = Corners();
-  u32 byCorners = IsBoxVisibleByCorners(c);
-  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(c, Planes());
+  u32 byCorners;
+  if (boxBuilt == BOX_NONE) {
+    // A box with a corner in view needs no corner after it; all eight are kept once built.
+    u32 built = 0;
+    byCorners = IsBoxVisibleByCornersAsBuilt(&boxTransformMin, &boxTransformMax, &boxTransform, corners, &built);
+    if (built == 8) boxBuilt = BOX_CORNERS;
+  } else {
+    byCorners = IsBoxVisibleByCorners(Corners());
+  }
+  return byCorners != BOX_UNDECIDED ? byCorners : IsBoxVisible(Corners(), Planes());
 }
 
 void Mesh::SetCommonConstants(const DrawMatrices*) {
@@ -856,20 +863,28 @@ void Mesh::SetTextureConstants(const DrawMatrices* m) {
   }
 }
 
-void Mesh::SetFogConstants(const DrawMatrices* m) {
-  switch (options.fogMode) {
+namespace {
+// The fog half of a draw's set-up that reaches the device itself.
+void SetFogRenderState(u32 fogMode) {
+  switch (fogMode) {
     case FOG_MODE_NONE: SetRenderState(DRS_FOGENABLE, 0); break;
+    case FOG_MODE_VIEW_DEPTH:
+    case FOG_MODE_ORIGIN_DISTANCE: SetRenderState(DRS_FOGENABLE, 1); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void Mesh::SetFogConstants(const DrawMatrices* m) {
+  SetFogRenderState(options.fogMode);
+  switch (options.fogMode) {
     case FOG_MODE_VIEW_DEPTH: {
-      SetRenderState(DRS_FOGENABLE, 1);
       Matrix wv;
       MatrixMultiply(&wv, &world, &m->V);
       SetConstTransposed(13, wv, 3);
       break;
     }
-    case FOG_MODE_ORIGIN_DISTANCE:
-      SetRenderState(DRS_FOGENABLE, 1);
-      SetConstTransposed(13, world, 3);
-      break;
+    case FOG_MODE_ORIGIN_DISTANCE: SetConstTransposed(13, world, 3); break;
     default: break;
   }
 }
@@ -1265,9 +1280,13 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
 }
 
 namespace {
+void BuildWorldMatrix(const Matrix& meshWorld, Matrix* w) {
+  *w = meshWorld;
+  if (ModelModule().mirrorFlag && ModelModule().mirror) MatrixMultiply(w, &meshWorld, ModelModule().mirror);
+}
+
 void BuildDrawMatrices(const Matrix& meshWorld, DrawMatrices* m) {
-  m->W = meshWorld;
-  if (ModelModule().mirrorFlag && ModelModule().mirror) MatrixMultiply(&m->W, &meshWorld, ModelModule().mirror);
+  BuildWorldMatrix(meshWorld, &m->W);
   GetCameraView(&m->V);
   GetCameraViewProjection(&m->VP);
   MatrixMultiply(&m->WV, &m->W, &m->V);
@@ -1295,24 +1314,37 @@ void SetMaterialColour(const Material* mat) {
   const ColorValue& c = mat->props.diffuse;
   SetConst(11, c.r, c.g, c.b, c.a);
 }
+
+// The program's constants have one reader, the program, which runs only for a device that reads
+// the vertices; the device itself is handed the world matrix and the fog state alone.
+bool DrawRunsProgram() {
+  PlatformDevice* d = GetDevice();
+  return !d || d->ReadsVertices();
+}
 }  // namespace
 
 void Mesh::Draw() {
   if (!visible) return;
   if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
-  BuildDrawMatrices(world, &m);
-  SetCommonConstants(&m);
-  SetTransformConstants(&m);
-  SetLightConstants(&m);
-  SetTextureConstants(&m);
-  SetFogConstants(&m);
+  const bool program = DrawRunsProgram();
+  if (program) {
+    BuildDrawMatrices(world, &m);
+    SetCommonConstants(&m);
+    SetTransformConstants(&m);
+    SetLightConstants(&m);
+    SetTextureConstants(&m);
+    SetFogConstants(&m);
+  } else {
+    BuildWorldMatrix(world, &m.W);
+    SetFogRenderState(options.fogMode);
+  }
   ApplyProgram(vertexShader, options.key);
   if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
   SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
   for (EngineObject* o = materials.head; o; o = o->next) {
     Material* mat = static_cast<Material*>(o);
-    SetMaterialColour(mat);
+    if (program) SetMaterialColour(mat);
     BindMaterialTextures(mat, options.lightingMode);
     if (DrawRange(mat->startIndex, mat->primitiveCount)) AddDrawnPolygons((i32)mat->primitiveCount);
   }
@@ -1407,19 +1439,25 @@ void SkinnedMesh::Draw() {
   if (!visible) return;
   if (frustumCull && !IsBoxInView()) return;
   DrawMatrices m;
-  BuildDrawMatrices(world, &m);
-  SetCommonConstants(&m);
-  SetTransformConstants(&m);
-  SetLightConstants(&m);
-  SetTextureConstants(&m);
-  SetFogConstants(&m);
+  const bool program = DrawRunsProgram();
+  if (program) {
+    BuildDrawMatrices(world, &m);
+    SetCommonConstants(&m);
+    SetTransformConstants(&m);
+    SetLightConstants(&m);
+    SetTextureConstants(&m);
+    SetFogConstants(&m);
+  } else {
+    BuildWorldMatrix(world, &m.W);
+    SetFogRenderState(options.fogMode);
+  }
   ApplyProgram(vertexShader, options.key);
   if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
   SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
   if (!combinations) return;
   for (const XBoneCombination& c : *combinations) {
     Material* mat = static_cast<Material*>(materials.GetAt(c.attribId));
-    for (u32 slot = 0; slot < c.boneIds.size() && 26 + 3 * slot + 2 < kConstantCount; ++slot) {
+    for (u32 slot = 0; program && slot < c.boneIds.size() && 26 + 3 * slot + 2 < kConstantCount; ++slot) {
       i32 id = c.boneIds[slot];
       if (id < 0 || (u32)id >= boneCount) continue;
       Matrix bone;
@@ -1430,7 +1468,7 @@ void SkinnedMesh::Draw() {
       SetConstTransposed(26 + 3 * slot, bone, 3);
     }
     if (mat) {
-      SetMaterialColour(mat);
+      if (program) SetMaterialColour(mat);
       BindMaterialTextures(mat, options.lightingMode);
     }
     if (DrawRange(c.faceStart * 3, c.faceCount)) AddDrawnPolygons((i32)c.faceCount);

@@ -43,6 +43,10 @@ class Frame : public EngineObject {
   Matrix combinedMatrix;
   Matrix localMatrix;
   class AnimationKeySet* keySet;
+  // The local matrix a frame without a parent last combined from (once combinedKnown is set):
+  // while it stays the same, so does the combined matrix.
+  Matrix combinedFrom;
+  u8 combinedKnown = 0;
 };
 
 struct RotationKey {

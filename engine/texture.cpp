@@ -409,15 +409,19 @@ void Texture::DrawRotate(const RECT* destination, f32 depth, const RECT* source,
 void Texture::DrawRotateF(const Rect2D* destination, f32 depth, const Rect2D* source, i32 angle, u32 colour,
                           u32 blend) {
   if (!valid || !destination || !source) return;
-  TexturedScreenVertex v[4];
-  QuadCorners(this, destination, depth, source, colour, v);
-  f32 cx = (destination->left + destination->right) / 2.0f;
-  f32 cy = (destination->top + destination->bottom) / 2.0f;
-  for (TexturedScreenVertex& p : v) {
-    f32 x = p.x - cx, y = p.y - cy;
-    RotatePoint(&x, &y, (u16)angle);
-    p.x = x + cx;
-    p.y = y + cy;
+  TexturedScreenVertex v[4] = {};
+  // The corners' only reader is the device, and a device that reads no vertices reads none.
+  PlatformDevice* d = GetDevice();
+  if (d && d->ReadsVertices()) {
+    QuadCorners(this, destination, depth, source, colour, v);
+    f32 cx = (destination->left + destination->right) / 2.0f;
+    f32 cy = (destination->top + destination->bottom) / 2.0f;
+    for (TexturedScreenVertex& p : v) {
+      f32 x = p.x - cx, y = p.y - cy;
+      RotatePoint(&x, &y, (u16)angle);
+      p.x = x + cx;
+      p.y = y + cy;
+    }
   }
   DrawQuadVertices(this, v, blend);
 }

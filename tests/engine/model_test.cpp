@@ -350,28 +350,75 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
   DestroySurface();
 }
 
+// A frame's combined matrix follows its own matrix, whether or not it changed since the last
+// placement, and a frame with a parent takes the parent's in.
+TEST_F(ModelTest, FrameMatricesFollowEachPlacement) {
+  Model* m = NewModel();
+  Frame* root = new Frame();
+  Frame* child = new Frame();
+  m->frames.PushBack(root);
+  m->frames.PushBack(child);
+  child->parent = root;
+  child->fileMatrix.SetTranslation(0, 0, 3);
+  Matrix a, b;
+  a.SetTranslation(1, 2, 3);
+  b.SetRotationY(4000);
+  b.Set(4, 1, -5.0f);
+  for (const Matrix* placed : {&a, &a, &b, &a}) {
+    root->fileMatrix = *placed;
+    m->UpdateTransform(0);
+    Matrix want, wantChild;
+    want.SetIdentity();
+    MatrixMultiply(&want, &want, placed);
+    wantChild.SetIdentity();
+    MatrixMultiply(&wantChild, &wantChild, &child->fileMatrix);
+    MatrixMultiply(&wantChild, &wantChild, placed);
+    EXPECT_EQ(std::memcmp(&root->combinedMatrix, &want, sizeof want), 0);
+    EXPECT_EQ(std::memcmp(&child->combinedMatrix, &wantChild, sizeof wantChild), 0);
+  }
+  m->Release();
+}
+
 // ---- mesh drawing ----------------------------------------------------------------------------
 
 // A mesh's box is built when first read: what it gives must follow the last placement, however
-// much of it an earlier placement had built.
+// much of it an earlier placement had built, a view test that stopped at a corner in view too.
 TEST_F(ModelTest, MeshBoxFollowsItsLastPlacement) {
+  Vector3 eye = {10, 0, -30}, at = {10, 0, 0}, up = {0, 1, 0};
+  camera_->LookAt(&eye, &at, &up);
+  camera_->UpdateView();
+  camera_->Apply();
   Mesh mesh;
   mesh.boxMin = {-1, -2, -3};
   mesh.boxMax = {4, 5, 6};
-  Matrix first, second;
+  Matrix first, second, away;
   first.SetTranslation(10, 0, 0);
   second.SetRotationZ(3000);
   second.Set(4, 3, 7.5f);
-  for (int built = 0; built < 3; ++built) {  // nothing, the corners, corners and planes read
-    mesh.TransformBox(&first);
-    if (built >= 1) mesh.Corners();
-    if (built >= 2) mesh.Planes();
-    mesh.TransformBox(&second);
-    Vector3 corners[8];
-    Plane planes[6];
-    BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, &second);
-    EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0) << built;
-    EXPECT_EQ(std::memcmp(mesh.Planes(), planes, sizeof planes), 0) << built;
+  away.SetTranslation(10, 0, -100);  // behind the camera
+  for (const Matrix* last : {&second, &away}) {
+    // Nothing, the corners, corners and planes read; the view test (its first corner in view).
+    for (int built = 0; built < 4; ++built) {
+      SCOPED_TRACE(built);
+      mesh.TransformBox(&first);
+      if (built == 1) mesh.Corners();
+      if (built == 2) mesh.Planes();
+      if (built == 3) EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      mesh.TransformBox(last);
+      Vector3 corners[8];
+      Plane planes[6];
+      BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, last);
+      const u32 inView = IsBoxVisible(corners, planes);
+      EXPECT_EQ(inView, last == &second ? 1u : 0u);
+      EXPECT_EQ(mesh.IsBoxInView(), inView);
+      EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0);
+      EXPECT_EQ(std::memcmp(mesh.Planes(), planes, sizeof planes), 0);
+      // After a view test that stopped early, the corners read are all eight.
+      mesh.TransformBox(&first);
+      EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      BuildBoxCornersAndPlanes(&mesh.boxMin, &mesh.boxMax, corners, planes, &first);
+      EXPECT_EQ(std::memcmp(mesh.Corners(), corners, sizeof corners), 0);
+    }
   }
 }
 
@@ -983,6 +1030,53 @@ TEST_F(ModelTest, MirrorPlanesAndMirroredDraw) {
   EXPECT_NEAR(w[14], 10.0f, 1e-4);  // the mesh's matrix times the reflection
   EXPECT_NEAR(w[10], -1.0f, 1e-5);
   m->Release();
+}
+
+// A device that reads no vertices runs no program, yet is handed the same calls as one that
+// does, mirrored or not: the world transform and the fog switch of every fog mode.
+TEST_F(ModelTest, BareDrawsHandTheDeviceTheSameWorldAndFogState) {
+  Vector3 p0 = {-1, 1, 5}, p1 = {1, 1, 5}, p2 = {-1, -1, 5}, p3 = {1, -1, 5};
+  SetClipPlanes(&p0, &p1, &p2, &p3);
+  SetFog(0.0f, 40.0f, 0x808080);
+  for (u32 fogMode : {FOG_MODE_NONE, FOG_MODE_VIEW_DEPTH, FOG_MODE_ORIGIN_DISTANCE})
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::to_string(fogMode) + (mirrored ? " mirrored" : ""));
+      Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
+      m->SetPosition(1, 2, 20);
+      m->UpdateTransform(0);
+      m->SetFrustumCull(0, -1);
+      m->SetFogMode(fogMode, -1);
+      m->RebuildShader(-1);
+      std::vector<RecordedCall> calls[2];
+      const RecordingPayloads modes[2] = {RecordingPayloads::Copy, RecordingPayloads::None};
+      for (int k = 0; k < 2; ++k) {
+        PlatformRecordingSetPayloads(modes[k]);
+        // Values no draw sets, so that each draw hands the device its own.
+        SetRenderState(DRS_FOGENABLE, 7);
+        SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, 7);
+        PlatformRecordingCalls().clear();
+        if (mirrored)
+          m->DrawMirrored();
+        else
+          m->Draw();
+        calls[k] = PlatformRecordingCalls();
+      }
+      PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+      ASSERT_EQ(calls[1].size(), calls[0].size());
+      bool fogSet = false;
+      for (size_t k = 0; k < calls[0].size(); ++k) {
+        const RecordedCall &a = calls[0][k], &b = calls[1][k];
+        EXPECT_EQ(b.call, a.call) << k;
+        EXPECT_EQ(b.a, a.a) << k;
+        EXPECT_EQ(b.b, a.b) << k;
+        EXPECT_EQ(b.c, a.c) << k;
+        EXPECT_EQ(b.d, a.d) << k;
+        if (a.call == RecCall::SetRenderState && a.a == DRS_FOGENABLE) fogSet = true;
+      }
+      EXPECT_TRUE(fogSet);
+      EXPECT_EQ(GetRenderStateCache().renderStates[DRS_FOGENABLE], fogMode == FOG_MODE_NONE ? 0u : 1u);
+      m->Release();
+    }
 }
 
 // Each fogging program's own factor per vertex, from the mesh's own world: the distance to the

@@ -207,35 +207,41 @@ TEST_F(TextureTest, SubDrawsAddBetweenTwoUntexturedScreenInversions) {
       {"DrawQuad", [&] { t->DrawQuad(corners, 0, &s, 0xFFFFFFFF, BLEND_SUB); }},
   };
   const u32 textured = DFVF_XYZRHW | DFVF_DIFFUSE | DFVF_TEX(1);
-  for (const Case& c : cases) {
-    PlatformRecordingCalls().clear();
-    c.draw();
-    // Each draw with the format in force, its stride and the stage-0 texture bound at the time.
-    struct Drawn {
-      u32 format, stride;
-      const void* texture;
-      u32 srcBlend;
-    };
-    std::vector<Drawn> draws;
-    u32 format = 0, srcBlend = GetRenderStateCache().renderStates[DRS_SRCBLEND];
-    const void* bound = GetRenderStateCache().textures[0] ? t->GetD3DTexture() : nullptr;
-    for (const auto& call : PlatformRecordingCalls()) {
-      if (call.call == RecCall::SetVertexFormat) format = call.a;
-      if (call.call == RecCall::SetTexture && call.a == 0) bound = call.object;
-      if (call.call == RecCall::SetRenderState && call.a == DRS_SRCBLEND) srcBlend = call.b;
-      if (call.call == RecCall::Draw) draws.push_back({format, call.c, bound, srcBlend});
+  // The same calls whether or not the device reads the vertices.
+  for (RecordingPayloads mode : {RecordingPayloads::Copy, RecordingPayloads::None}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((int)mode);
+      PlatformRecordingSetPayloads(mode);
+      PlatformRecordingCalls().clear();
+      c.draw();
+      PlatformRecordingSetPayloads(RecordingPayloads::Copy);
+      // Each draw with the format in force, its stride and the stage-0 texture bound at the time.
+      struct Drawn {
+        u32 format, stride;
+        const void* texture;
+        u32 srcBlend;
+      };
+      std::vector<Drawn> draws;
+      u32 format = 0, srcBlend = GetRenderStateCache().renderStates[DRS_SRCBLEND];
+      const void* bound = GetRenderStateCache().textures[0] ? t->GetD3DTexture() : nullptr;
+      for (const auto& call : PlatformRecordingCalls()) {
+        if (call.call == RecCall::SetVertexFormat) format = call.a;
+        if (call.call == RecCall::SetTexture && call.a == 0) bound = call.object;
+        if (call.call == RecCall::SetRenderState && call.a == DRS_SRCBLEND) srcBlend = call.b;
+        if (call.call == RecCall::Draw) draws.push_back({format, call.c, bound, srcBlend});
+      }
+      ASSERT_EQ(draws.size(), 3u) << c.name;
+      const Drawn want[3] = {{SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR},
+                             {textured, 28, t->GetD3DTexture(), DBLEND_SRCALPHA},
+                             {SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR}};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draws[i].format, want[i].format) << c.name << " draw " << i;
+        EXPECT_EQ(draws[i].stride, want[i].stride) << c.name << " draw " << i;
+        EXPECT_EQ(draws[i].texture, want[i].texture) << c.name << " draw " << i;
+        EXPECT_EQ(draws[i].srcBlend, want[i].srcBlend) << c.name << " draw " << i;
+      }
+      EXPECT_EQ(GetRenderStateCache().renderStates[DRS_SRCBLEND], (u32)DBLEND_INVDESTCOLOR) << "left at Revease";
     }
-    ASSERT_EQ(draws.size(), 3u) << c.name;
-    const Drawn want[3] = {{SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR},
-                           {textured, 28, t->GetD3DTexture(), DBLEND_SRCALPHA},
-                           {SCREEN_VERTEX_FORMAT, 20, nullptr, DBLEND_INVDESTCOLOR}};
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(draws[i].format, want[i].format) << c.name << " draw " << i;
-      EXPECT_EQ(draws[i].stride, want[i].stride) << c.name << " draw " << i;
-      EXPECT_EQ(draws[i].texture, want[i].texture) << c.name << " draw " << i;
-      EXPECT_EQ(draws[i].srcBlend, want[i].srcBlend) << c.name << " draw " << i;
-    }
-    EXPECT_EQ(GetRenderStateCache().renderStates[DRS_SRCBLEND], (u32)DBLEND_INVDESTCOLOR) << "left at Revease";
   }
   t->Release();
 }
