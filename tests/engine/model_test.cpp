@@ -403,7 +403,9 @@ TEST_F(ModelTest, MeshBoxFollowsItsLastPlacement) {
       mesh.TransformBox(&first);
       if (built == 1) mesh.Corners();
       if (built == 2) mesh.Planes();
-      if (built == 3) EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      if (built == 3) {
+        EXPECT_EQ(mesh.IsBoxInView(), 1u);
+      }
       mesh.TransformBox(last);
       Vector3 corners[8];
       Plane planes[6];
@@ -548,7 +550,9 @@ TEST_F(ModelTest, DrawsRunTheProgramOverTheirOwnVerticesOnly) {
     EXPECT_EQ(bare[k].b, copied[k].b);
     EXPECT_EQ(bare[k].c, copied[k].c);
     EXPECT_EQ(bare[k].d, copied[k].d);
-    if (bare[k].call == RecCall::Draw) EXPECT_TRUE(bare[k].bytes.empty());
+    if (bare[k].call == RecCall::Draw) {
+      EXPECT_TRUE(bare[k].bytes.empty());
+    }
   }
   // An index past the vertices (the buffers made again from the system arrays) draws nothing,
   // whether or not the device reads the vertices.
