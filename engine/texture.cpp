@@ -96,7 +96,15 @@ void FillFromPicture(Texture* t, PlatformSurface* picture) {
     WriteLog("エラー : バックアップ用テクスチャの生成に失敗\n");
     return;
   }
-  if (const char* m = t->CopyFromD3DSurface(picture)) {
+  if (t->width == t->imageWidth && t->height == t->imageHeight) {
+    // The picture as it stands: the backup takes its pixels whole.
+    if (t->backup->OverwriteFrom(0, picture) != DEV_OK) {
+      WriteLog("エラー : テクスチャサーフェイスのロックに失敗\n");
+      t->Update();
+      return;
+    }
+    t->Update();
+  } else if (const char* m = t->CopyFromD3DSurface(picture)) {
     WriteLog("エラー : %s\n", m);
     return;
   }

@@ -290,6 +290,23 @@ DevResult MemSurface::UnlockRect() {
   return DEV_OK;
 }
 
+DevResult PlatformTexture::OverwriteFrom(uint32_t level, PlatformSurface* source) {
+  if (!source || source->Width() != Width() || source->Height() != Height() || source->Format() != Format())
+    return DEV_INVALID_CALL;
+  DevLockedRect to = {}, from = {};
+  if (LockToOverwrite(level, &to) != DEV_OK) return DEV_INVALID_CALL;
+  if (source->LockRect(&from, nullptr) != DEV_OK) {
+    UnlockRect(level);
+    return DEV_INVALID_CALL;
+  }
+  const size_t row = (size_t)Width() * PlatformPixelFormatBytes(Format());
+  for (uint32_t y = 0; y < Height(); ++y)
+    memcpy((uint8_t*)to.bits + (size_t)y * to.pitch, (const uint8_t*)from.bits + (size_t)y * from.pitch, row);
+  source->UnlockRect();
+  UnlockRect(level);
+  return DEV_OK;
+}
+
 uint32_t PackColour(PlatformPixelFormat f, uint32_t c) {
   uint32_t a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
   switch (f) {

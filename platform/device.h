@@ -345,6 +345,9 @@ class PlatformTexture {
   // PlatformSurface::LockToOverwrite).
   virtual DevResult LockToOverwrite(uint32_t level, DevLockedRect* out) { return LockRect(level, out, nullptr); }
   virtual DevResult UnlockRect(uint32_t level) = 0;
+  // The level's pixels become those of a surface of the same size and format: a device that
+  // holds both in memory lets the level take the surface's bytes instead of copying them.
+  virtual DevResult OverwriteFrom(uint32_t level, PlatformSurface* source);
 
  protected:
   virtual ~PlatformTexture() = default;

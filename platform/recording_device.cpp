@@ -134,6 +134,13 @@ class RecTexture : public RefCounted<PlatformTexture> {
     return level_->LockToOverwrite(out);
   }
   DevResult UnlockRect(uint32_t level) override { return level != 0 ? DEV_INVALID_CALL : level_->UnlockRect(); }
+  DevResult OverwriteFrom(uint32_t level, PlatformSurface* source) override {
+    if (level != 0 || !source || source->Width() != Width() || source->Height() != Height() ||
+        source->Format() != Format() || level_->Locked())
+      return DEV_INVALID_CALL;
+    level_->ShareFrom(static_cast<MemSurface*>(source));  // every surface here is in memory
+    return DEV_OK;
+  }
   MemSurface* Level() { return level_; }
 
  private:

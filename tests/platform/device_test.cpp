@@ -115,6 +115,47 @@ void ExpectTexturesKeepEveryBit(PlatformDevice* d, bool keepsUnusedBits) {
     write(tex, 2);
     EXPECT_TRUE(holds(sys, 4));
     EXPECT_TRUE(holds(tex, 2));
+    // A copy overwritten from a picture holds the picture's pixels, and each of them keeps its
+    // own when the other is written afterwards.
+    PlatformSurface* picture = nullptr;
+    ASSERT_EQ(d->CreateImageSurface(w, h, f, &picture), DEV_OK);
+    auto writePicture = [&](uint32_t round) {
+      DevLockedRect lr;
+      ASSERT_EQ(picture->LockRect(&lr, nullptr), DEV_OK);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          uint32_t v = value(x, y, round);
+          memcpy((uint8_t*)lr.bits + (size_t)y * lr.pitch + x * b, &v, b);
+        }
+      ASSERT_EQ(picture->UnlockRect(), DEV_OK);
+    };
+    auto pictureHolds = [&](uint32_t round) {
+      DevLockedRect lr;
+      EXPECT_EQ(picture->LockRect(&lr, nullptr), DEV_OK);
+      bool same = true;
+      for (uint32_t y = 0; y < h && same; ++y)
+        for (uint32_t x = 0; x < w && same; ++x) {
+          uint32_t v = 0;
+          memcpy(&v, (const uint8_t*)lr.bits + (size_t)y * lr.pitch + x * b, b);
+          same = v == value(x, y, round);
+        }
+      picture->UnlockRect();
+      return same;
+    };
+    writePicture(5);
+    ASSERT_EQ(sys->OverwriteFrom(0, picture), DEV_OK);
+    EXPECT_TRUE(holds(sys, 5));
+    writePicture(6);
+    EXPECT_TRUE(holds(sys, 5));
+    ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+    write(sys, 7);
+    EXPECT_TRUE(pictureHolds(6));
+    EXPECT_TRUE(holds(tex, 5));
+    picture->Release();
+    ASSERT_EQ(d->CreateImageSurface(w / 2, h, f, &picture), DEV_OK);
+    EXPECT_EQ(sys->OverwriteFrom(0, picture), DEV_INVALID_CALL);
+    EXPECT_TRUE(holds(sys, 7));
+    picture->Release();
     sys->Release();
     tex->Release();
     other->Release();
