@@ -1323,9 +1323,10 @@ bool DrawRunsProgram() {
 }
 }  // namespace
 
-void Mesh::Draw() {
-  if (!visible) return;
-  if (frustumCull && !IsBoxInView()) return;
+// A draw's opening, shared by plain and skinned meshes: the program's constants when the device
+// reads the vertices (else only the world and the fog switch), the program, the world transform.
+// True when the program runs.
+bool Mesh::BeginDraw() {
   DrawMatrices m;
   const bool program = DrawRunsProgram();
   if (program) {
@@ -1342,6 +1343,13 @@ void Mesh::Draw() {
   ApplyProgram(vertexShader, options.key);
   if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
   SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
+  return program;
+}
+
+void Mesh::Draw() {
+  if (!visible) return;
+  if (frustumCull && !IsBoxInView()) return;
+  const bool program = BeginDraw();
   for (EngineObject* o = materials.head; o; o = o->next) {
     Material* mat = static_cast<Material*>(o);
     if (program) SetMaterialColour(mat);
@@ -1438,22 +1446,7 @@ void SkinnedMesh::DrawBounds(u32 colour) { Mesh::DrawBounds(colour); }
 void SkinnedMesh::Draw() {
   if (!visible) return;
   if (frustumCull && !IsBoxInView()) return;
-  DrawMatrices m;
-  const bool program = DrawRunsProgram();
-  if (program) {
-    BuildDrawMatrices(world, &m);
-    SetCommonConstants(&m);
-    SetTransformConstants(&m);
-    SetLightConstants(&m);
-    SetTextureConstants(&m);
-    SetFogConstants(&m);
-  } else {
-    BuildWorldMatrix(world, &m.W);
-    SetFogRenderState(options.fogMode);
-  }
-  ApplyProgram(vertexShader, options.key);
-  if (PlatformDevice* d = GetDevice()) d->SetTransform(DTS_WORLD, m.W.m);
-  SetRenderState(DRS_SOFTWAREVERTEXPROCESSING, IsSoftwareVertexProcessing());
+  const bool program = BeginDraw();
   if (!combinations) return;
   for (const XBoneCombination& c : *combinations) {
     Material* mat = static_cast<Material*>(materials.GetAt(c.attribId));

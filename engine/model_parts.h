@@ -160,6 +160,7 @@ class Mesh : public EngineObject {
   virtual void SetTextureOffsetV(f32 v);
   virtual void BakeLighting(const Matrix* modelWorld, ProgressCallback cb);
   virtual Matrix* UpdateWorldMatrix(Matrix* out, const Matrix* frameCombined, const Matrix* modelWorld);
+  bool BeginDraw();
   virtual void SetCommonConstants(const DrawMatrices* m);
   virtual void SetTransformConstants(const DrawMatrices* m);
   virtual void SetLightConstants(const DrawMatrices* m);
