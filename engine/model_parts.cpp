@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/app_frame.h"
 #include "engine/camera.h"
@@ -1175,7 +1178,37 @@ void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* 
 // The fog factors again over vertices whose positions stand: the program's position is the
 // vertex's own, with w 1.
 void RefogVertices(u32 fogMode, PrelitFogVertex* v, size_t count) {
-  for (size_t k = 0; k < count; ++k) v[k].fog = FogFactor(fogMode, {v[k].x, v[k].y, v[k].z, 1.0f});
+  size_t k = 0;
+#ifdef __SSE2__
+  // Four vertices at a time, each lane with the scalar code's operations in its order.
+  const f32 *c1 = g_constants[1], *c13 = g_constants[13], *c14 = g_constants[14], *c15 = g_constants[15];
+  const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(c1[2]), offset = _mm_set1_ps(c1[3]);
+  auto dp4 = [&](__m128 x, __m128 y, __m128 z, const f32* c) {
+    __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(c[0])), _mm_mul_ps(y, _mm_set1_ps(c[1])));
+    r = _mm_add_ps(r, _mm_mul_ps(z, _mm_set1_ps(c[2])));
+    return _mm_add_ps(r, _mm_mul_ps(one, _mm_set1_ps(c[3])));
+  };
+  const bool depth = fogMode == FOG_MODE_VIEW_DEPTH;
+  for (; k + 4 <= count; k += 4) {
+    PrelitFogVertex* q = v + k;
+    const __m128 x = _mm_setr_ps(q[0].x, q[1].x, q[2].x, q[3].x);
+    const __m128 y = _mm_setr_ps(q[0].y, q[1].y, q[2].y, q[3].y);
+    const __m128 z = _mm_setr_ps(q[0].z, q[1].z, q[2].z, q[3].z);
+    const __m128 dz = dp4(x, y, z, c15);
+    __m128 f;
+    if (depth) {
+      f = _mm_add_ps(_mm_mul_ps(dz, scale), offset);
+    } else {
+      const __m128 dx = dp4(x, y, z, c13), dy = dp4(x, y, z, c14);
+      const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+      f = _mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(sum), scale), offset);
+    }
+    alignas(16) f32 out[4];
+    _mm_store_ps(out, f);
+    q[0].fog = out[0], q[1].fog = out[1], q[2].fog = out[2], q[3].fog = out[3];
+  }
+#endif
+  for (; k < count; ++k) v[k].fog = FogFactor(fogMode, {v[k].x, v[k].y, v[k].z, 1.0f});
 }
 }  // namespace
 

@@ -5,11 +5,27 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <new>
+#include <vector>
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/device_internal.h"
 
 int g_deviceLiveObjects = 0;
+
+namespace {
+// Bytes a memory checker (Valgrind's memcheck) should take as never written, as it takes a new
+// heap block's.
+void MarkUnset(void* p, size_t n) {
+#ifdef VALGRIND_MAKE_MEM_UNDEFINED
+  VALGRIND_MAKE_MEM_UNDEFINED(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+}  // namespace
 
 bool GatherVertices(const MemBuffer* vb, uint32_t stride, const MemBuffer* ib, uint32_t baseVertex, DevPrimitive type,
                     uint32_t start, uint32_t primitives, std::vector<uint8_t>* out) {
@@ -122,17 +138,135 @@ SpareBlocks& Spares() {
   return *spares;
 }
 
-// A fresh block of a large surface has every page made at once, in one call instead of a page
-// fault for each page on its first touch. The blocks stay the allocator's own (whose handling of
-// large blocks let go keeps the heap from shrinking and growing again frame after frame).
+// Large surface blocks live on huge pages where the system has them: a load of a 512 x 512 picture
+// otherwise spends more time on the kernel making its 256 pages than on decoding it. Blocks of
+// a power-of-two size up to a huge page share one (four of 512 KB, two of 1 MB...); a larger
+// block has huge pages of its own. Only sizes that waste at most an eighth go there; the others
+// are the allocator's own, with every page made at once, in one call instead of a fault for each
+// page on its first touch. Emptied huge pages are kept for the next blocks, up to a few.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kPopulatedSmallest = SIZE_MAX;
 #else
 constexpr size_t kPopulatedSmallest = 256 * 1024;
 #endif
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kKeptEmptyPages = 8;
+
+// The bytes a block of n takes on huge pages, 0 when it does not go there.
+size_t HugeBlockSize(size_t n) {
+  if (n < kPopulatedSmallest || n > (SIZE_MAX >> 2)) return 0;
+  size_t c = kPopulatedSmallest;
+  if (n <= kHugePage) {
+    while (c < n) c <<= 1;
+  } else {
+    c = (n + kHugePage - 1) / kHugePage * kHugePage;
+  }
+  return (c - n) * 8 <= n ? c : 0;
+}
+
+struct HugePages {
+  std::mutex lock;
+  struct Page {
+    uint8_t* base;
+    size_t blockSize;  // of its blocks, at most kHugePage
+    uint32_t used;     // a bit a block
+  };
+  std::vector<Page> pages;       // shared by blocks up to a huge page
+  std::vector<uint8_t*> empty;    // made, kept for the next blocks
+  std::vector<uint8_t*> larger;   // the blocks with huge pages of their own
+};
+HugePages& Huge() {
+  static HugePages* huge = new HugePages();  // never torn down: surfaces may outlive statics
+  return *huge;
+}
+
+// size bytes (a multiple of kHugePage) aligned to a huge page, asked for as huge pages and made.
+uint8_t* MapHuge(size_t size) {
+  const size_t span = size + kHugePage;
+  void* m = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  const uintptr_t start = (uintptr_t)m, base = (start + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+  if (base > start) munmap(m, base - start);
+  if (start + span > base + size) munmap((void*)(base + size), start + span - (base + size));
+#ifdef MADV_HUGEPAGE
+  madvise((void*)base, size, MADV_HUGEPAGE);  // else small pages, made below all the same
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise((void*)base, size, MADV_POPULATE_WRITE);
+#endif
+  return (uint8_t*)base;
+}
+
+uint8_t* TakeHuge(size_t c) {
+  HugePages& h = Huge();
+  if (c > kHugePage) {
+    uint8_t* p = MapHuge(c);
+    std::lock_guard<std::mutex> hold(h.lock);
+    if (p) h.larger.push_back(p);
+    return p;
+  }
+  std::lock_guard<std::mutex> hold(h.lock);
+  const uint32_t blocks = (uint32_t)(kHugePage / c), all = blocks == 32 ? ~0u : (1u << blocks) - 1;
+  for (HugePages::Page& page : h.pages) {
+    if (page.blockSize != c || page.used == all) continue;
+    uint32_t k = 0;
+    while (page.used & (1u << k)) ++k;
+    page.used |= 1u << k;
+    return page.base + (size_t)k * c;
+  }
+  uint8_t* base = nullptr;
+  if (!h.empty.empty()) {
+    base = h.empty.back();
+    h.empty.pop_back();
+  } else {
+    base = MapHuge(kHugePage);
+    if (!base) return nullptr;
+  }
+  h.pages.push_back({base, c, 1u});
+  return base;
+}
+
+// False when the block is not on huge pages (none could be had when it was made).
+bool ReleaseHuge(uint8_t* p, size_t c) {
+  HugePages& h = Huge();
+  std::unique_lock<std::mutex> hold(h.lock);
+  if (c > kHugePage) {
+    auto at = std::find(h.larger.begin(), h.larger.end(), p);
+    if (at == h.larger.end()) return false;
+    *at = h.larger.back();
+    h.larger.pop_back();
+    hold.unlock();
+    munmap(p, c);
+    return true;
+  }
+  uint8_t* base = (uint8_t*)((uintptr_t)p & ~(uintptr_t)(kHugePage - 1));
+  for (size_t i = 0; i < h.pages.size(); ++i) {
+    HugePages::Page& page = h.pages[i];
+    if (page.base != base || page.blockSize != c) continue;
+    page.used &= ~(1u << (uint32_t)((size_t)(p - base) / c));
+    if (page.used == 0) {
+      if (h.empty.size() < kKeptEmptyPages)
+        h.empty.push_back(base);
+      else
+        munmap(base, kHugePage);
+      h.pages[i] = h.pages.back();
+      h.pages.pop_back();
+    }
+    return true;
+  }
+  return false;
+}
 
 uint8_t* FreshBlock(size_t n, bool zeroed) {
   if (n < kPopulatedSmallest) return (uint8_t*)(zeroed ? calloc(n, 1) : malloc(n));
+  if (const size_t c = HugeBlockSize(n)) {
+    if (uint8_t* p = TakeHuge(c)) {
+      // A block used before holds its last surface's bytes: to a memory checker they are unset.
+      MarkUnset(p, n);
+      if (zeroed) memset(p, 0, n);
+      return p;
+    }
+  }
   uint8_t* p = (uint8_t*)malloc(n);
   if (!p) return nullptr;
 #ifdef MADV_POPULATE_WRITE
@@ -142,6 +276,13 @@ uint8_t* FreshBlock(size_t n, bool zeroed) {
 #endif
   if (zeroed) memset(p, 0, n);
   return p;
+}
+
+// Lets go of a block FreshBlock made.
+void ReleaseBlock(uint8_t* p, size_t n) {
+  if (const size_t c = HugeBlockSize(n))
+    if (ReleaseHuge(p, c)) return;
+  free(p);
 }
 
 uint8_t* TakeSpare(size_t n) {
@@ -164,7 +305,7 @@ void GiveBack(uint8_t* p, size_t n) {
     std::lock_guard<std::mutex> hold(s.lock);
     // The oldest blocks go first when the new one would not fit.
     while (s.count > 0 && (s.count == kSpareBlocks || s.total + n > kSpareTotal)) {
-      free(s.blocks[0].bytes);
+      ReleaseBlock(s.blocks[0].bytes, s.blocks[0].size);
       s.total -= s.blocks[0].size;
       for (size_t i = 1; i < s.count; ++i) s.blocks[i - 1] = s.blocks[i];
       --s.count;
@@ -173,7 +314,7 @@ void GiveBack(uint8_t* p, size_t n) {
     s.total += n;
     return;
   }
-  free(p);
+  ReleaseBlock(p, n);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -391,6 +392,79 @@ TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
     sys->Release();
     tex->Release();
   }
+  d->Release();
+  g->Release();
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+}
+
+// Large surfaces share pages of memory: many of every size alive at once, some let go and made
+// again in another order, each keeps its own pixels and every new one starts out zero.
+TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
+  using PF = PlatformPixelFormat;
+  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+  PlatformRecordingResetFixture();
+  PlatformGraphics* g = PlatformGraphicsCreate();
+  DevPresentParams p = Params();
+  PlatformDevice* d = nullptr;
+  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+  struct Size {
+    uint32_t w, h;
+  };
+  // Power-of-two sizes from a quarter of a megabyte up, sizes just under them, sizes between and
+  // a size over two megabytes that is no multiple of them.
+  const Size sizes[] = {{256, 256}, {512, 256}, {362, 362}, {512, 512}, {724, 724},
+                        {1024, 1024}, {640, 480}, {1100, 1000}, {300, 300}};
+  struct Live {
+    PlatformSurface* surface;
+    Size size;
+    uint32_t seed;
+  };
+  std::vector<Live> live;
+  uint32_t seed = 1;
+  auto make = [&](const Size& z) {
+    PlatformSurface* s = nullptr;
+    ASSERT_EQ(d->CreateImageSurface(z.w, z.h, PF::A8R8G8B8, &s), DEV_OK);
+    DevLockedRect lr;
+    ASSERT_EQ(s->LockRect(&lr, nullptr), DEV_OK);
+    bool zero = true;
+    for (uint32_t y = 0; y < z.h; ++y) {
+      uint32_t* row = (uint32_t*)((uint8_t*)lr.bits + (size_t)y * lr.pitch);
+      for (uint32_t x = 0; x < z.w; ++x) {
+        zero = zero && row[x] == 0;
+        row[x] = seed * 0x01000193u + x * 7 + y * 131;
+      }
+    }
+    s->UnlockRect();
+    EXPECT_TRUE(zero) << z.w << "x" << z.h << " did not start out zero";
+    live.push_back({s, z, seed++});
+  };
+  auto intact = [](const Live& l) {
+    DevLockedRect lr;
+    EXPECT_EQ(l.surface->LockRect(&lr, nullptr), DEV_OK);
+    bool same = true;
+    for (uint32_t y = 0; y < l.size.h && same; ++y) {
+      const uint32_t* row = (const uint32_t*)((const uint8_t*)lr.bits + (size_t)y * lr.pitch);
+      for (uint32_t x = 0; x < l.size.w; ++x) same = same && row[x] == l.seed * 0x01000193u + x * 7 + y * 131;
+    }
+    l.surface->UnlockRect();
+    return same;
+  };
+  for (int round = 0; round < 4; ++round)
+    for (const Size& z : sizes) make(z);
+  for (int pass = 0; pass < 3; ++pass) {
+    // Every other one goes (a different half each pass), then as many come back, largest first.
+    std::vector<Size> gone;
+    for (size_t i = live.size(); i-- > 0;)
+      if ((i + (size_t)pass) % 2 == 0) {
+        gone.push_back(live[i].size);
+        live[i].surface->Release();
+        live.erase(live.begin() + (long)i);
+      }
+    std::sort(gone.begin(), gone.end(), [](const Size& a, const Size& b) { return a.w * a.h > b.w * b.h; });
+    for (const Size& z : gone) make(z);
+    for (const Live& l : live) EXPECT_TRUE(intact(l)) << l.size.w << "x" << l.size.h << " #" << l.seed;
+  }
+  for (const Live& l : live) l.surface->Release();
   d->Release();
   g->Release();
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
