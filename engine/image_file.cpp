@@ -11,6 +11,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/app_frame.h"
 #include "platform/image_decode.h"
@@ -344,6 +347,23 @@ inline u64 RunPattern(const u8* out, u32 written, u32 distance) {
 static_assert(std::endian::native == std::endian::little);
 inline u64 RotateRight(u64 word, u32 bits) { return bits ? word >> bits | word << (64 - bits) : word; }
 
+#if defined(__SSE2__)
+// True when the eight two-byte references at token are each of the longest length (18) and each
+// repeats what lies distance bytes back, the first at output position written: reference k then
+// holds the ring position (0xFF0 + written + 18 k - distance) mod 4096 over the length 15.
+inline bool EightFullRunTokens(const u8* token, u32 written, u32 distance) {
+  const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token));
+  const __m128i step = _mm_setr_epi16(0, 18, 36, 54, 72, 90, 108, 126);
+  const __m128i ring = _mm_and_si128(_mm_add_epi16(_mm_set1_epi16(short(0xFF0 + written - distance)), step),
+                                     _mm_set1_epi16(0xFFF));
+  // First byte: the position's low eight bits; second: its top four bits over the length.
+  const __m128i want = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(ring, _mm_set1_epi16(0xFF)), _mm_slli_epi16(_mm_srli_epi16(ring, 8), 12)),
+      _mm_set1_epi16(0x0F00));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(got, want)) == 0xFFFF;
+}
+#endif
+
 }  // namespace
 
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
@@ -371,6 +391,20 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         written += 8;
         continue;
       }
+#if defined(__SSE2__)
+      if (flags == 0 && runDistance != 0 && written == runEnd && EightFullRunTokens(source + in, written, runDistance)) {
+        // Eight references of the longest length that carry the run on, as a flat area is
+        // stored: 144 bytes of its pattern, a whole number of its words, so the pattern goes on
+        // unmoved. The loop keeps room for them.
+        const __m128i wide = _mm_set1_epi64x((long long)runPattern);
+        u8* to = out + written;
+        for (u32 k = 0; k < 9; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), wide);
+        in += 16;
+        written += 8 * 18;
+        runEnd = written;
+        continue;
+      }
+#endif
       for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
         if (flags & 1) {
           out[written++] = source[in++];

@@ -316,8 +316,10 @@ void CountProgress(u32) { ++g_progressCalls; }
 
 // A stream of random tokens: literals with the given share, references to any ring position
 // or to the few bytes just written (runs that read what they write), or, with pixelRuns, runs
-// of a repeated pixel: references that mostly keep the distance of the one before.
-std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences, bool pixelRuns = false) {
+// of a repeated pixel: references that mostly keep the distance of the one before. With
+// longRuns, those runs are of the longest references nearly always, as flat areas are stored.
+std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences, bool pixelRuns = false,
+                             bool longRuns = false) {
   static const u32 kRunDistances[] = {1, 2, 4, 8, 3, 12, 4, 4};
   u32 runDistance = 4;
   u32 state = seed;
@@ -336,8 +338,8 @@ std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool near
         out.push_back(u8(next() % 7));  // few values, so references repeat real bytes
         ++written;
       } else {
-        u32 length = next() % 16;
-        if (pixelRuns && next() % 100 < 20) runDistance = kRunDistances[next() % 8];
+        u32 length = longRuns && next() % 100 < 97 ? 15 : next() % 16;
+        if (pixelRuns && next() % 100 < (longRuns ? 2 : 20)) runDistance = kRunDistances[next() % 8];
         u32 p = pixelRuns         ? (0xFF0 + written - runDistance) & 0xFFF
                 : nearReferences ? (0xFF0 + written - 1 - next() % 20) & 0xFFF
                                  : next() & 0xFFF;
@@ -360,6 +362,7 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
     i32 sizeFromEnd;  // the asked size: the stream's output plus this (negative stops early)
     i32 truncate;     // bytes cut off the end of the stream
     bool pixelRuns;
+    bool longRuns = false;
   } cases[] = {
       {"mostly literals", 1, 4000, 90, false, 0, 0, false},
       {"mostly references anywhere in the ring", 2, 6000, 10, false, 0, 0, false},
@@ -369,10 +372,16 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
       {"stream cut short", 6, 3000, 30, true, 0, 7, false},
       {"runs of a repeated pixel, byte pair or byte", 7, 8000, 10, false, 0, 0, true},
       {"runs of a repeated pixel that stop inside the stream", 8, 8000, 5, false, -777, 0, true},
+      {"long runs of the longest references", 9, 20000, 1, false, 0, 0, true, true},
+      {"long runs without literals", 10, 20000, 0, false, 0, 0, true, true},
+      {"long runs that stop inside the stream", 11, 20000, 1, false, -1000, 0, true, true},
+      {"long runs that stop a byte short of their end", 12, 20000, 0, false, -1, 0, true, true},
+      {"long runs cut short", 13, 20000, 1, false, 0, 5, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<u8> stream = RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences, c.pixelRuns);
+    std::vector<u8> stream =
+        RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences, c.pixelRuns, c.longRuns);
     std::vector<u8> full;
     u32 unused = 0;
     RingDecode(stream, &full, 1u << 24, &unused);  // runs out of stream: full.size() is the cap
