@@ -362,6 +362,22 @@ inline bool EightFullRunTokens(const u8* token, u32 written, u32 distance) {
       _mm_set1_epi16(0x0F00));
   return _mm_movemask_epi8(_mm_cmpeq_epi16(got, want)) == 0xFFFF;
 }
+
+// True when the eight two-byte references at token are each of the longest length; their
+// distances (see RingDistance), the first at output position written, then go to distances.
+inline bool EightFullLengthTokens(const u8* token, u32 written, u16* distances) {
+  const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token));
+  const __m128i length = _mm_set1_epi16(0x0F00);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(got, length), length)) != 0xFFFF) return false;
+  const __m128i step = _mm_setr_epi16(0, 18, 36, 54, 72, 90, 108, 126);
+  const __m128i ring =
+      _mm_or_si128(_mm_and_si128(got, _mm_set1_epi16(0xFF)), _mm_slli_epi16(_mm_srli_epi16(got, 12), 8));
+  // Each one's output position, less one, as the ring counts it (all mod 4096).
+  const __m128i at = _mm_add_epi16(_mm_set1_epi16(short(0xFF0 + written - 1)), step);
+  const __m128i d = _mm_add_epi16(_mm_and_si128(_mm_sub_epi16(at, ring), _mm_set1_epi16(0xFFF)), _mm_set1_epi16(1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(distances), d);
+  return true;
+}
 #endif
 
 }  // namespace
@@ -402,6 +418,31 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         in += 16;
         written += 8 * 18;
         runEnd = written;
+        continue;
+      }
+      u16 distances[8];
+      if (flags == 0 && EightFullLengthTokens(source + in, written, distances)) {
+        // Eight references of the longest length: where each starts is known beforehand, and
+        // each goes as it would one by one below.
+        for (u32 k = 0; k < 8; ++k) {
+          const u32 at = written + 18 * k, distance = distances[k];
+          u8* to = out + at;
+          if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= at) {
+            if (distance != runDistance || at != runEnd) runPattern = RunPattern(out, at, distance);
+            memcpy(to, &runPattern, 8);
+            memcpy(to + 8, &runPattern, 8);
+            memcpy(to + 16, &runPattern, 8);
+            runPattern = RotateRight(runPattern, 8 * (18 & 7));
+            runDistance = distance;
+            runEnd = at + 18;
+          } else if (distance <= at) {
+            CopyRun(to, distance, 18);
+          } else {
+            CopyReference(out, at, distance, 18);
+          }
+        }
+        in += 16;
+        written += 8 * 18;
         continue;
       }
 #endif
