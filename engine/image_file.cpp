@@ -167,7 +167,10 @@ void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
 
 ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
 
-ImageFile::~ImageFile() { GiveBackBuffer(&pixelStorage); }
+ImageFile::~ImageFile() {
+  GiveBackBuffer(&pixelStorage);
+  GiveBackBuffer(&packedStorage);
+}
 
 ImageFile* CreateImageFile() {
   ImageFile* image = new ImageFile();
@@ -505,6 +508,51 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
   }
 }
 
+u32 LzssStreamFills(const u8* source, u32 sourceSize, u32 size) {
+  if (size == 0) return 0;
+  if (source == nullptr) sourceSize = 0;
+  // The decoder's walk over the tokens without their bytes.
+  u32 in = 0;
+  u64 written = 0;
+  for (;;) {
+    if (in >= sourceSize) return 0;
+    u32 flags = source[in++];
+    if (sourceSize - in >= 16 && size - written > 8 * 18) {
+      // Eight tokens, none reaching the end: eight literals, or eight references' lengths at once.
+      if (flags == 0xFF) {
+        in += 8;
+        written += 8;
+        continue;
+      }
+      if (flags == 0) {
+#if defined(__SSE2__)
+        const __m128i tokens = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + in));
+        const __m128i sums = _mm_sad_epu8(_mm_and_si128(tokens, _mm_set1_epi16(0x0F00)), _mm_setzero_si128());
+        u32 lengths = 8 * 3 + u32(_mm_cvtsi128_si32(sums)) + u32(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#else
+        u32 lengths = 8 * 3;
+        for (u32 k = 0; k < 8; ++k) lengths += source[in + 2 * k + 1] & 0x0Fu;
+#endif
+        in += 16;
+        written += lengths;
+        continue;
+      }
+    }
+    for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= sourceSize) return 0;
+        ++in;
+        ++written;
+      } else {
+        if (sourceSize - in < 2) return 0;
+        written += (source[in + 1] & 0x0Fu) + 3;
+        in += 2;
+      }
+      if (written >= size) return 1;
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------ packs
 
 namespace {
@@ -713,6 +761,74 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 
   TakePixels(std::move(converted), i32(e.width), i32(e.height));
   return nullptr;
+}
+
+const char* ImageFile::LoadFromPackForSurface(const char* packPath, const char* entryName) {
+  packedStorage.clear();
+  char lowerName[256] = {};
+  if (entryName) {
+    for (size_t i = 0; i < 255 && entryName[i]; ++i) {
+      char c = entryName[i];
+      lowerName[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+  }
+  SetCurrentFolderToExecutable();
+  PackEntry e = {};
+  u64 bytesLeft = 0;
+  FILE* f = OpenPackEntry(packPath, lowerName, &e, &bytesLeft);
+  if (!f) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  struct Closer {
+    FILE* f;
+    ~Closer() {
+      if (f) fclose(f);
+    }
+  } closer{f};
+  u32 bytes = EntryBytes(this, e, bytesLeft);
+  if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
+  if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  if (e.type != (LAG_PIXEL_8888 | LAG_PIXEL_PACKED)) {
+    // Only a packed entry of the pixels' own layout is kept packed: any other loads whole.
+    fclose(closer.f);
+    closer.f = nullptr;
+    return LoadFromPack(packPath, entryName, nullptr);
+  }
+  // The stream is read and walked now, so that a stream too short for its picture fails here
+  // as the full load would.
+  if (!TakeBuffer(&packedStorage, e.storedSize)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  if (fread(packedStorage.data(), 1, e.storedSize, f) != e.storedSize ||
+      !LzssStreamFills(packedStorage.data(), e.storedSize, bytes)) {
+    GiveBackBuffer(&packedStorage);
+    packedStorage.clear();
+    return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  }
+  GiveBackBuffer(&pixelStorage);
+  pixels = nullptr;
+  width = i32(e.width);
+  height = i32(e.height);
+  pitch = width * 4;
+  return nullptr;
+}
+
+u32 ImageFile::UnpackToSurface(u8* destination, i32 destinationPitch) {
+  if (packedStorage.empty() || destination == nullptr) return 0;
+  const i64 rowPitch = destinationPitch & ~i32(3);
+  const u32 bytes = u32(width) * u32(height) * 4;
+  u32 done = 0;
+  if (rowPitch == i64(width) * 4) {
+    done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &destination, bytes, nullptr);
+  } else if (rowPitch > i64(width) * 4) {
+    ScratchBuffer unpacked;
+    if (TakeBuffer(&unpacked.bytes, bytes)) {
+      u8* to = unpacked.bytes.data();
+      done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &to, bytes, nullptr);
+      for (i32 y = 0; done && y < height; ++y)
+        memcpy(destination + i64(y) * rowPitch, to + i64(y) * width * 4, size_t(width) * 4);
+    }
+  }
+  GiveBackBuffer(&packedStorage);
+  packedStorage.clear();
+  return done;
 }
 
 // ------------------------------------------------------------------------------ picture files

@@ -259,6 +259,8 @@ TEST(Lzss, LiteralsReferencesAndTheRing) {
     if (c.size == 0) p = &dummy;
     EXPECT_EQ(DecodeLzss(source.data(), u32(source.size()), &p, c.size, nullptr), c.result);
     EXPECT_EQ(out, c.expected);
+    // The walk that tells beforehand whether the stream fills the picture.
+    EXPECT_EQ(LzssStreamFills(source.data(), u32(source.size()), c.size), c.result);
   }
 }
 
@@ -408,6 +410,16 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
     std::vector<u8> expected;
     u32 expectedCalls = 0;
     u32 expectedResult = RingDecode(stream, &expected, size, &expectedCalls);
+    EXPECT_EQ(LzssStreamFills(stream.data(), u32(stream.size()), size), expectedResult);
+    // Asked for one byte more or less than the stream makes.
+    for (i32 off : {-1, 1}) {
+      const u32 near = u32(i64(made) + off);
+      EXPECT_EQ(LzssStreamFills(stream.data(), u32(stream.size()), near),
+                RingDecode(stream, &expected, near, &expectedCalls))
+          << off;
+    }
+    expectedCalls = 0;
+    expectedResult = RingDecode(stream, &expected, size, &expectedCalls);
     for (bool withProgress : {false, true}) {
       SCOPED_TRACE(withProgress ? "with progress" : "without progress");
       std::vector<u8> source(stream);
