@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -665,6 +666,31 @@ TEST(LagPack, LoadGivesWhatTheEntryAndItsConversionGive) {
     EXPECT_EQ(loaded.width, w);
     EXPECT_EQ(loaded.height, h);
     EXPECT_EQ(loaded.pixels, expected);
+    // The load for a 32-bit surface: a packed 32-bit entry waits packed, then goes into rows of
+    // the picture's width, into wider rows, and not into narrower ones.
+    for (i32 extra : {0, 12, -4}) {
+      SCOPED_TRACE(extra);
+      image = CreateImageFile();
+      ASSERT_EQ(image->LoadFromPackForSurface(pack.c_str(), name.c_str()), nullptr);
+      u32 gw = 0, gh = 0;
+      image->GetSize(&gw, &gh);
+      EXPECT_EQ(gw, w);
+      EXPECT_EQ(gh, h);
+      EXPECT_EQ(image->pixels == nullptr, type == 5u);
+      const i32 rowPitch = i32(w) * 4 + extra;
+      std::vector<u8> rows(size_t(rowPitch) * h + 64, 0xEE);
+      u32 written = image->pixels ? image->ConvertToTextureFormat(rows.data(), rowPitch, FMT_A8R8G8B8, nullptr)
+                                  : image->UnpackToSurface(rows.data(), rowPitch);
+      image->Release();
+      EXPECT_EQ(written, extra < 0 ? 0u : 1u);
+      if (extra < 0) continue;
+      for (u32 y = 0; y < h; ++y) {
+        ASSERT_TRUE(std::equal(expected.begin() + y * w * 4, expected.begin() + (y + 1) * w * 4,
+                               rows.begin() + y * rowPitch))
+            << "row " << y;
+        for (i32 k = 0; k < extra; ++k) ASSERT_EQ(rows[y * rowPitch + w * 4 + k], 0xEE) << "past row " << y;
+      }
+    }
   }
 }
 
