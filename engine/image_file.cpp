@@ -11,6 +11,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/app_frame.h"
 #include "platform/image_decode.h"
@@ -164,7 +167,10 @@ void WriteU16(u8* p, u32 v) { StoreU16(p, v); }
 
 ImageFile::ImageFile() : pixels(nullptr), width(0), height(0), pitch(0) {}
 
-ImageFile::~ImageFile() { GiveBackBuffer(&pixelStorage); }
+ImageFile::~ImageFile() {
+  GiveBackBuffer(&pixelStorage);
+  GiveBackBuffer(&packedStorage);
+}
 
 ImageFile* CreateImageFile() {
   ImageFile* image = new ImageFile();
@@ -344,6 +350,39 @@ inline u64 RunPattern(const u8* out, u32 written, u32 distance) {
 static_assert(std::endian::native == std::endian::little);
 inline u64 RotateRight(u64 word, u32 bits) { return bits ? word >> bits | word << (64 - bits) : word; }
 
+#if defined(__SSE2__)
+// True when the eight two-byte references at token are each of the longest length (18) and each
+// repeats what lies distance bytes back, the first at output position written: reference k then
+// holds the ring position (0xFF0 + written + 18 k - distance) mod 4096 over the length 15.
+inline bool EightFullRunTokens(const u8* token, u32 written, u32 distance) {
+  const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token));
+  const __m128i step = _mm_setr_epi16(0, 18, 36, 54, 72, 90, 108, 126);
+  const __m128i ring = _mm_and_si128(_mm_add_epi16(_mm_set1_epi16(short(0xFF0 + written - distance)), step),
+                                     _mm_set1_epi16(0xFFF));
+  // First byte: the position's low eight bits; second: its top four bits over the length.
+  const __m128i want = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(ring, _mm_set1_epi16(0xFF)), _mm_slli_epi16(_mm_srli_epi16(ring, 8), 12)),
+      _mm_set1_epi16(0x0F00));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(got, want)) == 0xFFFF;
+}
+
+// True when the eight two-byte references at token are each of the longest length; their
+// distances (see RingDistance), the first at output position written, then go to distances.
+inline bool EightFullLengthTokens(const u8* token, u32 written, u16* distances) {
+  const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token));
+  const __m128i length = _mm_set1_epi16(0x0F00);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(got, length), length)) != 0xFFFF) return false;
+  const __m128i step = _mm_setr_epi16(0, 18, 36, 54, 72, 90, 108, 126);
+  const __m128i ring =
+      _mm_or_si128(_mm_and_si128(got, _mm_set1_epi16(0xFF)), _mm_slli_epi16(_mm_srli_epi16(got, 12), 8));
+  // Each one's output position, less one, as the ring counts it (all mod 4096).
+  const __m128i at = _mm_add_epi16(_mm_set1_epi16(short(0xFF0 + written - 1)), step);
+  const __m128i d = _mm_add_epi16(_mm_and_si128(_mm_sub_epi16(at, ring), _mm_set1_epi16(0xFFF)), _mm_set1_epi16(1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(distances), d);
+  return true;
+}
+#endif
+
 }  // namespace
 
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb) {
@@ -371,6 +410,45 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         written += 8;
         continue;
       }
+#if defined(__SSE2__)
+      if (flags == 0 && runDistance != 0 && written == runEnd && EightFullRunTokens(source + in, written, runDistance)) {
+        // Eight references of the longest length that carry the run on, as a flat area is
+        // stored: 144 bytes of its pattern, a whole number of its words, so the pattern goes on
+        // unmoved. The loop keeps room for them.
+        const __m128i wide = _mm_set1_epi64x((long long)runPattern);
+        u8* to = out + written;
+        for (u32 k = 0; k < 9; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), wide);
+        in += 16;
+        written += 8 * 18;
+        runEnd = written;
+        continue;
+      }
+      u16 distances[8];
+      if (flags == 0 && EightFullLengthTokens(source + in, written, distances)) {
+        // Eight references of the longest length: where each starts is known beforehand, and
+        // each goes as it would one by one below.
+        for (u32 k = 0; k < 8; ++k) {
+          const u32 at = written + 18 * k, distance = distances[k];
+          u8* to = out + at;
+          if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= at) {
+            if (distance != runDistance || at != runEnd) runPattern = RunPattern(out, at, distance);
+            memcpy(to, &runPattern, 8);
+            memcpy(to + 8, &runPattern, 8);
+            memcpy(to + 16, &runPattern, 8);
+            runPattern = RotateRight(runPattern, 8 * (18 & 7));
+            runDistance = distance;
+            runEnd = at + 18;
+          } else if (distance <= at) {
+            CopyRun(to, distance, 18);
+          } else {
+            CopyReference(out, at, distance, 18);
+          }
+        }
+        in += 16;
+        written += 8 * 18;
+        continue;
+      }
+#endif
       for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
         if (flags & 1) {
           out[written++] = source[in++];
@@ -426,6 +504,51 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         if (written == size) return 1;
       }
       if (cb) cb(0);
+    }
+  }
+}
+
+u32 LzssStreamFills(const u8* source, u32 sourceSize, u32 size) {
+  if (size == 0) return 0;
+  if (source == nullptr) sourceSize = 0;
+  // The decoder's walk over the tokens without their bytes.
+  u32 in = 0;
+  u64 written = 0;
+  for (;;) {
+    if (in >= sourceSize) return 0;
+    u32 flags = source[in++];
+    if (sourceSize - in >= 16 && size - written > 8 * 18) {
+      // Eight tokens, none reaching the end: eight literals, or eight references' lengths at once.
+      if (flags == 0xFF) {
+        in += 8;
+        written += 8;
+        continue;
+      }
+      if (flags == 0) {
+#if defined(__SSE2__)
+        const __m128i tokens = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + in));
+        const __m128i sums = _mm_sad_epu8(_mm_and_si128(tokens, _mm_set1_epi16(0x0F00)), _mm_setzero_si128());
+        u32 lengths = 8 * 3 + u32(_mm_cvtsi128_si32(sums)) + u32(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+#else
+        u32 lengths = 8 * 3;
+        for (u32 k = 0; k < 8; ++k) lengths += source[in + 2 * k + 1] & 0x0Fu;
+#endif
+        in += 16;
+        written += lengths;
+        continue;
+      }
+    }
+    for (u32 bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= sourceSize) return 0;
+        ++in;
+        ++written;
+      } else {
+        if (sourceSize - in < 2) return 0;
+        written += (source[in + 1] & 0x0Fu) + 3;
+        in += 2;
+      }
+      if (written >= size) return 1;
     }
   }
 }
@@ -638,6 +761,74 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
 
   TakePixels(std::move(converted), i32(e.width), i32(e.height));
   return nullptr;
+}
+
+const char* ImageFile::LoadFromPackForSurface(const char* packPath, const char* entryName) {
+  packedStorage.clear();
+  char lowerName[256] = {};
+  if (entryName) {
+    for (size_t i = 0; i < 255 && entryName[i]; ++i) {
+      char c = entryName[i];
+      lowerName[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+  }
+  SetCurrentFolderToExecutable();
+  PackEntry e = {};
+  u64 bytesLeft = 0;
+  FILE* f = OpenPackEntry(packPath, lowerName, &e, &bytesLeft);
+  if (!f) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  struct Closer {
+    FILE* f;
+    ~Closer() {
+      if (f) fclose(f);
+    }
+  } closer{f};
+  u32 bytes = EntryBytes(this, e, bytesLeft);
+  if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
+  if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  if (e.type != (LAG_PIXEL_8888 | LAG_PIXEL_PACKED)) {
+    // Only a packed entry of the pixels' own layout is kept packed: any other loads whole.
+    fclose(closer.f);
+    closer.f = nullptr;
+    return LoadFromPack(packPath, entryName, nullptr);
+  }
+  // The stream is read and walked now, so that a stream too short for its picture fails here
+  // as the full load would.
+  if (!TakeBuffer(&packedStorage, e.storedSize)) return SetMessage(g_loadFromPackMessage, kNoMemory);
+  if (fread(packedStorage.data(), 1, e.storedSize, f) != e.storedSize ||
+      !LzssStreamFills(packedStorage.data(), e.storedSize, bytes)) {
+    GiveBackBuffer(&packedStorage);
+    packedStorage.clear();
+    return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  }
+  GiveBackBuffer(&pixelStorage);
+  pixels = nullptr;
+  width = i32(e.width);
+  height = i32(e.height);
+  pitch = width * 4;
+  return nullptr;
+}
+
+u32 ImageFile::UnpackToSurface(u8* destination, i32 destinationPitch) {
+  if (packedStorage.empty() || destination == nullptr) return 0;
+  const i64 rowPitch = destinationPitch & ~i32(3);
+  const u32 bytes = u32(width) * u32(height) * 4;
+  u32 done = 0;
+  if (rowPitch == i64(width) * 4) {
+    done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &destination, bytes, nullptr);
+  } else if (rowPitch > i64(width) * 4) {
+    ScratchBuffer unpacked;
+    if (TakeBuffer(&unpacked.bytes, bytes)) {
+      u8* to = unpacked.bytes.data();
+      done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &to, bytes, nullptr);
+      for (i32 y = 0; done && y < height; ++y)
+        memcpy(destination + i64(y) * rowPitch, to + i64(y) * width * 4, size_t(width) * 4);
+    }
+  }
+  GiveBackBuffer(&packedStorage);
+  packedStorage.clear();
+  return done;
 }
 
 // ------------------------------------------------------------------------------ picture files

@@ -70,6 +70,15 @@ class ImageFile : public EngineObject {
   // The same into a locked rectangle that says its own size: only the part of the picture
   // that fits is written.
   u32 ConvertToLockedRect(const LockedRect* destination, ProgressCallback cb);
+  // The same load for a 32-bit surface: fails as LoadFromPack does, and gives the picture's size
+  // at once, but a packed entry of 8-bit channels stays packed (pixels null) until
+  // UnpackToSurface writes it straight into the surface's rows.
+  const char* LoadFromPackForSurface(const char* packPath, const char* entryName);
+  // Writes the packed picture into a locked 32-bit surface of its size whose rows are
+  // destinationPitch bytes apart. 1 when written, 0 when the rows are too narrow or nothing
+  // waits packed.
+  u32 UnpackToSurface(u8* destination, i32 destinationPitch);
+
   // Picture files for the texture creator from a file (PNG, JPEG, BMP): pixels equal to
   // colorKey (0xAARRGGBB, 0 for none) become transparent black. Null on success, else the
   // reason: "ファイルが見つかりません" or "ファイル読み込みに失敗".
@@ -84,6 +93,7 @@ class ImageFile : public EngineObject {
  private:
   void TakePixels(PixelBuffer&& buffer, i32 w, i32 h);
   PixelBuffer pixelStorage;
+  PixelBuffer packedStorage;  // a packed entry waiting for UnpackToSurface
 };
 
 // Allocates and constructs one ImageFile (reference count 1).
@@ -92,6 +102,8 @@ ImageFile* CreateImageFile();
 // The pack's LZSS decoder: reads at most sourceSize bytes and writes exactly size bytes into
 // *destination. 1 when size bytes were produced, 0 when the stream ran out first (or size 0).
 u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, ProgressCallback cb);
+// 1 when DecodeLzss would produce size bytes from the stream, 0 when it would run out first.
+u32 LzssStreamFills(const u8* source, u32 sourceSize, u32 size);
 
 // Writes a locked rectangle as an uncompressed 24-bit bottom-up BMP (for the texture's
 // SaveBitmap). 1 when the file was written, 0 when it could not be opened or written.

@@ -517,7 +517,12 @@ Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 
   WriteLog("\"%s\" (\"%s\") / ", entryName ? entryName : "", packPath ? packPath : "");
   SetCurrentFolderToExecutable();
   ImageFile* image = CreateImageFile();
-  if (const char* m = image->LoadFromPack(packPath, entryName, cb)) {
+  const u32 format = (u32)(alpha ? GetAlphaTextureFormat() : GetTextureFormat());
+  // A picture for a 32-bit texture is unpacked straight into the picture surface, without a
+  // copy of its own in between (a progress hook keeps the load that reports as it goes).
+  const bool straight = cb == nullptr && (format == FMT_A8R8G8B8 || format == FMT_X8R8G8B8);
+  if (const char* m = straight ? image->LoadFromPackForSurface(packPath, entryName)
+                               : image->LoadFromPack(packPath, entryName, cb)) {
     WriteLog("エラー : %s\n", m);
     image->Release();
     return t;
@@ -527,7 +532,7 @@ Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 
   t->imageWidth = (i32)w;
   t->imageHeight = (i32)h;
   WriteLog("(%d x %d) / ", t->imageWidth, t->imageHeight);
-  t->format = (u32)(alpha ? GetAlphaTextureFormat() : GetTextureFormat());
+  t->format = format;
   Progress(cb);
   if (SizingLoop(t, cb)) {
     PlatformSurface* picture = nullptr;
@@ -541,7 +546,8 @@ Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 
       if (picture->LockToOverwrite(&lr) != DEV_OK) {
         WriteLog("エラー : サーフェイスのロックに失敗\n");
       } else {
-        u32 converted = image->ConvertToTextureFormat((u8*)lr.bits, lr.pitch, t->format, cb);
+        u32 converted = image->pixels ? image->ConvertToTextureFormat((u8*)lr.bits, lr.pitch, t->format, cb)
+                                      : image->UnpackToSurface((u8*)lr.bits, lr.pitch);
         picture->UnlockRect();
         if (!converted)
           WriteLog("エラー : サーフェイスへのデータ展開に失敗\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -259,6 +260,8 @@ TEST(Lzss, LiteralsReferencesAndTheRing) {
     if (c.size == 0) p = &dummy;
     EXPECT_EQ(DecodeLzss(source.data(), u32(source.size()), &p, c.size, nullptr), c.result);
     EXPECT_EQ(out, c.expected);
+    // The walk that tells beforehand whether the stream fills the picture.
+    EXPECT_EQ(LzssStreamFills(source.data(), u32(source.size()), c.size), c.result);
   }
 }
 
@@ -316,8 +319,10 @@ void CountProgress(u32) { ++g_progressCalls; }
 
 // A stream of random tokens: literals with the given share, references to any ring position
 // or to the few bytes just written (runs that read what they write), or, with pixelRuns, runs
-// of a repeated pixel: references that mostly keep the distance of the one before.
-std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences, bool pixelRuns = false) {
+// of a repeated pixel: references that mostly keep the distance of the one before. With
+// longRuns, those runs are of the longest references nearly always, as flat areas are stored.
+std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool nearReferences, bool pixelRuns = false,
+                             bool longRuns = false) {
   static const u32 kRunDistances[] = {1, 2, 4, 8, 3, 12, 4, 4};
   u32 runDistance = 4;
   u32 state = seed;
@@ -336,8 +341,8 @@ std::vector<u8> RandomStream(u32 seed, u32 tokens, u32 literalPercent, bool near
         out.push_back(u8(next() % 7));  // few values, so references repeat real bytes
         ++written;
       } else {
-        u32 length = next() % 16;
-        if (pixelRuns && next() % 100 < 20) runDistance = kRunDistances[next() % 8];
+        u32 length = longRuns && next() % 100 < 97 ? 15 : next() % 16;
+        if (pixelRuns && next() % 100 < (longRuns ? 2 : 20)) runDistance = kRunDistances[next() % 8];
         u32 p = pixelRuns         ? (0xFF0 + written - runDistance) & 0xFFF
                 : nearReferences ? (0xFF0 + written - 1 - next() % 20) & 0xFFF
                                  : next() & 0xFFF;
@@ -360,6 +365,7 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
     i32 sizeFromEnd;  // the asked size: the stream's output plus this (negative stops early)
     i32 truncate;     // bytes cut off the end of the stream
     bool pixelRuns;
+    bool longRuns = false;
   } cases[] = {
       {"mostly literals", 1, 4000, 90, false, 0, 0, false},
       {"mostly references anywhere in the ring", 2, 6000, 10, false, 0, 0, false},
@@ -369,10 +375,16 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
       {"stream cut short", 6, 3000, 30, true, 0, 7, false},
       {"runs of a repeated pixel, byte pair or byte", 7, 8000, 10, false, 0, 0, true},
       {"runs of a repeated pixel that stop inside the stream", 8, 8000, 5, false, -777, 0, true},
+      {"long runs of the longest references", 9, 20000, 1, false, 0, 0, true, true},
+      {"long runs without literals", 10, 20000, 0, false, 0, 0, true, true},
+      {"long runs that stop inside the stream", 11, 20000, 1, false, -1000, 0, true, true},
+      {"long runs that stop a byte short of their end", 12, 20000, 0, false, -1, 0, true, true},
+      {"long runs cut short", 13, 20000, 1, false, 0, 5, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<u8> stream = RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences, c.pixelRuns);
+    std::vector<u8> stream =
+        RandomStream(c.seed, c.tokens, c.literalPercent, c.nearReferences, c.pixelRuns, c.longRuns);
     std::vector<u8> full;
     u32 unused = 0;
     RingDecode(stream, &full, 1u << 24, &unused);  // runs out of stream: full.size() is the cap
@@ -399,6 +411,16 @@ TEST(Lzss, DecodesAsTheRingDoesOnLongStreams) {
     std::vector<u8> expected;
     u32 expectedCalls = 0;
     u32 expectedResult = RingDecode(stream, &expected, size, &expectedCalls);
+    EXPECT_EQ(LzssStreamFills(stream.data(), u32(stream.size()), size), expectedResult);
+    // Asked for one byte more or less than the stream makes.
+    for (i32 off : {-1, 1}) {
+      const u32 near = u32(i64(made) + off);
+      EXPECT_EQ(LzssStreamFills(stream.data(), u32(stream.size()), near),
+                RingDecode(stream, &expected, near, &expectedCalls))
+          << off;
+    }
+    expectedCalls = 0;
+    expectedResult = RingDecode(stream, &expected, size, &expectedCalls);
     for (bool withProgress : {false, true}) {
       SCOPED_TRACE(withProgress ? "with progress" : "without progress");
       std::vector<u8> source(stream);
@@ -644,6 +666,31 @@ TEST(LagPack, LoadGivesWhatTheEntryAndItsConversionGive) {
     EXPECT_EQ(loaded.width, w);
     EXPECT_EQ(loaded.height, h);
     EXPECT_EQ(loaded.pixels, expected);
+    // The load for a 32-bit surface: a packed 32-bit entry waits packed, then goes into rows of
+    // the picture's width, into wider rows, and not into narrower ones.
+    for (i32 extra : {0, 12, -4}) {
+      SCOPED_TRACE(extra);
+      image = CreateImageFile();
+      ASSERT_EQ(image->LoadFromPackForSurface(pack.c_str(), name.c_str()), nullptr);
+      u32 gw = 0, gh = 0;
+      image->GetSize(&gw, &gh);
+      EXPECT_EQ(gw, w);
+      EXPECT_EQ(gh, h);
+      EXPECT_EQ(image->pixels == nullptr, type == 5u);
+      const i32 rowPitch = i32(w) * 4 + extra;
+      std::vector<u8> rows(size_t(rowPitch) * h + 64, 0xEE);
+      u32 written = image->pixels ? image->ConvertToTextureFormat(rows.data(), rowPitch, FMT_A8R8G8B8, nullptr)
+                                  : image->UnpackToSurface(rows.data(), rowPitch);
+      image->Release();
+      EXPECT_EQ(written, extra < 0 ? 0u : 1u);
+      if (extra < 0) continue;
+      for (u32 y = 0; y < h; ++y) {
+        ASSERT_TRUE(std::equal(expected.begin() + y * w * 4, expected.begin() + (y + 1) * w * 4,
+                               rows.begin() + y * rowPitch))
+            << "row " << y;
+        for (i32 k = 0; k < extra; ++k) ASSERT_EQ(rows[y * rowPitch + w * 4 + k], 0xEE) << "past row " << y;
+      }
+    }
   }
 }
 

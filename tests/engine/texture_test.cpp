@@ -75,6 +75,81 @@ TEST_F(TextureTest, PackCreationStepsAndTheSystemMemoryBackup) {
   t->Release();
 }
 
+// A packed picture goes straight into a 32-bit texture's picture surface: the texture, its log
+// and the device's calls are those of the same picture stored plain, in every format; a stream
+// too short for its picture fails before the device is asked for anything.
+TEST_F(TextureTest, PackedPicturesLoadAsThePlainOnes) {
+  const u32 w = 37, h = 23;  // rows of no round size
+  std::vector<u8> bgra;
+  for (u32 y = 0; y < h; ++y)
+    for (u32 x = 0; x < w; ++x) {
+      u32 c = (x * 7 + y * 13) % 5 == 0 ? 0x80FF2040u : Gradient(x, y) ^ (y & 1 ? 0x7F000000u : 0u);
+      bgra.insert(bgra.end(), {u8(c), u8(c >> 8), u8(c >> 16), u8(c >> 24)});
+    }
+  // The same picture as 4444 elements, packed and plain.
+  std::vector<u8> nibbles;
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    u32 v = u32(bgra[i] >> 4) << 12 | u32(bgra[i + 1] >> 4) << 8 | u32(bgra[i + 2] >> 4) << 4 | u32(bgra[i + 3] >> 4);
+    nibbles.insert(nibbles.end(), {u8(v), u8(v >> 8)});
+  }
+  std::vector<u8> shortStream = LzssLiterals(bgra);
+  shortStream.resize(shortStream.size() - 9);
+  const std::string path = dir_.Write("packed.dat", BuildLagPack({{"plain", w, h, 1, bgra},
+                                                                   {"packed", w, h, 5, LzssLiterals(bgra)},
+                                                                   {"plain4", w, h, 0, nibbles},
+                                                                   {"packed4", w, h, 4, LzssLiterals(nibbles)},
+                                                                   {"short", w, h, 5, shortStream}}));
+  struct Made {
+    std::string log;
+    std::vector<RecCall> calls;
+    std::vector<u8> bytes, backup;
+  };
+  auto make = [&](const char* entry) {
+    PlatformRecordingCalls().clear();
+    log_.clear();
+    Made m;
+    Texture* t = CreateTextureFromPack(path.c_str(), entry, 1, nullptr);
+    m.log = log_;
+    for (const auto& c : PlatformRecordingCalls()) m.calls.push_back(c.call);
+    if (t->IsValid()) {
+      m.bytes = Bytes(t->GetD3DTexture());
+      m.backup = Bytes(t->backup);
+    }
+    t->Release();
+    return m;
+  };
+  // The log without the object's ID and the entry's name, which differ.
+  auto normal = [](std::string log, const std::string& entry) {
+    size_t at = log.find("ID [");
+    if (at != std::string::npos) log.erase(at, log.find(']', at) - at);
+    at = log.find("\"" + entry + "\"");
+    if (at != std::string::npos) log.erase(at, entry.size() + 2);
+    return log;
+  };
+  auto same = [&](const Made& a, const char* aName, const Made& b, const char* bName) {
+    EXPECT_EQ(normal(b.log, bName), normal(a.log, aName));
+    EXPECT_EQ(b.calls, a.calls);
+    EXPECT_EQ(b.bytes, a.bytes);
+    EXPECT_EQ(b.backup, a.backup);
+  };
+  for (PF format : {PF::A8R8G8B8, PF::X8R8G8B8, PF::A4R4G4B4}) {
+    SCOPED_TRACE(GetFormatName(format, nullptr));
+    PlatformRecordingFixture().textureFormats = {format};
+    Restart();
+    const Made plain = make("plain");
+    ASSERT_FALSE(plain.bytes.empty()) << plain.log;
+    same(plain, "plain", make("packed"), "packed");
+    const Made plain4 = make("plain4");
+    ASSERT_FALSE(plain4.bytes.empty()) << plain4.log;
+    same(plain4, "plain4", make("packed4"), "packed4");
+    const Made broken = make("short");
+    EXPECT_TRUE(broken.bytes.empty());
+    EXPECT_TRUE(broken.calls.empty());
+    EXPECT_NE(broken.log.find("\"short\" (\"" + path + "\") / エラー : Can't Load LAG File\n"), std::string::npos)
+        << broken.log;
+  }
+}
+
 TEST_F(TextureTest, DeviceTexturesAreRoundedAsTheDeviceAccepts) {
   struct Case {
     u32 caps, maxSize, width, height, madeWidth, madeHeight;
