@@ -4,7 +4,16 @@
 
 #include <cerrno>
 
+static bool AllAscii(const std::string& s) {
+  for (char c : s)
+    if ((unsigned char)c >= 0x80) return false;
+  return true;
+}
+
 static std::string Convert(const char* to, const char* from, const std::string& in, char fallback) {
+  // Both encodings spell ASCII alike; most paths and texts are nothing else, and opening a
+  // converter costs more than a path's whole lookup.
+  if (AllAscii(in)) return in;
   iconv_t cd = iconv_open(to, from);
   if (cd == (iconv_t)-1) return in;
   std::string out;

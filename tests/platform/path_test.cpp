@@ -1,4 +1,5 @@
 #include "platform/path.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -59,6 +60,20 @@ TEST_F(PathTest, ShiftJisNamesBecomeUtf8) {
   EXPECT_EQ(PlatformTranslatePath(sjis), "\xE3\x82\xBD/a");  // UTF-8 of the same character
   ASSERT_EQ(PlatformCreateDirectory("\x89\xBA\x93\x94"), PlatformDirResult::Created);
   EXPECT_EQ(PlatformCreateDirectory("\x89\xBA\x93\x94"), PlatformDirResult::AlreadyExists);
+}
+
+// Every ASCII byte is the same in both encodings; Japanese text converts both ways, and a byte
+// that begins no character becomes a question mark.
+TEST(TextTest, ShiftJisAndUtf8Convert) {
+  std::string ascii;
+  for (int c = 0; c < 128; ++c) ascii += (char)c;
+  EXPECT_EQ(PlatformSjisToUtf8(ascii), ascii);
+  EXPECT_EQ(PlatformUtf8ToSjis(ascii), ascii);
+  const std::string sjis = "mdl\\\x83\x5C\x89\xBA.x", utf8 = "mdl\\\xE3\x82\xBD\xE4\xB8\x8B.x";
+  EXPECT_EQ(PlatformSjisToUtf8(sjis), utf8);
+  EXPECT_EQ(PlatformUtf8ToSjis(utf8), sjis);
+  EXPECT_EQ(PlatformSjisToUtf8("a\xA0" "b"), "a?b");
+  EXPECT_EQ(PlatformUtf8ToSjis("a\xFF" "b"), "a?b");
 }
 
 TEST_F(PathTest, ExecutableAndCurrentFolderUseBackslashes) {
