@@ -205,30 +205,38 @@ HeightFieldResult BuildHeightFieldGrid(const u8* pixels, u32 pitchBytes, i32 wid
   using GridVertex = HeightFieldGeometry::GridVertex;
   std::vector<GridVertex>& grid = out->grid;
   out->gridWidth = W;
+  out->columnX.resize(W), out->columnU.resize(W), out->rowZ.resize(H), out->rowV.resize(H);
+  for (u32 i = 0; i < W; ++i) {
+    out->columnX[i] = f32(i) * sizeX / f32(W - 1) - sizeX / 2.0f;
+    out->columnU[i] = f32(i) / f32(W - 1) * f32(uvRepeat);
+  }
+  for (u32 j = 0; j < H; ++j) {
+    out->rowZ[j] = f32(j) * sizeZ / f32(H - 1) - sizeZ / 2.0f;
+    out->rowV[j] = f32(j) / f32(H - 1) * f32(uvRepeat);
+  }
   grid.resize(size_t(W) * H);
   for (u32 j = 0; j < H; ++j) {
     const u8* row = pixels + size_t(j) * pitchBytes;
-    const f32 z = f32(j) * sizeZ / f32(H - 1) - sizeZ / 2.0f;
-    const f32 v = f32(j) / f32(H - 1) * f32(uvRepeat);
     for (u32 i = 0; i < W; ++i) {
       u32 pixel;
       std::memcpy(&pixel, row + size_t(i) * 4, 4);
       f32 red = f32((pixel >> 16) & 0xFF);
       GridVertex& g = grid[size_t(j) * W + i];
-      g.p[0] = f32(i) * sizeX / f32(W - 1) - sizeX / 2.0f;
-      g.p[1] = red * heightScale / 255.0f;
-      g.p[2] = z;
+      g.y = red * heightScale / 255.0f;
       g.n[0] = g.n[1] = g.n[2] = 0.0f;
-      g.u = f32(i) / f32(W - 1) * f32(uvRepeat);
-      g.v = v;
     }
   }
   // Each triangle's normal, weighted by its angle at the corner, subtracted from the corner; the
-  // triangles in the order of the grid pattern.
-  auto triangle = [](GridVertex* v0, GridVertex* v1, GridVertex* v2) {
-    GridVertex* v[3] = {v0, v1, v2};
+  // triangles in the order of the grid pattern. Corners are given as the grid vertex, its column
+  // and its row.
+  const f32* columnX = out->columnX.data();
+  const f32* rowZ = out->rowZ.data();
+  auto triangle = [&](GridVertex* g0, u32 i0, u32 j0, GridVertex* g1, u32 i1, u32 j1, GridVertex* g2, u32 i2,
+                      u32 j2) {
+    GridVertex* g[3] = {g0, g1, g2};
+    const f32 p[3][3] = {{columnX[i0], g0->y, rowZ[j0]}, {columnX[i1], g1->y, rowZ[j1]}, {columnX[i2], g2->y, rowZ[j2]}};
     f32 e1[3], e2[3];
-    for (int k = 0; k < 3; ++k) e1[k] = v[2]->p[k] - v[0]->p[k], e2[k] = v[1]->p[k] - v[0]->p[k];
+    for (int k = 0; k < 3; ++k) e1[k] = p[2][k] - p[0][k], e2[k] = p[1][k] - p[0][k];
     f32 nrm[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
     Normalize(nrm);
     // The edges from each corner to the next, normalised once: the edge from a corner to the one
@@ -236,7 +244,7 @@ HeightFieldResult BuildHeightFieldGrid(const u8* pixels, u32 pitchBytes, i32 wid
     // subtraction and the normalising).
     f32 edge[3][3];
     for (int c = 0; c < 3; ++c) {
-      for (int k = 0; k < 3; ++k) edge[c][k] = v[(c + 1) % 3]->p[k] - v[c]->p[k];
+      for (int k = 0; k < 3; ++k) edge[c][k] = p[(c + 1) % 3][k] - p[c][k];
       Normalize(edge[c]);
     }
     for (int c = 0; c < 3; ++c) {
@@ -248,15 +256,15 @@ HeightFieldResult BuildHeightFieldGrid(const u8* pixels, u32 pitchBytes, i32 wid
       f32 dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
       dot = dot > 1.0f ? 1.0f : (dot < -1.0f ? -1.0f : dot);
       f32 weight = std::acos(dot) / kPi;
-      for (int k = 0; k < 3; ++k) v[c]->n[k] -= nrm[k] * weight;
+      for (int k = 0; k < 3; ++k) g[c]->n[k] -= nrm[k] * weight;
     }
   };
   for (u32 j = 0; j + 1 < H; ++j) {
     for (u32 i = 0; i + 1 < W; ++i) {
       GridVertex* a = &grid[size_t(j) * W + i];
       GridVertex* b = a + W;
-      triangle(b, a + 1, a);
-      triangle(b + 1, a + 1, b);
+      triangle(b, i, j + 1, a + 1, i + 1, j, a, i, j);
+      triangle(b + 1, i + 1, j + 1, a + 1, i + 1, j, b, i, j + 1);
     }
   }
   for (GridVertex& g : grid) Normalize(g.n);
@@ -280,8 +288,12 @@ void WriteHeightFieldCell(const HeightFieldGeometry& geo, u32 k, MeshVertex* ver
   const u32 n = geo.gridSize, c = geo.cellVertsPerRow, cell = geo.cellSize, W = geo.gridWidth;
   const u32 rm = k / n, cm = k % n;
   for (u32 j = 0; j < c; ++j) {
-    const HeightFieldGeometry::GridVertex* g = &geo.grid[size_t(rm * cell + j) * W + cm * cell];
-    for (u32 i = 0; i < c; ++i, ++g) PutVertex(vertices++, g->p, g->n, g->u, g->v);
+    const u32 row = rm * cell + j, column = cm * cell;
+    const HeightFieldGeometry::GridVertex* g = &geo.grid[size_t(row) * W + column];
+    for (u32 i = 0; i < c; ++i, ++g) {
+      const f32 p[3] = {geo.columnX[column + i], g->y, geo.rowZ[row]};
+      PutVertex(vertices++, p, g->n, geo.columnU[column + i], geo.rowV[row]);
+    }
   }
   if (!geo.cellIndices.empty()) std::memcpy(indices, geo.cellIndices.data(), geo.cellIndices.size() * sizeof(u16));
 }

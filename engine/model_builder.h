@@ -62,12 +62,14 @@ struct HeightFieldGeometry {
   std::vector<u8> vertexOverflow;   // per cell: more than 65535 vertices
   std::vector<u8> indexOverflow;    // per cell: more than 65535 indices
 
-  // The whole grid the cells are cut from, with its smoothed normals, and one cell's indices.
+  // The whole grid the cells are cut from: each vertex's height and smoothed normal, its x and u
+  // by grid column, its z and v by grid row; and one cell's indices.
   struct GridVertex {
-    f32 p[3], n[3], u, v;
+    f32 y, n[3];
   };
   u32 gridWidth = 0;
   std::vector<GridVertex> grid;
+  std::vector<f32> columnX, columnU, rowZ, rowV;
   std::vector<u16> cellIndices;
 };
 

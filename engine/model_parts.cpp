@@ -716,15 +716,31 @@ void Mesh::ComputeBoundingBox() {
   }
   boxMin = {vertices[0].position[0], vertices[0].position[1], vertices[0].position[2]};
   boxMax = boxMin;
+  // Without NaNs, BoxLower and BoxRaise are plain selections, made here without a branch; a NaN
+  // anywhere sends the whole box through them again one value at a time.
   Vector3 lo = boxMin, hi = boxMax;
+  bool nan = false;
+  auto take = [&](f32& m, f32& n, f32 v) {
+    m = v < m ? v : m;
+    n = v > n ? v : n;
+    nan |= v != v;
+  };
   for (u32 i = 0; i < vertexCount; ++i) {
     const MeshVertex& vx = vertices[i];
-    BoxLower(lo.x, vx.position[0]), BoxRaise(hi.x, vx.position[0]);
-    BoxLower(lo.y, vx.position[1]), BoxRaise(hi.y, vx.position[1]);
-    BoxLower(lo.z, vx.position[2]), BoxRaise(hi.z, vx.position[2]);
-    BoxLower(lo.x, vx.position2[0]), BoxRaise(hi.x, vx.position2[0]);
-    BoxLower(lo.y, vx.position2[1]), BoxRaise(hi.y, vx.position2[1]);
-    BoxLower(lo.z, vx.position2[2]), BoxRaise(hi.z, vx.position2[2]);
+    take(lo.x, hi.x, vx.position[0]), take(lo.y, hi.y, vx.position[1]), take(lo.z, hi.z, vx.position[2]);
+    take(lo.x, hi.x, vx.position2[0]), take(lo.y, hi.y, vx.position2[1]), take(lo.z, hi.z, vx.position2[2]);
+  }
+  if (nan) {
+    lo = boxMin, hi = boxMax;
+    for (u32 i = 0; i < vertexCount; ++i) {
+      const MeshVertex& vx = vertices[i];
+      BoxLower(lo.x, vx.position[0]), BoxRaise(hi.x, vx.position[0]);
+      BoxLower(lo.y, vx.position[1]), BoxRaise(hi.y, vx.position[1]);
+      BoxLower(lo.z, vx.position[2]), BoxRaise(hi.z, vx.position[2]);
+      BoxLower(lo.x, vx.position2[0]), BoxRaise(hi.x, vx.position2[0]);
+      BoxLower(lo.y, vx.position2[1]), BoxRaise(hi.y, vx.position2[1]);
+      BoxLower(lo.z, vx.position2[2]), BoxRaise(hi.z, vx.position2[2]);
+    }
   }
   boxMin = lo, boxMax = hi;
 }
