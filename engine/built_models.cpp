@@ -39,14 +39,6 @@ Frame* AddRootFrame(Model* model, const char* name) {
   return frame;
 }
 
-void FillFromGeometry(Mesh* mesh, const BuiltGeometry& g, ProgressCallback cb) {
-  mesh->AllocateSystemArrays(mesh->vertexCount, mesh->indexCount);
-  if (!g.vertices.empty()) std::memcpy(mesh->vertices, g.vertices.data(), g.vertices.size() * sizeof(MeshVertex));
-  Progress(cb);
-  if (!g.indices.empty()) std::memcpy(mesh->indices, g.indices.data(), g.indices.size() * sizeof(u16));
-  Progress(cb);
-}
-
 void LogSummary(Mesh* mesh) {
   WriteLog("Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB / Complete!\n",
            (i32)mesh->vertexCount, (i32)mesh->indexCount, (f64)mesh->boxMin.x, (f64)mesh->boxMin.y,
@@ -54,20 +46,39 @@ void LogSummary(Mesh* mesh) {
            (f64)mesh->GetMemoryUse() / 1024.0);
 }
 
-Model* BuildOne(Model* model, u32* counter, const char* frameFormat, const char* meshFormat, const BuiltGeometry& g,
-                ProgressCallback cb) {
+// The geometry is written straight into the mesh's own arrays: write(vertices, indices) fills
+// every vertex and index of the counts.
+template <typename Write>
+Model* BuildOne(Model* model, u32* counter, const char* frameFormat, const char* meshFormat, GeometryCounts counts,
+                Write write, ProgressCallback cb) {
   char frameName[256], meshName[64];
   snprintf(frameName, sizeof frameName, frameFormat, *counter);
   snprintf(meshName, sizeof meshName, meshFormat, *counter);
   Frame* frame = AddRootFrame(model, frameName);
-  Mesh* mesh = AddMesh(model, frame, meshName, (u32)g.vertices.size(), (u32)g.indices.size());
+  Mesh* mesh = AddMesh(model, frame, meshName, counts.vertices, counts.indices);
   ++*counter;
   Progress(cb);
-  FillFromGeometry(mesh, g, cb);
+  mesh->AllocateSystemArrays(mesh->vertexCount, mesh->indexCount, false);
+  write(mesh->vertices, mesh->indices);
+  Progress(cb);
+  Progress(cb);
   mesh->CreateBuffers(cb);
   Progress(cb);
   LogSummary(mesh);
   return model;
+}
+
+// The small shapes come through a BuiltGeometry.
+Model* BuildOne(Model* model, u32* counter, const char* frameFormat, const char* meshFormat, const BuiltGeometry& g,
+                ProgressCallback cb) {
+  GeometryCounts counts;
+  counts.vertices = (u32)g.vertices.size();
+  counts.indices = (u32)g.indices.size();
+  auto copy = [&](MeshVertex* vertices, u16* indices) {
+    if (!g.vertices.empty()) std::memcpy(vertices, g.vertices.data(), g.vertices.size() * sizeof(MeshVertex));
+    if (!g.indices.empty()) std::memcpy(indices, g.indices.data(), g.indices.size() * sizeof(u16));
+  };
+  return BuildOne(model, counter, frameFormat, meshFormat, counts, copy, cb);
 }
 
 }  // namespace
@@ -82,22 +93,28 @@ Model* CreateBillboardModel(f32 width, f32 height, ProgressCallback cb) {
 
 Model* CreatePlaneModel(f32 width, f32 height, i32 verticesX, i32 verticesY, f32 uvScale, ProgressCallback cb) {
   Model* model = NewModel();
-  BuiltGeometry g;
-  if (!BuildPlaneGeometry(width, height, verticesX, verticesY, uvScale, &g)) {
+  const GeometryCounts counts = GridGeometryCounts(verticesX, verticesY);
+  if (counts.vertices == 0) {
     WriteLog("Error 頂点数は最低でも各軸2つ必要です\n");
     return model;
   }
-  return BuildOne(model, &ModelModule().planeCounter, "Frame_Plane_%02u", "Mesh_Plane_%02u", g, cb);
+  auto write = [&](MeshVertex* vertices, u16* indices) {
+    WritePlaneGeometry(width, height, verticesX, verticesY, uvScale, vertices, indices);
+  };
+  return BuildOne(model, &ModelModule().planeCounter, "Frame_Plane_%02u", "Mesh_Plane_%02u", counts, write, cb);
 }
 
 Model* CreateFloorModel(f32 width, f32 depth, i32 verticesX, i32 verticesZ, f32 uvScale, ProgressCallback cb) {
   Model* model = NewModel();
-  BuiltGeometry g;
-  if (!BuildFloorGeometry(width, depth, verticesX, verticesZ, uvScale, &g)) {
+  const GeometryCounts counts = GridGeometryCounts(verticesX, verticesZ);
+  if (counts.vertices == 0) {
     WriteLog("Error 頂点数は最低でも各軸2つ必要です\n");
     return model;
   }
-  return BuildOne(model, &ModelModule().planeCounter, "Frame_Plane_%02u", "Mesh_Plane_%02u", g, cb);
+  auto write = [&](MeshVertex* vertices, u16* indices) {
+    WriteFloorGeometry(width, depth, verticesX, verticesZ, uvScale, vertices, indices);
+  };
+  return BuildOne(model, &ModelModule().planeCounter, "Frame_Plane_%02u", "Mesh_Plane_%02u", counts, write, cb);
 }
 
 Model* CreateCubeModel(f32 sizeX, f32 sizeY, f32 sizeZ, ProgressCallback cb) {
@@ -109,12 +126,15 @@ Model* CreateCubeModel(f32 sizeX, f32 sizeY, f32 sizeZ, ProgressCallback cb) {
 
 Model* CreateSphereModel(f32 radiusX, f32 radiusY, f32 radiusZ, i32 rows, i32 segments, ProgressCallback cb) {
   Model* model = NewModel();
-  BuiltGeometry g;
-  if (!BuildSphereGeometry(radiusX, radiusY, radiusZ, rows, segments, &g)) {
+  const GeometryCounts counts = SphereGeometryCounts(rows, segments);
+  if (counts.vertices == 0) {
     WriteLog("Error スライスとスタックが少なすぎます\n");
     return model;
   }
-  return BuildOne(model, &ModelModule().sphereCounter, "Frame_Sphere_%02u", "Mesh_Sphere_%02u", g, cb);
+  auto write = [&](MeshVertex* vertices, u16* indices) {
+    WriteSphereGeometry(radiusX, radiusY, radiusZ, rows, segments, vertices, indices);
+  };
+  return BuildOne(model, &ModelModule().sphereCounter, "Frame_Sphere_%02u", "Mesh_Sphere_%02u", counts, write, cb);
 }
 
 Model* CreateHightFieldModel(Surface* heightMap, i32 meshesPerSide, f32 sizeX, f32 sizeZ, f32 height, i32 uvRepeat,
@@ -154,19 +174,21 @@ Model* CreateHightFieldModel(Surface* heightMap, i32 meshesPerSide, f32 sizeX, f
   }
   HeightFieldGeometry geo;
   HeightFieldResult r =
-      BuildHeightFieldGeometry((const u8*)bits, (u32)pitch, W, H, n, sizeX, sizeZ, height, uvRepeat, &geo);
+      BuildHeightFieldGrid((const u8*)bits, (u32)pitch, W, H, n, sizeX, sizeZ, height, uvRepeat, &geo);
   heightMap->Unlock();
   if (r != HeightFieldResult::Ok) return finish();
+  // Each cell is cut from the grid straight into its mesh's arrays.
+  const u32 cellVertices = geo.cellVertsPerRow * geo.cellVertsPerRow, cellIndices = (u32)geo.cellIndices.size();
   f64 totalBytes = 0;
-  for (u32 k = 0; k < geo.cells.size(); ++k) {
-    const BuiltGeometry& g = geo.cells[k];
+  for (u32 k = 0; k < geo.gridSize * geo.gridSize; ++k) {
     u32 rm = k / (u32)n, cm = k % (u32)n;
     char meshName[64];
     snprintf(meshName, sizeof meshName, "%s_%d_%d", frameName, (i32)cm, (i32)rm);
-    Mesh* mesh = AddMesh(model, frame, meshName, (u32)g.vertices.size(), (u32)g.indices.size());
-    if (geo.vertexOverflow[k]) WriteLog("ERROR : Vertex Overflow!!! [%u]\n", mesh->vertexCount);
-    if (geo.indexOverflow[k]) WriteLog("ERROR : Index Overflow!!! [%u]\n", mesh->indexCount);
-    FillFromGeometry(mesh, g, nullptr);
+    Mesh* mesh = AddMesh(model, frame, meshName, cellVertices, cellIndices);
+    if (cellVertices > 65535) WriteLog("ERROR : Vertex Overflow!!! [%u]\n", mesh->vertexCount);
+    if (cellIndices > 65535) WriteLog("ERROR : Index Overflow!!! [%u]\n", mesh->indexCount);
+    mesh->AllocateSystemArrays(mesh->vertexCount, mesh->indexCount, false);
+    WriteHeightFieldCell(geo, k, mesh->vertices, mesh->indices);
     mesh->CreateBuffers(nullptr);
     totalBytes += mesh->GetMemoryUse();
     WriteLog("\tMesh { No.%02d, Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB}\n",

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/app_frame.h"
 #include "engine/camera.h"
@@ -128,20 +129,24 @@ void Model::EvaluateFrameAnimation(Matrix* out, u32 frameIndex, f32 time) {
   if (Frame* f = FrameAt(frameIndex)) LocalMatrix(f, out, time);
 }
 
-void Model::BuildCullVolumes(CullVolume* node, i32 x0, i32 z0, i32 size, ProgressCallback cb) {
+namespace {
+// The quadtree below node over the cells from (x0, z0), size a side; meshes[k] is mesh k, found
+// once for the whole tree rather than by walking the list for every leaf.
+void BuildCullTree(Model* model, const std::vector<Mesh*>& meshes, CullVolume* node, i32 x0, i32 z0, i32 size,
+                   ProgressCallback cb) {
   if (!node) return;
   if (size <= 1) {
-    node->cellIndex = (i32)gridSize * z0 + x0;
-    node->leafMesh = MeshAt((u32)node->cellIndex);
+    node->cellIndex = (i32)model->gridSize * z0 + x0;
+    node->leafMesh = (u32)node->cellIndex < meshes.size() ? meshes[(u32)node->cellIndex] : nullptr;
     if (node->leafMesh) node->boxMin = node->leafMesh->boxMin, node->boxMax = node->leafMesh->boxMax;
   } else {
     i32 half = size >> 1;
     const i32 at[4][2] = {{x0, z0}, {x0 + half, z0}, {x0, z0 + half}, {x0 + half, z0 + half}};
     for (int k = 0; k < 4; ++k) {
       node->children[k] = new CullVolume();
-      cullVolumes.PushBack(node->children[k]);
+      model->cullVolumes.PushBack(node->children[k]);
     }
-    for (int k = 0; k < 4; ++k) BuildCullVolumes(node->children[k], at[k][0], at[k][1], half, nullptr);
+    for (int k = 0; k < 4; ++k) BuildCullTree(model, meshes, node->children[k], at[k][0], at[k][1], half, nullptr);
     node->boxMin = node->children[0]->boxMin;
     node->boxMax = node->children[0]->boxMax;
     for (int k = 1; k < 4; ++k) {
@@ -153,6 +158,13 @@ void Model::BuildCullVolumes(CullVolume* node, i32 x0, i32 z0, i32 size, Progres
     }
   }
   if (cb) cb(0);
+}
+}  // namespace
+
+void Model::BuildCullVolumes(CullVolume* node, i32 x0, i32 z0, i32 size, ProgressCallback cb) {
+  std::vector<Mesh*> table;
+  for (EngineObject* o = meshes.head; o; o = o->next) table.push_back(static_cast<Mesh*>(o));
+  BuildCullTree(this, table, node, x0, z0, size, cb);
 }
 
 Vector3* Model::GetPosition(Vector3* out) {

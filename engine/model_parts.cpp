@@ -36,11 +36,14 @@ void SetConstTransposed(u32 reg, const Matrix& m, u32 rows) {
   for (u32 k = 0; k < rows; ++k) SetConst(reg + k, m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]);
 }
 
-// Whole 4,096-byte pages, zero-filled.
-void* PageAlloc(size_t bytes) {
+// Whole 4,096-byte pages, zero-filled; uncleared, only the part past the bytes asked for is.
+void* PageAlloc(size_t bytes, bool cleared) {
   size_t rounded = (bytes + 4095) & ~size_t(4095);
   if (rounded == 0) rounded = 4096;
-  return std::calloc(1, rounded);
+  if (cleared) return std::calloc(1, rounded);
+  u8* p = (u8*)std::malloc(rounded);
+  if (p) std::memset(p + bytes, 0, rounded - bytes);
+  return p;
 }
 
 [[gnu::always_inline]] inline u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
@@ -664,13 +667,13 @@ void Mesh::OnDeviceReset() { CreateBuffers(nullptr); }
 
 u32 Mesh::GetMemoryUse() { return vertexCount * vertexStride + indexCount * 2 + (u32)sizeof(Mesh); }
 
-void Mesh::AllocateSystemArrays(u32 vCount, u32 iCount) {
+void Mesh::AllocateSystemArrays(u32 vCount, u32 iCount, bool cleared) {
   std::free(vertices);
   std::free(indices);
   systemVertexBytes = vCount * (u32)sizeof(MeshVertex);
   systemIndexBytes = iCount * 2;
-  vertices = (MeshVertex*)PageAlloc(systemVertexBytes);
-  indices = (u16*)PageAlloc(systemIndexBytes);
+  vertices = (MeshVertex*)PageAlloc(systemVertexBytes, cleared);
+  indices = (u16*)PageAlloc(systemIndexBytes, cleared);
 }
 
 u32 Mesh::LoadFromD3DXMesh(const XMeshData* source, XMeshData* out, u32 flags) {
@@ -695,6 +698,20 @@ u32 Mesh::LoadFromD3DXMesh(const XMeshData* source, XMeshData* out, u32 flags) {
 
 void Mesh::BindBones(ObjectList*) {}
 
+namespace {
+// A value below the minimum (above the maximum) takes its place and one equal to it, a zero of
+// either sign too, leaves it, as the library's fmin (fmax) gives them here; only NaNs, rare, ask
+// the library.
+[[gnu::always_inline]] inline void BoxLower(f32& m, f32 v) {
+  if (v < m) m = v;
+  else if (!(v >= m)) m = std::fmin(m, v);
+}
+[[gnu::always_inline]] inline void BoxRaise(f32& m, f32 v) {
+  if (v > m) m = v;
+  else if (!(v <= m)) m = std::fmax(m, v);
+}
+}  // namespace
+
 void Mesh::ComputeBoundingBox() {
   if (!vertices || vertexCount == 0) {
     boxMin = boxMax = {0, 0, 0};
@@ -702,24 +719,33 @@ void Mesh::ComputeBoundingBox() {
   }
   boxMin = {vertices[0].position[0], vertices[0].position[1], vertices[0].position[2]};
   boxMax = boxMin;
-  // A value plainly below the minimum (or above the maximum) is what fmin (fmax) gives, and one
-  // plainly inside leaves it; only equal values and NaNs, rare, ask the library, whose choice
-  // between zeros of both signs and NaNs the box keeps.
-  auto lower = [](f32& m, f32 v) {
-    if (v < m) m = v;
-    else if (!(v > m)) m = std::fmin(m, v);
-  };
-  auto raise = [](f32& m, f32 v) {
-    if (v > m) m = v;
-    else if (!(v < m)) m = std::fmax(m, v);
+  // Without NaNs, BoxLower and BoxRaise are plain selections, made here without a branch; a NaN
+  // anywhere sends the whole box through them again one value at a time.
+  Vector3 lo = boxMin, hi = boxMax;
+  bool nan = false;
+  auto take = [&](f32& m, f32& n, f32 v) {
+    m = v < m ? v : m;
+    n = v > n ? v : n;
+    nan |= v != v;
   };
   for (u32 i = 0; i < vertexCount; ++i) {
-    for (const f32* p : {vertices[i].position, vertices[i].position2}) {
-      lower(boxMin.x, p[0]), raise(boxMax.x, p[0]);
-      lower(boxMin.y, p[1]), raise(boxMax.y, p[1]);
-      lower(boxMin.z, p[2]), raise(boxMax.z, p[2]);
+    const MeshVertex& vx = vertices[i];
+    take(lo.x, hi.x, vx.position[0]), take(lo.y, hi.y, vx.position[1]), take(lo.z, hi.z, vx.position[2]);
+    take(lo.x, hi.x, vx.position2[0]), take(lo.y, hi.y, vx.position2[1]), take(lo.z, hi.z, vx.position2[2]);
+  }
+  if (nan) {
+    lo = boxMin, hi = boxMax;
+    for (u32 i = 0; i < vertexCount; ++i) {
+      const MeshVertex& vx = vertices[i];
+      BoxLower(lo.x, vx.position[0]), BoxRaise(hi.x, vx.position[0]);
+      BoxLower(lo.y, vx.position[1]), BoxRaise(hi.y, vx.position[1]);
+      BoxLower(lo.z, vx.position[2]), BoxRaise(hi.z, vx.position[2]);
+      BoxLower(lo.x, vx.position2[0]), BoxRaise(hi.x, vx.position2[0]);
+      BoxLower(lo.y, vx.position2[1]), BoxRaise(hi.y, vx.position2[1]);
+      BoxLower(lo.z, vx.position2[2]), BoxRaise(hi.z, vx.position2[2]);
     }
   }
+  boxMin = lo, boxMax = hi;
 }
 
 void Mesh::ComputeNormals() {
@@ -924,6 +950,13 @@ void Mesh::Slot17() {}
 void Mesh::Slot18() {}
 
 void Mesh::CreateBuffers(ProgressCallback cb) {
+  // The buffers are rebuilt in the storage of the old ones: a mesh built again (its lighting
+  // baked, a morph target copied in) keeps its pages instead of giving them back and faulting
+  // fresh ones in.
+  std::unique_ptr<std::vector<u8>> keptVertices(vertexBuffer);
+  std::unique_ptr<std::vector<u16>> keptIndices(indexBuffer);
+  vertexBuffer = nullptr;
+  indexBuffer = nullptr;
   OnDeviceLost();
   if (vertexShader) vertexShader->Release();
   vertexShader = CreateVertexShader();
@@ -935,39 +968,49 @@ void Mesh::CreateBuffers(ProgressCallback cb) {
     WriteLog("ERROR : インデックスバッファの生成に失敗\n");
     return;
   }
-  indexBuffer = new std::vector<u16>(indexCount);
-  u32 availableIndices = systemIndexBytes / 2;
-  for (u32 i = 0; i < indexCount && i < availableIndices; ++i) (*indexBuffer)[i] = indices[i];
-  indexMax = indexBuffer->empty() ? 0 : *std::max_element(indexBuffer->begin(), indexBuffer->end());
+  indexBuffer = keptIndices ? keptIndices.release() : new std::vector<u16>();
+  indexBuffer->resize(indexCount);
+  const u32 copiedIndices = std::min(indexCount, systemIndexBytes / 2);
+  u16* ib = indexBuffer->data();
+  if (copiedIndices) std::memcpy(ib, indices, (size_t)copiedIndices * 2);
+  std::fill(ib + copiedIndices, ib + indexCount, u16(0));
+  u16 largest = 0;
+  for (u32 i = 0; i < indexCount; ++i) largest = std::max(largest, ib[i]);
+  indexMax = largest;
   if (cb) cb(0);
-  vertexBuffer = new std::vector<u8>((size_t)vertexCount * vertexStride);
-  u32 availableVertices = systemVertexBytes / (u32)sizeof(MeshVertex);
+  vertexBuffer = keptVertices ? keptVertices.release() : new std::vector<u8>();
+  vertexBuffer->resize((size_t)vertexCount * vertexStride);
+  const u32 availableVertices = systemVertexBytes / (u32)sizeof(MeshVertex);
+  const bool second = vertexFormat == 1 || vertexFormat == 3, skinned = vertexFormat == 2 || vertexFormat == 3;
   u8* p = vertexBuffer->data();
   for (u32 i = 0; i < vertexCount && i < availableVertices; ++i) {
     const MeshVertex& v = vertices[i];
-    auto put = [&](const void* src, size_t n) {
-      std::memcpy(p, src, n);
-      p += n;
-    };
-    put(v.position, 12);
-    put(v.normal, 12);
-    if (vertexFormat == 1 || vertexFormat == 3) {
-      put(v.position2, 12);
-      put(v.normal2, 12);
+    std::memcpy(p, v.position, 12);
+    std::memcpy(p + 12, v.normal, 12);
+    p += 24;
+    if (second) {
+      std::memcpy(p, v.position2, 12);
+      std::memcpy(p + 12, v.normal2, 12);
+      p += 24;
     }
-    if (vertexFormat == 2 || vertexFormat == 3) {
-      put(&v.blendWeight0, 4);
-      put(&v.blendWeight1, 4);
+    if (skinned) {
       // The third weight rides in the bone-index word: what the first two leave.
       f32 third = 1.0f - (v.blendWeight0 + v.blendWeight1);
-      put(&third, 4);
-      put(v.boneIndices, 4);
+      std::memcpy(p, &v.blendWeight0, 4);
+      std::memcpy(p + 4, &v.blendWeight1, 4);
+      std::memcpy(p + 8, &third, 4);
+      std::memcpy(p + 12, v.boneIndices, 4);
+      p += 16;
     }
-    put(&v.diffuse, 4);
-    put(&v.u, 4);
-    put(&v.v, 4);
+    std::memcpy(p, &v.diffuse, 4);
+    std::memcpy(p + 4, &v.u, 4);
+    std::memcpy(p + 8, &v.v, 4);
+    p += 12;
     if (cb && (i & 1023) == 0) cb(0);
   }
+  // Vertices past the system copy stay zero, as in a new buffer.
+  u8* end = vertexBuffer->data() + vertexBuffer->size();
+  if (p < end) std::fill(p, end, u8(0));
   if (cb) cb(0);
 }
 
@@ -1027,17 +1070,18 @@ void Mesh::BakeLighting(const Matrix* modelWorld, ProgressCallback cb) {
     TransformVector3(&dirs[i], &r);
   }
   const f32 a = LightTable.ambient;
+  ColorValue colours[4];
+  for (u32 i = 0; i < 4; ++i) colours[i] = LightTable.lights[i].diffuse;
   for (u32 k = 0; k < vertexCount && vertices; ++k) {
     Vector3 n = {vertices[k].normal[0], vertices[k].normal[1], vertices[k].normal[2]};
     f32 rr = 0, gg = 0, bb = 0;
     for (u32 i = 0; i < 4; ++i) {
-      f32 d = -DotVector3(&n, &dirs[i]);
+      f32 d = -(n.x * dirs[i].x + n.y * dirs[i].y + n.z * dirs[i].z);
       if (d < 0) d = 0;
       f32 wgt = a + d;
-      const ColorValue& c = LightTable.lights[i].diffuse;
-      rr += wgt * c.r, gg += wgt * c.g, bb += wgt * c.b;
+      rr += wgt * colours[i].r, gg += wgt * colours[i].g, bb += wgt * colours[i].b;
     }
-    rr = std::fmin(rr, 1.0f), gg = std::fmin(gg, 1.0f), bb = std::fmin(bb, 1.0f);
+    rr = AtMostOne(rr), gg = AtMostOne(gg), bb = AtMostOne(bb);
     vertices[k].diffuse = 0xFF000000u | ((u32)(i32)(rr * 255.0f) & 0xFF) << 16 | ((u32)(i32)(gg * 255.0f) & 0xFF) << 8 |
                           ((u32)(i32)(bb * 255.0f) & 0xFF);
   }

@@ -170,7 +170,8 @@ class Mesh : public EngineObject {
   virtual void SetLightB(u32 record, u32 value, const f32* vec4);
 
   // Helpers for the builders and loaders.
-  void AllocateSystemArrays(u32 vertexCount, u32 indexCount);
+  // Zero-filled unless cleared is false, for a caller that writes every vertex and index itself.
+  void AllocateSystemArrays(u32 vertexCount, u32 indexCount, bool cleared = true);
   void TransformBox(const Matrix* m);
   // The box's world corners and inward planes as of the last TransformBox, built when first
   // asked for: most boxes are placed every frame and few are ever tested past their corners.

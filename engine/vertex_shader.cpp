@@ -270,21 +270,36 @@ bool VertexShader::CreateFromText(const char* text, const u32* declaration) {
 }
 
 bool VertexShader::BuildShaderText(MeshShaderOptions* options) {
-  std::string text;
-  text.reserve(65536);
-  char fragment[4096];
-  GetFragment0(fragment, sizeof fragment, options);
-  text += fragment;
-  GetFragment1(fragment, sizeof fragment, options);
-  text += fragment;
-  GetFragment2(fragment, sizeof fragment, options);
-  text += fragment;
-  GetFragment3(fragment, sizeof fragment, options);
-  text += fragment;
+  // The text follows from the four option words alone, and every mesh built or re-lit asks for
+  // one: each set's text is assembled once and kept.
+  struct Assembled {
+    u32 words[4];
+    std::string text;
+  };
+  static std::vector<Assembled>& assembled = *new std::vector<Assembled>;
+  const u32 words[4] = {options->vertexKind, options->lightingMode, options->textureMode, options->fogMode};
+  const std::string* text = nullptr;
+  for (const Assembled& a : assembled)
+    if (std::memcmp(a.words, words, sizeof words) == 0) text = &a.text;
+  if (!text) {
+    Assembled a;
+    std::memcpy(a.words, words, sizeof words);
+    char fragment[4096];
+    GetFragment0(fragment, sizeof fragment, options);
+    a.text += fragment;
+    GetFragment1(fragment, sizeof fragment, options);
+    a.text += fragment;
+    GetFragment2(fragment, sizeof fragment, options);
+    a.text += fragment;
+    GetFragment3(fragment, sizeof fragment, options);
+    a.text += fragment;
+    assembled.push_back(std::move(a));
+    text = &assembled.back().text;
+  }
   options->key = options->vertexKind | options->lightingMode | options->textureMode | options->fogMode;
   g_pendingOptions = *options;
   g_hasPending = true;
-  bool ok = CreateFromText(text.c_str(), GetDeclaration(options));
+  bool ok = CreateFromText(text->c_str(), GetDeclaration(options));
   g_hasPending = false;
   return ok;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -222,5 +223,177 @@ TEST(ModelBuilder, HeightFieldCellsLayoutAndNormals) {
               b.result)
         << b.w << "x" << b.h << " n " << b.n;
     EXPECT_TRUE(hf.cells.empty());
+  }
+}
+
+namespace {
+
+// The shapes as plainly as they can be written, one vertex at a time: the builders must give
+// exactly these bytes (the meshes' boxes, lighting and draws are compared bit for bit).
+constexpr f32 kRefPi = 3.141592654f;
+
+MeshVertex RefVertex(const f32* p, const f32* n, f32 u, f32 v) {
+  MeshVertex m;
+  std::memset(&m, 0, sizeof m);
+  for (int k = 0; k < 3; ++k) m.position[k] = m.position2[k] = p[k], m.normal[k] = m.normal2[k] = n[k];
+  m.diffuse = 0xFFFFFFFF;
+  m.u = u;
+  m.v = v;
+  return m;
+}
+
+void RefNormalize(f32* v) {
+  f32 len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (len > 0.0f)
+    for (int k = 0; k < 3; ++k) v[k] /= len;
+}
+
+template <typename Index>
+void RefGridIndices(u32 columns, u32 rows, std::vector<Index>* out) {
+  for (u32 j = 0; j + 1 < rows; ++j)
+    for (u32 i = 0; i + 1 < columns; ++i) {
+      u32 a = j * columns + i, b = a + columns;
+      for (u32 x : {b, a + 1, a, b + 1, a + 1, b}) out->push_back(Index(x));
+    }
+}
+
+BuiltGeometry RefGrid(f32 width, f32 length, i32 countX, i32 countY, f32 uvScale, bool floor) {
+  BuiltGeometry g;
+  const f32 normal[3] = {0.0f, 0.0f, -1.0f};
+  for (i32 j = 0; j < countY; ++j)
+    for (i32 i = 0; i < countX; ++i) {
+      f32 a = f32(i) * width / f32(countX - 1) - width / 2.0f;
+      f32 b = f32(j) * length / f32(countY - 1) - length / 2.0f;
+      f32 p[3] = {a, floor ? 0.0f : b, floor ? b : 0.0f};
+      f32 u = (f32(i) / f32(countX - 1) - 0.5f) * uvScale + 0.5f;
+      f32 v = ((1.0f - f32(j) / f32(countY - 1)) - 0.5f) * uvScale + 0.5f;
+      g.vertices.push_back(RefVertex(p, normal, u, v));
+    }
+  RefGridIndices(u32(countX), u32(countY), &g.indices);
+  return g;
+}
+
+BuiltGeometry RefSphere(f32 rx, f32 ry, f32 rz, i32 rows, i32 segments) {
+  BuiltGeometry g;
+  const f32 latitudeStep = kRefPi / f32(rows - 1), longitudeStep = 2.0f * kRefPi / f32(segments);
+  for (i32 r = 0; r < rows; ++r) {
+    f32 theta = f32(r) * latitudeStep;
+    for (i32 s = 0; s <= segments; ++s) {
+      f32 phi = 2.0f * kRefPi - f32(s) * longitudeStep;
+      f32 d[3] = {std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+      f32 p[3] = {d[0] * rx, d[1] * ry, d[2] * rz};
+      f32 n[3] = {p[0], p[1], p[2]};
+      RefNormalize(n);
+      g.vertices.push_back(RefVertex(p, n, 1.0f - f32(s) / f32(segments), (1.0f - d[1]) / 2.0f));
+    }
+  }
+  const u32 stride = u32(segments) + 1;
+  for (u32 r = 0; r + 1 < u32(rows); ++r)
+    for (u32 s = 0; s < u32(segments); ++s) {
+      u32 a = r * stride + s, b = a + stride;
+      for (u32 i : {a, a + 1, b, a + 1, b + 1, b}) g.indices.push_back(u16(i));
+    }
+  return g;
+}
+
+std::vector<BuiltGeometry> RefHeightField(const std::vector<u32>& image, i32 side, i32 n, f32 sizeX, f32 sizeZ,
+                                          f32 height, i32 uvRepeat) {
+  struct P {
+    f32 p[3], n[3], u, v;
+  };
+  const u32 W = u32(side);
+  std::vector<P> grid(size_t(W) * W);
+  for (u32 j = 0; j < W; ++j)
+    for (u32 i = 0; i < W; ++i) {
+      P& g = grid[j * W + i];
+      g.p[0] = f32(i) * sizeX / f32(W - 1) - sizeX / 2.0f;
+      g.p[1] = f32((image[j * W + i] >> 16) & 0xFF) * height / 255.0f;
+      g.p[2] = f32(j) * sizeZ / f32(W - 1) - sizeZ / 2.0f;
+      g.n[0] = g.n[1] = g.n[2] = 0.0f;
+      g.u = f32(i) / f32(W - 1) * f32(uvRepeat);
+      g.v = f32(j) / f32(W - 1) * f32(uvRepeat);
+    }
+  std::vector<u32> idx;
+  RefGridIndices(W, W, &idx);
+  for (size_t t = 0; t < idx.size(); t += 3) {
+    P* v[3] = {&grid[idx[t]], &grid[idx[t + 1]], &grid[idx[t + 2]]};
+    f32 e1[3], e2[3];
+    for (int k = 0; k < 3; ++k) e1[k] = v[2]->p[k] - v[0]->p[k], e2[k] = v[1]->p[k] - v[0]->p[k];
+    f32 nrm[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    RefNormalize(nrm);
+    for (int c = 0; c < 3; ++c) {
+      f32 a[3], b[3];
+      for (int k = 0; k < 3; ++k) a[k] = v[(c + 1) % 3]->p[k] - v[c]->p[k], b[k] = v[(c + 2) % 3]->p[k] - v[c]->p[k];
+      RefNormalize(a);
+      RefNormalize(b);
+      f32 dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+      dot = dot > 1.0f ? 1.0f : (dot < -1.0f ? -1.0f : dot);
+      f32 weight = std::acos(dot) / kRefPi;
+      for (int k = 0; k < 3; ++k) v[c]->n[k] -= nrm[k] * weight;
+    }
+  }
+  for (P& g : grid) RefNormalize(g.n);
+  const u32 cell = W / u32(n), c = cell + 1;
+  std::vector<BuiltGeometry> cells;
+  for (u32 rm = 0; rm < u32(n); ++rm)
+    for (u32 cm = 0; cm < u32(n); ++cm) {
+      BuiltGeometry g;
+      for (u32 j = 0; j < c; ++j)
+        for (u32 i = 0; i < c; ++i) {
+          const P& p = grid[(rm * cell + j) * W + cm * cell + i];
+          g.vertices.push_back(RefVertex(p.p, p.n, p.u, p.v));
+        }
+      RefGridIndices(c, c, &g.indices);
+      cells.push_back(g);
+    }
+  return cells;
+}
+
+void ExpectSameBytes(const BuiltGeometry& got, const BuiltGeometry& want) {
+  ASSERT_EQ(got.vertices.size(), want.vertices.size());
+  ASSERT_EQ(got.indices.size(), want.indices.size());
+  for (size_t i = 0; i < want.vertices.size(); ++i)
+    ASSERT_EQ(std::memcmp(&got.vertices[i], &want.vertices[i], sizeof(MeshVertex)), 0) << "vertex " << i;
+  EXPECT_EQ(got.indices, want.indices);
+}
+
+}  // namespace
+
+TEST(ModelBuilder, ShapesMatchThePlainFormulasBitForBit) {
+  const struct {
+    i32 a, b;
+  } sizes[] = {{3, 3}, {4, 7}, {10, 10}, {50, 50}, {100, 100}, {23, 2}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(::testing::Message() << s.a << " x " << s.b);
+    BuiltGeometry g;
+    if (s.a >= 3 && s.b >= 3) {
+      ASSERT_TRUE(BuildSphereGeometry(1800.0f, 1800.0f, 1800.0f, s.a, s.b, &g));
+      ExpectSameBytes(g, RefSphere(1800.0f, 1800.0f, 1800.0f, s.a, s.b));
+      ASSERT_TRUE(BuildSphereGeometry(100.0f, 200.0f, 0.37f, s.a, s.b, &g));
+      ExpectSameBytes(g, RefSphere(100.0f, 200.0f, 0.37f, s.a, s.b));
+    }
+    ASSERT_TRUE(BuildFloorGeometry(1000.0f, 700.0f, s.a, s.b, 1.0f, &g));
+    ExpectSameBytes(g, RefGrid(1000.0f, 700.0f, s.a, s.b, 1.0f, true));
+    ASSERT_TRUE(BuildPlaneGeometry(3.3f, 400.0f, s.a, s.b, 2.5f, &g));
+    ExpectSameBytes(g, RefGrid(3.3f, 400.0f, s.a, s.b, 2.5f, false));
+  }
+
+  // Height fields of rough ground with flat stretches, cut into cells of several sizes.
+  const struct {
+    i32 side, n;
+  } fields[] = {{9, 2}, {17, 4}, {65, 16}, {129, 8}};
+  u32 seed = 12345;
+  for (const auto& f : fields) {
+    SCOPED_TRACE(::testing::Message() << f.side << " pixels, " << f.n << " a side");
+    std::vector<u32> image(size_t(f.side) * f.side);
+    for (u32& p : image) p = (seed = seed * 1103515245u + 12345u);
+    for (size_t i = 0; i < image.size() / 3; ++i) image[i] = 0xFF808080u;
+    HeightFieldGeometry hf;
+    ASSERT_EQ(BuildHeightFieldGeometry(reinterpret_cast<const u8*>(image.data()), u32(f.side) * 4, f.side, f.side, f.n,
+                                       5000.0f, 4000.0f, 500.0f, 5, &hf),
+              HeightFieldResult::Ok);
+    const std::vector<BuiltGeometry> want = RefHeightField(image, f.side, f.n, 5000.0f, 4000.0f, 500.0f, 5);
+    ASSERT_EQ(hf.cells.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) ExpectSameBytes(hf.cells[k], want[k]);
   }
 }
