@@ -350,6 +350,35 @@ inline u64 RunPattern(const u8* out, u32 written, u32 distance) {
 static_assert(std::endian::native == std::endian::little);
 inline u64 RotateRight(u64 word, u32 bits) { return bits ? word >> bits | word << (64 - bits) : word; }
 
+// The last repeated-pixel run of the decoder's fast loop: its period, where it ended and the
+// eight bytes that continue it from there (byte 0 first).
+struct LzssRun {
+  u32 distance = 0, end = 0;
+  u64 pattern = 0;
+};
+
+// One reference of the fast loop, length bytes from distance back at written. A repeated pixel
+// (or byte pair, or byte) keeps its eight bytes in a register from one such reference to the
+// next, so that a flat area reads back none of the bytes it has just written. Always three words
+// go, the most a reference makes: the bytes past its length are written again by the tokens
+// after it, and the loop keeps room for them.
+[[gnu::always_inline]] inline void FastReference(u8* out, u32 written, u32 distance, u32 length, LzssRun* run) {
+  if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= written) {
+    if (distance != run->distance || written != run->end) run->pattern = RunPattern(out, written, distance);
+    u8* to = out + written;
+    memcpy(to, &run->pattern, 8);
+    memcpy(to + 8, &run->pattern, 8);
+    memcpy(to + 16, &run->pattern, 8);
+    run->pattern = RotateRight(run->pattern, 8 * (length & 7));
+    run->distance = distance;
+    run->end = written + length;
+  } else if (distance <= written) {
+    CopyRun(out + written, distance, length);  // the bytes past length are written again later
+  } else {
+    CopyReference(out, written, distance, length);
+  }
+}
+
 #if defined(__SSE2__)
 // True when the eight two-byte references at token are each of the longest length (18) and each
 // repeats what lies distance bytes back, the first at output position written: reference k then
@@ -393,10 +422,7 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
   u32 in = 0;
   u32 written = 0;
   u32 referenceBytes = 0;
-  // The last repeated-pixel run of the fast loop: its period, where it ended and the eight
-  // bytes that continue it from there (byte 0 first).
-  u32 runDistance = 0, runEnd = 0;
-  u64 runPattern = 0;
+  LzssRun run;
   if (cb) cb(0);
   for (;;) {
     // Each flag byte says, from its lowest bit up, which of the next eight tokens are literals.
@@ -411,39 +437,24 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         continue;
       }
 #if defined(__SSE2__)
-      if (flags == 0 && runDistance != 0 && written == runEnd && EightFullRunTokens(source + in, written, runDistance)) {
+      if (flags == 0 && run.distance != 0 && written == run.end &&
+          EightFullRunTokens(source + in, written, run.distance)) {
         // Eight references of the longest length that carry the run on, as a flat area is
         // stored: 144 bytes of its pattern, a whole number of its words, so the pattern goes on
         // unmoved. The loop keeps room for them.
-        const __m128i wide = _mm_set1_epi64x((long long)runPattern);
+        const __m128i wide = _mm_set1_epi64x((long long)run.pattern);
         u8* to = out + written;
         for (u32 k = 0; k < 9; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), wide);
         in += 16;
         written += 8 * 18;
-        runEnd = written;
+        run.end = written;
         continue;
       }
       u16 distances[8];
       if (flags == 0 && EightFullLengthTokens(source + in, written, distances)) {
         // Eight references of the longest length: where each starts is known beforehand, and
         // each goes as it would one by one below.
-        for (u32 k = 0; k < 8; ++k) {
-          const u32 at = written + 18 * k, distance = distances[k];
-          u8* to = out + at;
-          if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= at) {
-            if (distance != runDistance || at != runEnd) runPattern = RunPattern(out, at, distance);
-            memcpy(to, &runPattern, 8);
-            memcpy(to + 8, &runPattern, 8);
-            memcpy(to + 16, &runPattern, 8);
-            runPattern = RotateRight(runPattern, 8 * (18 & 7));
-            runDistance = distance;
-            runEnd = at + 18;
-          } else if (distance <= at) {
-            CopyRun(to, distance, 18);
-          } else {
-            CopyReference(out, at, distance, 18);
-          }
-        }
+        for (u32 k = 0; k < 8; ++k) FastReference(out, written + 18 * k, distances[k], 18, &run);
         in += 16;
         written += 8 * 18;
         continue;
@@ -457,26 +468,7 @@ u32 DecodeLzss(const u8* source, u32 sourceSize, u8** destination, u32 size, Pro
         u32 b0 = source[in], b1 = source[in + 1];
         in += 2;
         u32 length = (b1 & 0x0F) + 3;
-        u32 distance = RingDistance(b0 | ((b1 & 0xF0) << 4), written);
-        if (distance <= 8 && (distance & (distance - 1)) == 0 && distance <= written) {
-          // A repeated pixel (or byte pair, or byte): its eight bytes are kept in a register
-          // from one such reference to the next, so that a flat area reads back none of the
-          // bytes it has just written.
-          if (distance != runDistance || written != runEnd) runPattern = RunPattern(out, written, distance);
-          // Always three words, the most a reference makes: the bytes past its length are
-          // written again by the tokens after it, and the loop keeps room for them.
-          u8* to = out + written;
-          memcpy(to, &runPattern, 8);
-          memcpy(to + 8, &runPattern, 8);
-          memcpy(to + 16, &runPattern, 8);
-          runPattern = RotateRight(runPattern, 8 * (length & 7));
-          runDistance = distance;
-          runEnd = written + length;
-        } else if (distance <= written) {
-          CopyRun(out + written, distance, length);  // the bytes past length are written again later
-        } else {
-          CopyReference(out, written, distance, length);
-        }
+        FastReference(out, written, RingDistance(b0 | ((b1 & 0xF0) << 4), written), length, &run);
         written += length;
       }
       continue;
@@ -688,32 +680,18 @@ bool ReadEntryData(FILE* f, ImageFile* image, const PackEntry& e, u8* out, u32 b
   return fread(out, 1, bytes, f) == bytes;
 }
 
-}  // namespace
-
-u32 ImageFile::ReadPackEntry(const char* packPath, const char* name, u32* outWidth, u32* outHeight, u8** outPixels,
-                             u32 pixelCapacity, u32* outType, ProgressCallback cb) {
+// A pack's entry and its file, open at the entry's data; the file closes with it.
+struct OpenEntry {
+  FILE* f = nullptr;
   PackEntry e = {};
-  u64 bytesLeft = 0;
-  FILE* f = OpenPackEntry(packPath, name, &e, &bytesLeft);
-  if (!f) return 0;
-  struct Closer {
-    FILE* f;
-    ~Closer() { fclose(f); }
-  } closer{f};
-  if (outWidth) *outWidth = e.width;
-  if (outHeight) *outHeight = e.height;
-  if (outType) *outType = e.type;
-  u32 result = EntryBytes(this, e, bytesLeft);
-  if (result == 0) return 0;
-  if (cb) cb(0);
-  if (outPixels != nullptr) {
-    if (*outPixels == nullptr || pixelCapacity < result) return 0;
-    if (!ReadEntryData(f, this, e, *outPixels, result)) return 0;
+  u64 bytesLeft = 0;  // in the file from the entry's data on
+  ~OpenEntry() {
+    if (f) fclose(f);
   }
-  return result;
-}
+};
 
-const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName, ProgressCallback cb) {
+// A load's entry by name, matched in lower case, in a pack found from the program's folder.
+bool OpenNamedEntry(const char* packPath, const char* entryName, OpenEntry* o) {
   char lowerName[256] = {};
   if (entryName) {
     for (size_t i = 0; i < 255 && entryName[i]; ++i) {
@@ -722,81 +700,95 @@ const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName,
     }
   }
   SetCurrentFolderToExecutable();
+  o->f = OpenPackEntry(packPath, lowerName, &o->e, &o->bytesLeft);
+  return o->f != nullptr;
+}
 
-  // One walk of the pack finds the entry and reads its data.
-  PackEntry e = {};
-  u64 bytesLeft = 0;
-  FILE* f = OpenPackEntry(packPath, lowerName, &e, &bytesLeft);
-  if (!f) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  struct Closer {
-    FILE* f;
-    ~Closer() { fclose(f); }
-  } closer{f};
-  u32 bytes = EntryBytes(this, e, bytesLeft);
-  if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+// The opened entry's pixels (bytes unpacked) in 8-bit channels, into kept; null on success,
+// else the reason.
+const char* UnpackOpenedEntry(ImageFile* image, const OpenEntry& o, u32 bytes, ProgressCallback cb,
+                              ScratchBuffer* kept) {
+  const PackEntry& e = o.e;
   if (cb) cb(0);
-
   u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  ScratchBuffer kept;  // the pixels until the image takes them
-  PixelBuffer& converted = kept.bytes;
+  PixelBuffer& converted = kept->bytes;
   if (!TakeBuffer(&converted, pixelBytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
   if ((e.type & 3) == LAG_PIXEL_8888) {
     // The entry already holds the pixels' own layout: it is unpacked straight into them.
     if (cb) cb(0);
-    if (!ReadEntryData(f, this, e, converted.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (!ReadEntryData(o.f, image, e, converted.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
     if (cb) cb(0);
     if (cb) cb(0);
   } else {
     ScratchBuffer raw;
     if (!TakeBuffer(&raw.bytes, bytes)) return SetMessage(g_loadFromPackMessage, kNoMemory);
     if (cb) cb(0);
-    if (!ReadEntryData(f, this, e, raw.bytes.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+    if (!ReadEntryData(o.f, image, e, raw.bytes.data(), bytes)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
     if (cb) cb(0);
     if (cb) cb(0);
     u8* convertedPointer = converted.data();
-    ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.bytes.data(), LAG_PIXEL_8888, &convertedPointer, nullptr);
+    image->ConvertPixelType(i32(e.width), i32(e.height), e.type, raw.bytes.data(), LAG_PIXEL_8888, &convertedPointer,
+                            nullptr);
   }
   if (cb) cb(0);
+  return nullptr;
+}
 
-  TakePixels(std::move(converted), i32(e.width), i32(e.height));
+}  // namespace
+
+u32 ImageFile::ReadPackEntry(const char* packPath, const char* name, u32* outWidth, u32* outHeight, u8** outPixels,
+                             u32 pixelCapacity, u32* outType, ProgressCallback cb) {
+  OpenEntry o;
+  o.f = OpenPackEntry(packPath, name, &o.e, &o.bytesLeft);
+  if (!o.f) return 0;
+  const PackEntry& e = o.e;
+  if (outWidth) *outWidth = e.width;
+  if (outHeight) *outHeight = e.height;
+  if (outType) *outType = e.type;
+  u32 result = EntryBytes(this, e, o.bytesLeft);
+  if (result == 0) return 0;
+  if (cb) cb(0);
+  if (outPixels != nullptr) {
+    if (*outPixels == nullptr || pixelCapacity < result) return 0;
+    if (!ReadEntryData(o.f, this, e, *outPixels, result)) return 0;
+  }
+  return result;
+}
+
+const char* ImageFile::LoadFromPack(const char* packPath, const char* entryName, ProgressCallback cb) {
+  // One walk of the pack finds the entry and reads its data.
+  OpenEntry o;
+  if (!OpenNamedEntry(packPath, entryName, &o)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  u32 bytes = EntryBytes(this, o.e, o.bytesLeft);
+  if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  ScratchBuffer kept;  // the pixels until the image takes them
+  if (const char* m = UnpackOpenedEntry(this, o, bytes, cb, &kept)) return m;
+  TakePixels(std::move(kept.bytes), i32(o.e.width), i32(o.e.height));
   return nullptr;
 }
 
 const char* ImageFile::LoadFromPackForSurface(const char* packPath, const char* entryName) {
   packedStorage.clear();
-  char lowerName[256] = {};
-  if (entryName) {
-    for (size_t i = 0; i < 255 && entryName[i]; ++i) {
-      char c = entryName[i];
-      lowerName[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    }
-  }
-  SetCurrentFolderToExecutable();
-  PackEntry e = {};
-  u64 bytesLeft = 0;
-  FILE* f = OpenPackEntry(packPath, lowerName, &e, &bytesLeft);
-  if (!f) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
-  struct Closer {
-    FILE* f;
-    ~Closer() {
-      if (f) fclose(f);
-    }
-  } closer{f};
-  u32 bytes = EntryBytes(this, e, bytesLeft);
+  OpenEntry o;
+  if (!OpenNamedEntry(packPath, entryName, &o)) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
+  const PackEntry& e = o.e;
+  u32 bytes = EntryBytes(this, e, o.bytesLeft);
   if (bytes == 0) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
   u64 pixelBytes = u64(e.width) * u64(e.height) * 4;
   if (pixelBytes > 0x7FFFFFFFull) return SetMessage(g_loadFromPackMessage, kCantLoadLag);
   if (e.type != (LAG_PIXEL_8888 | LAG_PIXEL_PACKED)) {
-    // Only a packed entry of the pixels' own layout is kept packed: any other loads whole.
-    fclose(closer.f);
-    closer.f = nullptr;
-    return LoadFromPack(packPath, entryName, nullptr);
+    // Only a packed entry of the pixels' own layout is kept packed: any other loads whole, from
+    // the entry already open.
+    ScratchBuffer kept;
+    if (const char* m = UnpackOpenedEntry(this, o, bytes, nullptr, &kept)) return m;
+    TakePixels(std::move(kept.bytes), i32(e.width), i32(e.height));
+    return nullptr;
   }
   // The stream is read and walked now, so that a stream too short for its picture fails here
   // as the full load would.
   if (!TakeBuffer(&packedStorage, e.storedSize)) return SetMessage(g_loadFromPackMessage, kNoMemory);
-  if (fread(packedStorage.data(), 1, e.storedSize, f) != e.storedSize ||
+  if (fread(packedStorage.data(), 1, e.storedSize, o.f) != e.storedSize ||
       !LzssStreamFills(packedStorage.data(), e.storedSize, bytes)) {
     GiveBackBuffer(&packedStorage);
     packedStorage.clear();

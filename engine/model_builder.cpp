@@ -311,8 +311,6 @@ HeightFieldResult BuildHeightFieldGeometry(const u8* pixels, u32 pitchBytes, i32
     geo.vertices.resize(vertexCount);
     geo.indices.resize(out->cellIndices.size());
     WriteHeightFieldCell(*out, k, geo.vertices.data(), geo.indices.data());
-    out->vertexOverflow.push_back(geo.vertices.size() > 65535 ? 1 : 0);
-    out->indexOverflow.push_back(geo.indices.size() > 65535 ? 1 : 0);
     out->cells.push_back(std::move(geo));
   }
   return HeightFieldResult::Ok;

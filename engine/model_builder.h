@@ -59,8 +59,6 @@ struct HeightFieldGeometry {
   f32 vertexSpacingX = 0, vertexSpacingZ = 0, heightScale = 0;
   u32 cellSize = 0;                 // grid vertices per cell side minus one
   std::vector<BuiltGeometry> cells; // mesh rows outer, columns inner: cell (x, z) is z * n + x
-  std::vector<u8> vertexOverflow;   // per cell: more than 65535 vertices
-  std::vector<u8> indexOverflow;    // per cell: more than 65535 indices
 
   // The whole grid the cells are cut from: each vertex's height and smoothed normal, its x and u
   // by grid column, its z and v by grid row; and one cell's indices.

@@ -22,6 +22,17 @@ void ExpectVec(const Vector3& v, f32 x, f32 y, f32 z, f32 eps = 1e-5f) {
   EXPECT_NEAR(v.z, z, eps);
 }
 
+// A model of two frames, the child under the root.
+Model* RootAndChildModel(Frame** root, Frame** child) {
+  Model* m = NewModel();
+  *root = new Frame();
+  *child = new Frame();
+  m->frames.PushBack(*root);
+  m->frames.PushBack(*child);
+  (*child)->parent = *root;
+  return m;
+}
+
 std::vector<RecordedCall> Draws() {
   std::vector<RecordedCall> out;
   for (const auto& c : PlatformRecordingCalls())
@@ -100,12 +111,8 @@ TEST_F(ModelTest, KeySetEvaluation) {
 }
 
 TEST_F(ModelTest, AnimateCombinesOwnMatrixFirstRootLast) {
-  Model* m = NewModel();
-  Frame* root = new Frame();
-  Frame* child = new Frame();
-  m->frames.PushBack(root);
-  m->frames.PushBack(child);
-  child->parent = root;
+  Frame *root, *child;
+  Model* m = RootAndChildModel(&root, &child);
   root->fileMatrix.SetTranslation(0, 10, 0);
   child->fileMatrix.SetScaling(2, 2, 2);
   AnimationKeySet* k = new AnimationKeySet();
@@ -353,12 +360,8 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
 // A frame's combined matrix follows its own matrix, whether or not it changed since the last
 // placement, and a frame with a parent takes the parent's in.
 TEST_F(ModelTest, FrameMatricesFollowEachPlacement) {
-  Model* m = NewModel();
-  Frame* root = new Frame();
-  Frame* child = new Frame();
-  m->frames.PushBack(root);
-  m->frames.PushBack(child);
-  child->parent = root;
+  Frame *root, *child;
+  Model* m = RootAndChildModel(&root, &child);
   child->fileMatrix.SetTranslation(0, 0, 3);
   Matrix a, b;
   a.SetTranslation(1, 2, 3);

@@ -319,17 +319,34 @@ TEST(RecordingDevice, ClearedTargetsReadAsTheirLastClear) {
   PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
+// A recording device on a fresh fixture for one test, let go at its end with the backend choice
+// put back.
+struct RecordingDeviceForTest {
+  PlatformGraphics* g = nullptr;
+  PlatformDevice* d = nullptr;
+  DevResult created = DEV_OK;
+  RecordingDeviceForTest() {
+    PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
+    PlatformRecordingResetFixture();
+    g = PlatformGraphicsCreate();
+    DevPresentParams p = Params();
+    created = g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d);
+  }
+  ~RecordingDeviceForTest() {
+    if (d) d->Release();
+    g->Release();
+    PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
+  }
+};
+
 // Surfaces let go hand their bytes to the next of their size, which still starts out zero; a lock
 // to overwrite takes bytes of its own without the old pixels, leaving a texture it shared them
 // with alone, and a pending clear is dropped rather than shown after it.
 TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
   using PF = PlatformPixelFormat;
-  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
-  PlatformRecordingResetFixture();
-  PlatformGraphics* g = PlatformGraphicsCreate();
-  DevPresentParams p = Params();
-  PlatformDevice* d = nullptr;
-  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+  RecordingDeviceForTest open;
+  ASSERT_EQ(open.created, DEV_OK);
+  PlatformDevice* d = open.d;
   auto fill = [](DevLockedRect& lr, uint32_t w, uint32_t h, uint32_t v) {
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) ((uint32_t*)((uint8_t*)lr.bits + (size_t)y * lr.pitch))[x] = v + x + y;
@@ -392,21 +409,15 @@ TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
     sys->Release();
     tex->Release();
   }
-  d->Release();
-  g->Release();
-  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
 // Large surfaces share pages of memory: many of every size alive at once, some let go and made
 // again in another order, each keeps its own pixels and every new one starts out zero.
 TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
   using PF = PlatformPixelFormat;
-  PlatformSelectDeviceBackend(PlatformDeviceBackend::Recording);
-  PlatformRecordingResetFixture();
-  PlatformGraphics* g = PlatformGraphicsCreate();
-  DevPresentParams p = Params();
-  PlatformDevice* d = nullptr;
-  ASSERT_EQ(g->CreateDevice(DKIND_HARDWARE_TNL, false, &p, &d), DEV_OK);
+  RecordingDeviceForTest open;
+  ASSERT_EQ(open.created, DEV_OK);
+  PlatformDevice* d = open.d;
   struct Size {
     uint32_t w, h;
   };
@@ -465,9 +476,6 @@ TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
     for (const Live& l : live) EXPECT_TRUE(intact(l)) << l.size.w << "x" << l.size.h << " #" << l.seed;
   }
   for (const Live& l : live) l.surface->Release();
-  d->Release();
-  g->Release();
-  PlatformSelectDeviceBackend(PlatformDeviceBackend::Auto);
 }
 
 struct SV {
