@@ -396,10 +396,11 @@ void EmptyPools() {
   FlashSerialCounter = 100;
 }
 
-void ResetPeakResident() {
-  // The heap that earlier cases freed goes back to the system first, so the peak that follows is
-  // this case's own and not what the cases before it left in the allocator.
-  malloc_trim(0);
+void ResetPeakResident(bool handBackHeap) {
+  if (handBackHeap) {
+    PlatformReleaseKeptSurfaceMemory();
+    malloc_trim(0);
+  }
   // "5" resets the peak resident size the kernel keeps for the process.
   if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
     fputs("5", f);

@@ -64,8 +64,10 @@ void SavePools();
 void RestorePools();
 void ForgetSavedPools();
 
-// The peak resident size since the last ResetPeakResident, in MiB.
-void ResetPeakResident();
+// The peak resident size since the last ResetPeakResident, in MiB. With handBackHeap the heap
+// and the surface memory that earlier cases freed go back to the system first, so the peak that
+// follows is this case's own and not what the cases before it left in the allocators.
+void ResetPeakResident(bool handBackHeap = true);
 double PeakResidentMiB();
 
 // Runs body in a child process of its own and copies the size bytes at result (plain data that

@@ -341,8 +341,15 @@ struct RecordedReplay {
 };
 
 // Plays the row live once per benchmark run and saves it; later calls get the same file.
-const RecordedReplay& Recorded(const PlayCase& row) {
+std::map<std::string, RecordedReplay>& RecordedReplays() {
   static std::map<std::string, RecordedReplay> cache;
+  return cache;
+}
+
+bool RecordedAlready(const PlayCase& row) { return RecordedReplays().count(row.name) != 0; }
+
+const RecordedReplay& Recorded(const PlayCase& row) {
+  std::map<std::string, RecordedReplay>& cache = RecordedReplays();
   auto found = cache.find(row.name);
   if (found != cache.end()) return found->second;
   RecordedReplay rec;
@@ -543,11 +550,15 @@ struct KeptPayloads {
 };
 
 void GameFrameHeadless(benchmark::State& state, const PlayCase* row) {
+  // The heap earlier cases freed goes back to the system before this case's live play, not
+  // between that play and the playbacks: each playback then runs on the memory the one before it
+  // left, as every playback after the first would anyway, and none pays alone for faulting in
+  // the pages of a heap handed back a moment before. The peak counts the live play too.
+  bench::ResetPeakResident(!RecordedAlready(*row));
   if (!Recorded(*row).ok) {
     state.SkipWithError(Recorded(*row).error.c_str());
     return;
   }
-  bench::ResetPeakResident();
   // The calls and a hash of their bytes, as a frame that draws for a reader would make them.
   KeptPayloads kept(RecordingPayloads::Hash);
   if (!TimePlaybacks(state, *row, PlatformBackend::Headless, kMicroseconds)) return;

@@ -143,14 +143,16 @@ SpareBlocks& Spares() {
 // a power-of-two size up to a huge page share one (four of 512 KB, two of 1 MB...); a larger
 // block has huge pages of its own. Only sizes that waste at most an eighth go there; the others
 // are the allocator's own, with every page made at once, in one call instead of a fault for each
-// page on its first touch. Emptied huge pages are kept for the next blocks, up to a few.
+// page on its first touch. Emptied huge pages are kept for the next blocks, up to 128 MB: a stage
+// played again, or the next stage, then makes its pictures in pages made already (a fresh huge
+// page has cost from 0.2 to over 2 ms here, the kernel's work and the machine's).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kPopulatedSmallest = SIZE_MAX;
 #else
 constexpr size_t kPopulatedSmallest = 256 * 1024;
 #endif
 constexpr size_t kHugePage = 2u << 20;
-constexpr size_t kKeptEmptyPages = 8;
+constexpr size_t kKeptEmptyPages = 64;
 
 // The bytes a block of n takes on huge pages, 0 when it does not go there.
 size_t HugeBlockSize(size_t n) {
@@ -318,6 +320,23 @@ void GiveBack(uint8_t* p, size_t n) {
 }
 
 }  // namespace
+
+void PlatformReleaseKeptSurfaceMemory() {
+  SpareBlocks& s = Spares();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (size_t i = 0; i < s.count; ++i) ReleaseBlock(s.blocks[i].bytes, s.blocks[i].size);
+    s.count = 0;
+    s.total = 0;
+  }
+  HugePages& h = Huge();
+  std::vector<uint8_t*> empty;
+  {
+    std::lock_guard<std::mutex> hold(h.lock);
+    empty.swap(h.empty);
+  }
+  for (uint8_t* base : empty) munmap(base, kHugePage);
+}
 
 // Surface bytes: a spare block of the same size, else a fresh one, cleared when the surface
 // starts out zero.

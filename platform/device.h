@@ -463,6 +463,10 @@ bool PlatformGraphicsFindEntry();
 PlatformGraphics* PlatformGraphicsCreate();
 void PlatformGraphicsUnloadLibrary();
 
+// Gives the surface memory kept for later surfaces (emptied blocks and pages) back to the system,
+// as malloc_trim does for the heap. Surfaces alive keep theirs.
+void PlatformReleaseKeptSurfaceMemory();
+
 // ---- Recording backend -------------------------------------------------------------------------
 // What the recording graphics object reports and how it misbehaves. Set before creation.
 struct RecordingFixture {

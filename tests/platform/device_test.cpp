@@ -471,6 +471,9 @@ TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
         live[i].surface->Release();
         live.erase(live.begin() + (long)i);
       }
+    // Once, the memory kept from the surfaces let go is handed back before they come back: the
+    // surfaces alive keep theirs.
+    if (pass == 1) PlatformReleaseKeptSurfaceMemory();
     std::sort(gone.begin(), gone.end(), [](const Size& a, const Size& b) { return a.w * a.h > b.w * b.h; });
     for (const Size& z : gone) make(z);
     for (const Live& l : live) EXPECT_TRUE(intact(l)) << l.size.w << "x" << l.size.h << " #" << l.seed;
