@@ -802,25 +802,48 @@ const char* ImageFile::LoadFromPackForSurface(const char* packPath, const char* 
   return nullptr;
 }
 
-u32 ImageFile::UnpackToSurface(u8* destination, i32 destinationPitch) {
-  if (packedStorage.empty() || destination == nullptr) return 0;
+namespace {
+
+// Writes a packed picture of w x h pixels into rows destinationPitch bytes apart: 1 when
+// written, 0 when the rows are too narrow or the stream does not fill the picture.
+u32 UnpackInto(const PixelBuffer& packed, i32 w, i32 h, u8* destination, i32 destinationPitch) {
   const i64 rowPitch = destinationPitch & ~i32(3);
-  const u32 bytes = u32(width) * u32(height) * 4;
+  const u32 bytes = u32(w) * u32(h) * 4;
   u32 done = 0;
-  if (rowPitch == i64(width) * 4) {
-    done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &destination, bytes, nullptr);
-  } else if (rowPitch > i64(width) * 4) {
+  if (rowPitch == i64(w) * 4) {
+    done = DecodeLzss(packed.data(), u32(packed.size()), &destination, bytes, nullptr);
+  } else if (rowPitch > i64(w) * 4) {
     ScratchBuffer unpacked;
     if (TakeBuffer(&unpacked.bytes, bytes)) {
       u8* to = unpacked.bytes.data();
-      done = DecodeLzss(packedStorage.data(), u32(packedStorage.size()), &to, bytes, nullptr);
-      for (i32 y = 0; done && y < height; ++y)
-        memcpy(destination + i64(y) * rowPitch, to + i64(y) * width * 4, size_t(width) * 4);
+      done = DecodeLzss(packed.data(), u32(packed.size()), &to, bytes, nullptr);
+      for (i32 y = 0; done && y < h; ++y)
+        memcpy(destination + i64(y) * rowPitch, to + i64(y) * w * 4, size_t(w) * 4);
     }
   }
+  return done;
+}
+
+}  // namespace
+
+u32 ImageFile::UnpackToSurface(u8* destination, i32 destinationPitch) {
+  if (packedStorage.empty() || destination == nullptr) return 0;
+  u32 done = UnpackInto(packedStorage, width, height, destination, destinationPitch);
   GiveBackBuffer(&packedStorage);
   packedStorage.clear();
   return done;
+}
+
+std::function<void(u8*, i32)> ImageFile::TakeUnpacker() {
+  if (packedStorage.empty()) return {};
+  auto packed = std::make_shared<PixelBuffer>(std::move(packedStorage));
+  packedStorage.clear();
+  const i32 w = width, h = height;
+  return [packed, w, h](u8* destination, i32 destinationPitch) {
+    if (destination) UnpackInto(*packed, w, h, destination, destinationPitch);
+    GiveBackBuffer(packed.get());
+    packed->clear();
+  };
 }
 
 // ------------------------------------------------------------------------------ picture files

@@ -2,6 +2,7 @@
 // optionally LZSS-packed) or one picture file, decoded to 32-bit pixels and written into a
 // locked surface in that surface's format, dithered down for the 16-bit formats.
 #pragma once
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -78,6 +79,10 @@ class ImageFile : public EngineObject {
   // destinationPitch bytes apart. 1 when written, 0 when the rows are too narrow or nothing
   // waits packed.
   u32 UnpackToSurface(u8* destination, i32 destinationPitch);
+  // The same unpacking as a writer for later, which owns the packed bytes from here on (nothing
+  // waits packed in the picture after it); empty when nothing waits packed. Its stream was
+  // walked by the load, so it fills rows of the picture's width or wider.
+  std::function<void(u8* destination, i32 destinationPitch)> TakeUnpacker();
 
   // Picture files for the texture creator from a file (PNG, JPEG, BMP): pixels equal to
   // colorKey (0xAARRGGBB, 0 for none) become transparent black. Null on success, else the

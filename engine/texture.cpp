@@ -542,12 +542,21 @@ Texture* CreateTextureFromPack(const char* packPath, const char* entryName, u32 
     } else {
       DevLockedRect lr = {};
       // The picture is as large as the image, whose conversion writes every pixel of it (or
-      // fails, and the picture is dropped unread).
-      if (picture->LockToOverwrite(&lr) != DEV_OK) {
+      // fails, and the picture is dropped unread). A picture still packed unpacks when its
+      // pixels are first used: its stream was walked by the load, so it fills the picture, and a
+      // texture that nothing reads back on a device that keeps pixels in memory never unpacks.
+      if (!image->pixels) {
+        PlatformSurface::PixelWriter unpack = image->TakeUnpacker();
+        if (!unpack)
+          WriteLog("エラー : サーフェイスへのデータ展開に失敗\n");
+        else if (picture->WriteLater(std::move(unpack)) != DEV_OK)
+          WriteLog("エラー : サーフェイスのロックに失敗\n");
+        else
+          FillFromPicture(t, picture);
+      } else if (picture->LockToOverwrite(&lr) != DEV_OK) {
         WriteLog("エラー : サーフェイスのロックに失敗\n");
       } else {
-        u32 converted = image->pixels ? image->ConvertToTextureFormat((u8*)lr.bits, lr.pitch, t->format, cb)
-                                      : image->UnpackToSurface((u8*)lr.bits, lr.pitch);
+        u32 converted = image->ConvertToTextureFormat((u8*)lr.bits, lr.pitch, t->format, cb);
         picture->UnlockRect();
         if (!converted)
           WriteLog("エラー : サーフェイスへのデータ展開に失敗\n");

@@ -359,6 +359,18 @@ uint8_t* MemSurface::Made() {
 }
 
 void MemSurface::Settle() {
+  if (pending_) {
+    std::shared_ptr<PendingPixels> p = std::move(pending_);
+    if (!p->made) {
+      p->made = NewBytes(Bytes(), !p->write);
+      if (p->write) {
+        PixelWriter write = std::move(p->write);
+        p->write = nullptr;  // its bytes go with it
+        write(p->made.get(), pitch_);
+      }
+    }
+    pixels_ = p->made;
+  }
   if (!fillPending_) return;
   fillPending_ = false;
   if (!pixels_ || pixels_.use_count() > 1) pixels_ = NewBytes(Bytes(), false);
@@ -381,6 +393,7 @@ void MemSurface::Fill(uint32_t packed, uint32_t b) {
     return;
   }
   fillPending_ = true;
+  pending_.reset();
   if (pixels_ && pixels_.use_count() > 1) pixels_.reset();  // the fill replaces what was shared
 }
 
@@ -396,8 +409,16 @@ uint8_t* MemSurface::Own() {
 
 void MemSurface::ShareFrom(MemSurface* other) {
   if (!other || other == this || other->Bytes() != Bytes()) return;
+  if (other->pending_ && !(locked_ || other->locked_ || (pixels_ && pixels_.use_count() == 1))) {
+    // The pixels the other's writer will make: whichever of the two needs them first makes them.
+    fillPending_ = false;
+    pixels_.reset();
+    pending_ = other->pending_;
+    return;
+  }
   other->Settle();
   fillPending_ = false;  // every byte becomes the other's
+  pending_.reset();
   if (other->pixels_ == pixels_) return;
   // Bytes of its own (a texture refreshed again and again, its copy written in between) are
   // written over rather than dropped for a share, which the copy's next lock would undo at the
@@ -434,8 +455,9 @@ DevResult MemSurface::LockRect(DevLockedRect* out, const DevRect* rect) {
 
 DevResult MemSurface::LockToOverwrite(DevLockedRect* out) {
   if (locked_ || !out) return DEV_INVALID_CALL;
-  if (fillPending_ || !pixels_ || pixels_.use_count() > 1) {
+  if (fillPending_ || pending_ || !pixels_ || pixels_.use_count() > 1) {
     fillPending_ = false;
+    pending_.reset();
     pixels_ = NewBytes(Bytes(), false);
   }
   out->pitch = pitch_;
@@ -447,6 +469,24 @@ DevResult MemSurface::LockToOverwrite(DevLockedRect* out) {
 DevResult MemSurface::UnlockRect() {
   if (!locked_) return DEV_INVALID_CALL;
   locked_ = false;
+  return DEV_OK;
+}
+
+DevResult MemSurface::WriteLater(PixelWriter write) {
+  if (locked_) return DEV_INVALID_CALL;
+  fillPending_ = false;
+  pixels_.reset();
+  pending_ = std::make_shared<PendingPixels>();
+  pending_->write = std::move(write);
+  return DEV_OK;
+}
+
+DevResult PlatformSurface::WriteLater(PixelWriter write) {
+  DevLockedRect to = {};
+  const DevResult r = LockToOverwrite(&to);
+  if (r != DEV_OK) return r;
+  if (write) write((uint8_t*)to.bits, to.pitch);
+  UnlockRect();
   return DEV_OK;
 }
 

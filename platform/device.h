@@ -8,6 +8,7 @@
 // draws from memory, presentation and device loss. Names and values are our own.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,11 @@ class PlatformSurface {
   // pixels need not hold what they held before (zeros for a new surface) when it is taken.
   virtual DevResult LockToOverwrite(DevLockedRect* out) { return LockRect(out, nullptr); }
   virtual DevResult UnlockRect() = 0;
+  // Every pixel is written by write(bits, pitch), as through LockToOverwrite: at once, or, on a
+  // surface held in memory, when its pixels are first read or changed (surfaces that took them
+  // meanwhile see them too), and never when nothing reads them before they go.
+  using PixelWriter = std::function<void(uint8_t* bits, int32_t pitch)>;
+  virtual DevResult WriteLater(PixelWriter write);
 
  protected:
   virtual ~PlatformSurface() = default;

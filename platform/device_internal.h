@@ -50,6 +50,8 @@ class MemSurface : public PlatformSurface {
   // written or copied.
   DevResult LockToOverwrite(DevLockedRect* out) override;
   DevResult UnlockRect() override;
+  // The writer waits for the first use of the pixels.
+  DevResult WriteLater(PixelWriter write) override;
 
   // A row to write (the surface's own bytes) and a row to read (perhaps shared).
   uint8_t* Row(uint32_t y) { return Own() + (size_t)y * pitch_; }
@@ -77,7 +79,7 @@ class MemSurface : public PlatformSurface {
  private:
   uint8_t* Made();
   uint8_t* Own();
-  void Settle();  // writes a pending fill into bytes of its own
+  void Settle();  // writes a pending fill or pending writer into bytes of its own
   void WriteFill();
   uint32_t refs_ = 1;
   uint32_t width_, height_;
@@ -88,6 +90,13 @@ class MemSurface : public PlatformSurface {
   std::shared_ptr<uint8_t> pixels_;  // Bytes() long, or null while all zero
   bool fillPending_ = false;         // the pixels are all fillValue_, whatever pixels_ holds
   uint32_t fillValue_ = 0, fillBytes_ = 0;
+  // The pixels a writer will make, whatever pixels_ holds: shared by the surfaces that took them
+  // before they were made, and made once, by the first of those that needs them.
+  struct PendingPixels {
+    PixelWriter write;
+    std::shared_ptr<uint8_t> made;
+  };
+  std::shared_ptr<PendingPixels> pending_;
 };
 
 // Vertex or index bytes in memory (both backends draw buffers from memory).

@@ -413,6 +413,106 @@ TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
 
 // Large surfaces share pages of memory: many of every size alive at once, some let go and made
 // again in another order, each keeps its own pixels and every new one starts out zero.
+// A writer handed to a surface runs once, when the pixels are first read or changed by the
+// surface or by any texture that took them before; a writer whose pixels nothing uses never runs.
+TEST(RecordingDevice, PixelsWrittenLaterAreWrittenOnceAtFirstUse) {
+  using PF = PlatformPixelFormat;
+  RecordingDeviceForTest open;
+  ASSERT_EQ(open.created, DEV_OK);
+  PlatformDevice* d = open.d;
+  const uint32_t w = 600, h = 500;  // past the huge-page threshold as well as a small surface's
+  int runs = 0;
+  auto writer = [&runs, w, h](uint32_t seed) {
+    return [&runs, w, h, seed](uint8_t* bits, int32_t pitch) {
+      ++runs;
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) ((uint32_t*)(bits + (size_t)y * pitch))[x] = seed + x * 3 + y * 1000;
+    };
+  };
+  auto holds = [w, h](PlatformSurface* s, uint32_t seed) {
+    DevLockedRect lr;
+    EXPECT_EQ(s->LockRect(&lr, nullptr), DEV_OK);
+    bool same = true;
+    for (uint32_t y = 0; y < h && same; ++y)
+      for (uint32_t x = 0; x < w && same; ++x)
+        same = ((const uint32_t*)((const uint8_t*)lr.bits + (size_t)y * lr.pitch))[x] == seed + x * 3 + y * 1000;
+    s->UnlockRect();
+    return same;
+  };
+  auto level = [](PlatformTexture* t) {
+    PlatformSurface* s = nullptr;
+    EXPECT_EQ(t->GetSurfaceLevel(0, &s), DEV_OK);
+    s->Release();  // the texture holds it
+    return s;
+  };
+
+  // A picture's pixels go to a system copy and on to a texture before anything reads them.
+  PlatformSurface* picture = nullptr;
+  ASSERT_EQ(d->CreateImageSurface(w, h, PF::A8R8G8B8, &picture), DEV_OK);
+  ASSERT_EQ(picture->WriteLater(writer(7)), DEV_OK);
+  PlatformTexture *sys = nullptr, *tex = nullptr;
+  ASSERT_EQ(d->CreateTexture(w, h, 1, 0, PF::A8R8G8B8, DPOOL_SYSTEMMEM, &sys), DEV_OK);
+  ASSERT_EQ(d->CreateTexture(w, h, 1, 0, PF::A8R8G8B8, DPOOL_DEFAULT, &tex), DEV_OK);
+  ASSERT_EQ(sys->OverwriteFrom(0, picture), DEV_OK);
+  ASSERT_EQ(d->UpdateTexture(sys, tex), DEV_OK);
+  picture->Release();
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(holds(level(tex), 7));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(holds(level(sys), 7));
+  EXPECT_EQ(runs, 1);
+  // Written afterwards, each keeps bytes of its own.
+  {
+    DevLockedRect lr;
+    ASSERT_EQ(sys->LockRect(0, &lr, nullptr), DEV_OK);
+    ((uint32_t*)lr.bits)[0] = 1;
+    sys->UnlockRect(0);
+  }
+  EXPECT_TRUE(holds(level(tex), 7));
+
+  // Nothing reads them: the writer never runs. Overwritten first: neither.
+  PlatformSurface* unread = nullptr;
+  ASSERT_EQ(d->CreateImageSurface(w, h, PF::A8R8G8B8, &unread), DEV_OK);
+  ASSERT_EQ(unread->WriteLater(writer(9)), DEV_OK);
+  PlatformTexture* fresh = nullptr;
+  ASSERT_EQ(d->CreateTexture(w, h, 1, 0, PF::A8R8G8B8, DPOOL_SYSTEMMEM, &fresh), DEV_OK);
+  ASSERT_EQ(fresh->OverwriteFrom(0, unread), DEV_OK);
+  unread->Release();
+  DevLockedRect lr;
+  ASSERT_EQ(fresh->LockToOverwrite(0, &lr), DEV_OK);
+  fresh->UnlockRect(0);
+  fresh->Release();
+  EXPECT_EQ(runs, 1);
+  // A texture with bytes of its own takes a waiting picture's pixels by copying them.
+  ASSERT_EQ(d->CreateImageSurface(w, h, PF::A8R8G8B8, &unread), DEV_OK);
+  ASSERT_EQ(unread->WriteLater(writer(10)), DEV_OK);
+  ASSERT_EQ(sys->OverwriteFrom(0, unread), DEV_OK);
+  unread->Release();
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(holds(level(sys), 10));
+  EXPECT_TRUE(holds(level(tex), 7));
+
+  // A copy out of a waiting surface copies what the writer makes; a locked surface refuses one.
+  PlatformSurface *from = nullptr, *to = nullptr;
+  ASSERT_EQ(d->CreateImageSurface(w, h, PF::A8R8G8B8, &from), DEV_OK);
+  ASSERT_EQ(d->CreateImageSurface(w, h, PF::A8R8G8B8, &to), DEV_OK);
+  ASSERT_EQ(from->WriteLater(writer(11)), DEV_OK);
+  DevRect all = {0, 0, (int32_t)w, (int32_t)h};
+  DevPoint at = {0, 0};
+  ASSERT_EQ(d->CopyRects(from, &all, to, &at), DEV_OK);
+  EXPECT_EQ(runs, 3);
+  EXPECT_TRUE(holds(to, 11));
+  ASSERT_EQ(to->LockRect(&lr, nullptr), DEV_OK);
+  EXPECT_EQ(to->WriteLater(writer(13)), DEV_INVALID_CALL);
+  to->UnlockRect();
+  EXPECT_TRUE(holds(to, 11));
+  EXPECT_EQ(runs, 3);
+  from->Release();
+  to->Release();
+  sys->Release();
+  tex->Release();
+}
+
 TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
   using PF = PlatformPixelFormat;
   RecordingDeviceForTest open;
