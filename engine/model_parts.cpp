@@ -968,14 +968,14 @@ void Mesh::CreateBuffers(ProgressCallback cb) {
     WriteLog("ERROR : インデックスバッファの生成に失敗\n");
     return;
   }
+  // Filled from the system copy rather than zeroed first and overwritten; indices past the copy
+  // are zero and so never the largest.
   indexBuffer = keptIndices ? keptIndices.release() : new std::vector<u16>();
-  indexBuffer->resize(indexCount);
   const u32 copiedIndices = std::min(indexCount, systemIndexBytes / 2);
-  u16* ib = indexBuffer->data();
-  if (copiedIndices) std::memcpy(ib, indices, (size_t)copiedIndices * 2);
-  std::fill(ib + copiedIndices, ib + indexCount, u16(0));
+  indexBuffer->assign(indices, indices + copiedIndices);
+  indexBuffer->resize(indexCount);
   u16 largest = 0;
-  for (u32 i = 0; i < indexCount; ++i) largest = std::max(largest, ib[i]);
+  for (u32 i = 0; i < copiedIndices; ++i) largest = std::max(largest, indices[i]);
   indexMax = largest;
   if (cb) cb(0);
   vertexBuffer = keptVertices ? keptVertices.release() : new std::vector<u8>();
