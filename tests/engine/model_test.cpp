@@ -344,6 +344,18 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
   r->Release();
   rs->Release();
 
+  // Eleven meshes a side: column and row numbers of two digits in the names.
+  std::string wide = HeightPack(dir, 23, [](u32, u32) -> u8 { return 0; });
+  Surface* ws = CreateSurfaceFromPack(wide.c_str(), "h", FORMAT_WIDEUSE, nullptr);
+  Model* w = CreateHightFieldModel(ws, 11, 80, 80, 20, 1, nullptr);
+  ASSERT_EQ(w->GetMeshCount(), 121);
+  const std::string frameName = w->FrameAt(0)->name;
+  for (const auto& [index, suffix] : std::vector<std::pair<u32, std::string>>{
+           {0, "_0_0"}, {9, "_9_0"}, {10, "_10_0"}, {11, "_0_1"}, {109, "_10_9"}, {120, "_10_10"}})
+    EXPECT_EQ(std::string(w->MeshAt(index)->name), frameName + suffix);
+  w->Release();
+  ws->Release();
+
   std::string bad = dir.Write("bad.dat", BuildLagPack({{"h", 10, 10, 1, std::vector<u8>(400, 0)}}));
   Surface* s10 = CreateSurfaceFromPack(bad.c_str(), "h", FORMAT_WIDEUSE, nullptr);
   log_.clear();
