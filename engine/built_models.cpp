@@ -39,6 +39,18 @@ Frame* AddRootFrame(Model* model, const char* name) {
   return frame;
 }
 
+// v in decimal at out, as %u writes it; returns the end.
+char* PutDecimal(char* out, u32 v) {
+  char digits[10];
+  u32 count = 0;
+  do {
+    digits[count++] = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (count) *out++ = digits[--count];
+  return out;
+}
+
 void LogSummary(Mesh* mesh) {
   WriteLog("Vertex %d, Index %d, (%8.3lf,%8.3lf,%8.3lf)-(%8.3lf,%8.3lf,%8.3lf), %.3lfKB / Complete!\n",
            (i32)mesh->vertexCount, (i32)mesh->indexCount, (f64)mesh->boxMin.x, (f64)mesh->boxMin.y,
@@ -180,10 +192,19 @@ Model* CreateHightFieldModel(Surface* heightMap, i32 meshesPerSide, f32 sizeX, f
   // Each cell is cut from the grid straight into its mesh's arrays.
   const u32 cellVertices = geo.cellVertsPerRow * geo.cellVertsPerRow, cellIndices = (u32)geo.cellIndices.size();
   f64 totalBytes = 0;
+  // The mesh names are "<frame>_<column>_<row>", written by hand: formatting them is a good part
+  // of a small cell's cost.
+  char meshName[64];
+  const size_t frameLength = std::strlen(frameName);
+  std::memcpy(meshName, frameName, frameLength);
   for (u32 k = 0; k < geo.gridSize * geo.gridSize; ++k) {
     u32 rm = k / (u32)n, cm = k % (u32)n;
-    char meshName[64];
-    snprintf(meshName, sizeof meshName, "%s_%d_%d", frameName, (i32)cm, (i32)rm);
+    char* end = meshName + frameLength;
+    *end++ = '_';
+    end = PutDecimal(end, cm);
+    *end++ = '_';
+    end = PutDecimal(end, rm);
+    *end = 0;
     Mesh* mesh = AddMesh(model, frame, meshName, cellVertices, cellIndices);
     if (cellVertices > 65535) WriteLog("ERROR : Vertex Overflow!!! [%u]\n", mesh->vertexCount);
     if (cellIndices > 65535) WriteLog("ERROR : Index Overflow!!! [%u]\n", mesh->indexCount);

@@ -723,6 +723,23 @@ void Mesh::ComputeBoundingBox() {
   // anywhere sends the whole box through them again one value at a time.
   Vector3 lo = boxMin, hi = boxMax;
   bool nan = false;
+#ifdef __SSE2__
+  // The same selections three lanes at a time: minps(v, m) is v < m ? v : m and maxps(v, n) is
+  // v > n ? v : n, lane by lane in the same order. The fourth lane (the next field) is dropped.
+  __m128 vlo = _mm_setr_ps(lo.x, lo.y, lo.z, 0.0f), vhi = _mm_setr_ps(hi.x, hi.y, hi.z, 0.0f);
+  __m128 unordered = _mm_setzero_ps();
+  for (u32 i = 0; i < vertexCount; ++i) {
+    const MeshVertex& vx = vertices[i];
+    const __m128 p = _mm_loadu_ps(vx.position), q = _mm_loadu_ps(vx.position2);
+    vlo = _mm_min_ps(p, vlo), vhi = _mm_max_ps(p, vhi);
+    vlo = _mm_min_ps(q, vlo), vhi = _mm_max_ps(q, vhi);
+    unordered = _mm_or_ps(unordered, _mm_or_ps(_mm_cmpunord_ps(p, p), _mm_cmpunord_ps(q, q)));
+  }
+  nan = (_mm_movemask_ps(unordered) & 7) != 0;
+  alignas(16) f32 l[4], h[4];
+  _mm_store_ps(l, vlo), _mm_store_ps(h, vhi);
+  lo = {l[0], l[1], l[2]}, hi = {h[0], h[1], h[2]};
+#else
   auto take = [&](f32& m, f32& n, f32 v) {
     m = v < m ? v : m;
     n = v > n ? v : n;
@@ -733,6 +750,7 @@ void Mesh::ComputeBoundingBox() {
     take(lo.x, hi.x, vx.position[0]), take(lo.y, hi.y, vx.position[1]), take(lo.z, hi.z, vx.position[2]);
     take(lo.x, hi.x, vx.position2[0]), take(lo.y, hi.y, vx.position2[1]), take(lo.z, hi.z, vx.position2[2]);
   }
+#endif
   if (nan) {
     lo = boxMin, hi = boxMax;
     for (u32 i = 0; i < vertexCount; ++i) {
@@ -968,14 +986,14 @@ void Mesh::CreateBuffers(ProgressCallback cb) {
     WriteLog("ERROR : インデックスバッファの生成に失敗\n");
     return;
   }
+  // Filled from the system copy rather than zeroed first and overwritten; indices past the copy
+  // are zero and so never the largest.
   indexBuffer = keptIndices ? keptIndices.release() : new std::vector<u16>();
-  indexBuffer->resize(indexCount);
   const u32 copiedIndices = std::min(indexCount, systemIndexBytes / 2);
-  u16* ib = indexBuffer->data();
-  if (copiedIndices) std::memcpy(ib, indices, (size_t)copiedIndices * 2);
-  std::fill(ib + copiedIndices, ib + indexCount, u16(0));
+  indexBuffer->assign(indices, indices + copiedIndices);
+  indexBuffer->resize(indexCount);
   u16 largest = 0;
-  for (u32 i = 0; i < indexCount; ++i) largest = std::max(largest, ib[i]);
+  for (u32 i = 0; i < copiedIndices; ++i) largest = std::max(largest, indices[i]);
   indexMax = largest;
   if (cb) cb(0);
   vertexBuffer = keptVertices ? keptVertices.release() : new std::vector<u8>();

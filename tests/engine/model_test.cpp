@@ -344,6 +344,18 @@ TEST_F(ModelTest, HeightFieldCellsCullTreeAndHeights) {
   r->Release();
   rs->Release();
 
+  // Eleven meshes a side: column and row numbers of two digits in the names.
+  std::string wide = HeightPack(dir, 23, [](u32, u32) -> u8 { return 0; });
+  Surface* ws = CreateSurfaceFromPack(wide.c_str(), "h", FORMAT_WIDEUSE, nullptr);
+  Model* w = CreateHightFieldModel(ws, 11, 80, 80, 20, 1, nullptr);
+  ASSERT_EQ(w->GetMeshCount(), 121);
+  const std::string frameName = w->FrameAt(0)->name;
+  for (const auto& [index, suffix] : std::vector<std::pair<u32, std::string>>{
+           {0, "_0_0"}, {9, "_9_0"}, {10, "_10_0"}, {11, "_0_1"}, {109, "_10_9"}, {120, "_10_10"}})
+    EXPECT_EQ(std::string(w->MeshAt(index)->name), frameName + suffix);
+  w->Release();
+  ws->Release();
+
   std::string bad = dir.Write("bad.dat", BuildLagPack({{"h", 10, 10, 1, std::vector<u8>(400, 0)}}));
   Surface* s10 = CreateSurfaceFromPack(bad.c_str(), "h", FORMAT_WIDEUSE, nullptr);
   log_.clear();
@@ -788,6 +800,48 @@ TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   m->Draw();
   EXPECT_EQ(DrawnVertices(Draws()[0])[0].colour, 0xFF00FF00u);
   m->Release();
+}
+
+// A mesh's buffers built again in their old storage hold what a mesh built once from the same
+// arrays holds, also when the counts changed in between or reach past the system copy.
+TEST_F(ModelTest, RebuiltMeshBuffersMatchFreshOnes) {
+  auto fill = [](Mesh* mesh, u32 vertices, u32 indices, u32 indexCount, u32 seed) {
+    mesh->vertexFormat = 0;
+    mesh->vertexCount = vertices;
+    mesh->indexCount = indexCount;
+    mesh->AllocateSystemArrays(vertices, indices);
+    for (u32 i = 0; i < vertices; ++i) {
+      MeshVertex& v = mesh->vertices[i];
+      for (int k = 0; k < 3; ++k) v.position[k] = v.position2[k] = f32(seed + i * 3 + k), v.normal[k] = f32(k);
+      v.diffuse = 0xFF000000u | (seed + i);
+      v.u = f32(i), v.v = f32(seed);
+    }
+    for (u32 i = 0; i < indices; ++i) mesh->indices[i] = u16((i * 7 + seed) % vertices);
+  };
+  struct Case {
+    u32 vertices, indices, indexCount;
+  };
+  // Grown, shrunk, and with indices past the system copy (they read as zero).
+  const Case cases[] = {{4, 6, 6}, {9, 24, 24}, {3, 3, 3}, {5, 6, 12}, {9, 24, 24}};
+  Mesh* rebuilt = new Mesh();
+  for (u32 c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+    const Case& k = cases[c];
+    fill(rebuilt, k.vertices, k.indices, k.indexCount, c);
+    rebuilt->CreateBuffers(nullptr);
+    Mesh* fresh = new Mesh();
+    fill(fresh, k.vertices, k.indices, k.indexCount, c);
+    fresh->CreateBuffers(nullptr);
+    ASSERT_NE(rebuilt->indexBuffer, nullptr);
+    ASSERT_NE(fresh->indexBuffer, nullptr);
+    EXPECT_EQ(*rebuilt->indexBuffer, *fresh->indexBuffer) << c;
+    EXPECT_EQ(*rebuilt->vertexBuffer, *fresh->vertexBuffer) << c;
+    ASSERT_EQ(fresh->indexBuffer->size(), k.indexCount) << c;
+    for (u32 i = 0; i < k.indexCount; ++i)
+      EXPECT_EQ((*fresh->indexBuffer)[i], i < k.indices ? fresh->indices[i] : 0) << c << " " << i;
+    EXPECT_EQ(fresh->vertexBuffer->size(), k.vertices * 36u) << c;
+    fresh->Release();
+  }
+  rebuilt->Release();
 }
 
 TEST_F(ModelTest, MeshOperationsSelectionAndMessages) {
