@@ -36,14 +36,14 @@ void SetConstTransposed(u32 reg, const Matrix& m, u32 rows) {
   for (u32 k = 0; k < rows; ++k) SetConst(reg + k, m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]);
 }
 
-// Whole 4,096-byte pages, zero-filled; uncleared, only the part past the bytes asked for is.
+// Whole 4,096-byte pages, zero-filled unless the caller writes the bytes asked for itself. The
+// rest of an uncleared page is left as it comes: every reader of a mesh's arrays stays within
+// its counts, so only the built models' meshes, written in full, ask for uncleared pages and
+// skip the writes of a mostly unused page.
 void* PageAlloc(size_t bytes, bool cleared) {
   size_t rounded = (bytes + 4095) & ~size_t(4095);
   if (rounded == 0) rounded = 4096;
-  if (cleared) return std::calloc(1, rounded);
-  u8* p = (u8*)std::malloc(rounded);
-  if (p) std::memset(p + bytes, 0, rounded - bytes);
-  return p;
+  return cleared ? std::calloc(1, rounded) : std::malloc(rounded);
 }
 
 [[gnu::always_inline]] inline u32 PackColour(f32 r, f32 g, f32 b, f32 a) {
