@@ -24,23 +24,8 @@ enum LagPixelType : u32 {
 constexpr u32 kLagEntryHeaderSize = 32;
 constexpr u32 kLagNameSize = 16;
 
-// A byte buffer whose growth leaves the new bytes unset: every pixel buffer of a load is written
-// whole before anything reads it (a short or broken entry fails the load instead).
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnsetAllocator<U>;
-  };
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
+// Every pixel buffer of a load is written whole before anything reads it (a short or broken
+// entry fails the load instead): its growth leaves the new bytes unset.
 using PixelBuffer = std::vector<u8, UnsetAllocator<u8>>;
 
 class ImageFile : public EngineObject {

@@ -1158,7 +1158,9 @@ struct Mesh::DrawCache {
     u32 vertexFormat = 0;
     StoredKey key, colourKey, offsetKey, fogKey;
     u32 lastUse = 0;
-    std::vector<u8> vertices;  // as the device was handed them
+    // As the device was handed them: written whole by the draw that makes the entry, so a new
+    // entry's bytes are not cleared first.
+    std::vector<u8, UnsetAllocator<u8>> vertices;
   };
   // Two for each range (a mesh drawn straight and in a mirror each frame), up to a number; a draw
   // that finds none of its own takes the place of its range's least recently used, or of the

@@ -1,6 +1,8 @@
 // Short fixed-width names used throughout the engine and the game.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 using u8 = uint8_t;
 using u16 = uint16_t;
@@ -22,4 +24,22 @@ struct RECT {
 };
 struct POINT {
   i32 x, y;
+};
+
+// An allocator whose growth of a container leaves the new elements unset (default-initialised),
+// for buffers that are written whole before anything reads them.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 };
