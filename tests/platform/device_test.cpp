@@ -411,8 +411,6 @@ TEST(RecordingDevice, SpareBytesAndLocksToOverwrite) {
   }
 }
 
-// Large surfaces share pages of memory: many of every size alive at once, some let go and made
-// again in another order, each keeps its own pixels and every new one starts out zero.
 // A writer handed to a surface runs once, when the pixels are first read or changed by the
 // surface or by any texture that took them before; a writer whose pixels nothing uses never runs.
 TEST(RecordingDevice, PixelsWrittenLaterAreWrittenOnceAtFirstUse) {
@@ -513,6 +511,8 @@ TEST(RecordingDevice, PixelsWrittenLaterAreWrittenOnceAtFirstUse) {
   tex->Release();
 }
 
+// Large surfaces share pages of memory: many of every size alive at once, some let go and made
+// again in another order, each keeps its own pixels and every new one starts out zero.
 TEST(RecordingDevice, LargeSurfacesKeepTheirPixelsApart) {
   using PF = PlatformPixelFormat;
   RecordingDeviceForTest open;
