@@ -58,7 +58,7 @@ class ImageFile : public EngineObject {
   u32 ConvertToLockedRect(const LockedRect* destination, ProgressCallback cb);
   // The same load for a 32-bit surface: fails as LoadFromPack does, and gives the picture's size
   // at once, but a packed entry of 8-bit channels stays packed (pixels null) until
-  // UnpackToSurface writes it straight into the surface's rows.
+  // UnpackToSurface, or the writer TakeUnpacker hands out, writes it straight into the rows.
   const char* LoadFromPackForSurface(const char* packPath, const char* entryName);
   // Writes the packed picture into a locked 32-bit surface of its size whose rows are
   // destinationPitch bytes apart. 1 when written, 0 when the rows are too narrow or nothing
@@ -83,7 +83,7 @@ class ImageFile : public EngineObject {
  private:
   void TakePixels(PixelBuffer&& buffer, i32 w, i32 h);
   PixelBuffer pixelStorage;
-  PixelBuffer packedStorage;  // a packed entry waiting for UnpackToSurface
+  PixelBuffer packedStorage;  // a packed entry waiting for UnpackToSurface or TakeUnpacker
 };
 
 // Allocates and constructs one ImageFile (reference count 1).
