@@ -1161,6 +1161,9 @@ struct Mesh::DrawCache {
     // As the device was handed them: written whole by the draw that makes the entry, so a new
     // entry's bytes are not cleared first.
     std::vector<u8, UnsetAllocator<u8>> vertices;
+    // The vertices' own texture coordinates in index order, gathered when the offset first moves:
+    // a scrolling texture then reads them in order, not through the indices. Empty until then.
+    std::vector<f32, UnsetAllocator<f32>> coordinates;
   };
   // Two for each range (a mesh drawn straight and in a mirror each frame), up to a number; a draw
   // that finds none of its own takes the place of its range's least recently used, or of the
@@ -1208,10 +1211,11 @@ u32 CoordinatesAt(u32 format) {
 
 // The colours (for a program that lights by the normal) and the offset coordinates again over
 // vertices whose other outputs stand, as the program computes them: the colours once a vertex,
-// the coordinates (a sum each) at every index.
+// the coordinates (a sum each) at every index, from the vertices' own coordinates in index order
+// (none: the offset stands).
 template <typename V>
 void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* idx, size_t count, bool colour,
-                  bool offset, V* out) {
+                  const f32* coordinates, V* out) {
   if (colour) {
     DrawScratch& s = g_drawScratch;
     BeginScratch(vbCount);
@@ -1227,15 +1231,23 @@ void RedoVertices(const u8* vb, u32 stride, u32 vbCount, u32 format, const u16* 
       out[k].colour = s.cache[i].colour;
     }
   }
-  const u32 stages = offset ? OffsetStages(g_currentProgram) : 0;
+  const u32 stages = coordinates ? OffsetStages(g_currentProgram) : 0;
   if (!stages) return;
   const f32 du = g_constants[1][0], dv = g_constants[1][1];
+  for (size_t k = 0; k < count; ++k) {
+    const f32 u = coordinates[2 * k] + du, v = coordinates[2 * k + 1] + dv;
+    if (stages & 1) out[k].u0 = u, out[k].v0 = v;
+    if (stages & 2) out[k].u1 = u, out[k].v1 = v;
+  }
+}
+
+// The vertices' own texture coordinates in the order the indices name them, two floats an index.
+void GatherCoordinates(const u8* vb, u32 stride, u32 format, const u16* idx, size_t count, f32* out) {
   const u8* coordinates = vb + CoordinatesAt(format);
   for (size_t k = 0; k < count; ++k) {
     const u8* p = coordinates + (size_t)idx[k] * stride;
-    const f32 u = LoadF32(p) + du, v = LoadF32(p + 4) + dv;
-    if (stages & 1) out[k].u0 = u, out[k].v0 = v;
-    if (stages & 2) out[k].u1 = u, out[k].v1 = v;
+    out[2 * k] = LoadF32(p);
+    out[2 * k + 1] = LoadF32(p + 4);
   }
 }
 
@@ -1328,6 +1340,7 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
           hit = oldest;
         }
         hit->primitiveCount = 0;
+        hit->coordinates.clear();
         hit->vertices.resize(count * vertexBytes);
         const bool ok = fog ? ComputeVertices(vb, stride, vbCount, vertexFormat, idx, count,
                                               (PrelitFogVertex*)hit->vertices.data())
@@ -1345,11 +1358,19 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
         // The same vertices but for what only the lights, the offset or the camera decide.
         const bool colour = !hit->colourKey.Same(colourKeyWriter), offset = !hit->offsetKey.Same(offsetKeyWriter);
         if (colour || offset) {
+          const f32* coordinates = nullptr;
+          if (offset && OffsetStages(g_currentProgram)) {
+            if (hit->coordinates.empty()) {
+              hit->coordinates.resize(count * 2);
+              GatherCoordinates(vb, stride, vertexFormat, idx, count, hit->coordinates.data());
+            }
+            coordinates = hit->coordinates.data();
+          }
           if (fog)
-            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, coordinates,
                          (PrelitFogVertex*)hit->vertices.data());
           else
-            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, offset,
+            RedoVertices(vb, stride, vbCount, vertexFormat, idx, count, colour, coordinates,
                          (PrelitVertex*)hit->vertices.data());
           hit->colourKey.Keep(colourKeyWriter);
           hit->offsetKey.Keep(offsetKeyWriter);

@@ -739,6 +739,53 @@ TEST_F(ModelTest, RepeatedDrawsFollowEveryInputOfTheirVertices) {
   target->Release();
 }
 
+// A scrolling texture moves its offset frame after frame: every draw after the first move hands
+// the device what a fresh mesh at that offset gets, for either stage that reads the offset.
+TEST_F(ModelTest, ScrolledDrawsFollowEachNewOffset) {
+  for (u32 texture : {TEXTURE_MODE_BASE, TEXTURE_MODE_TOON0, TEXTURE_MODE_REFLECT1}) {
+    SCOPED_TRACE(texture);
+    auto make = [&](f32 u, f32 v) {
+      Model* m = CreateSphereModel(2, 4, 8, 4, 3, nullptr);
+      m->UpdateTransform(0);
+      m->SetFrustumCull(0, -1);
+      m->SetLightingMode(LIGHTING_WHITE, -1);
+      m->SetTextureMode(texture, -1);
+      m->RebuildShader(-1);
+      m->SetTextureOffsetU(u, -1);
+      m->SetTextureOffsetV(v, -1);
+      return m;
+    };
+    auto drawn = [](Model* m) {
+      BeginScene();
+      PlatformRecordingCalls().clear();
+      m->Draw();
+      EndScene();
+      std::vector<std::vector<u8>> bytes;
+      for (const RecordedCall& r : Draws()) bytes.push_back(r.bytes);
+      return bytes;
+    };
+    Model* m = make(0, 0);
+    std::vector<std::vector<u8>> last = drawn(m);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(drawn(m), last);
+    const f32 offsets[][2] = {{0.25f, 0}, {0.5f, 0.125f}, {0.5f, 0.125f}, {-0.75f, 3.0f}};
+    for (size_t i = 0; i < std::size(offsets); ++i) {
+      const f32* o = offsets[i];
+      m->SetTextureOffsetU(o[0], -1);
+      m->SetTextureOffsetV(o[1], -1);
+      const auto now = drawn(m);
+      Model* fresh = make(o[0], o[1]);
+      EXPECT_EQ(now, drawn(fresh)) << o[0] << ", " << o[1];
+      if (i != 2) {  // the third repeats the second
+        EXPECT_NE(now, last) << o[0] << ", " << o[1];
+      }
+      fresh->Release();
+      last = now;
+    }
+    m->Release();
+  }
+}
+
 TEST_F(ModelTest, ModesNeedRebuildAndScrollFog) {
   Model* m = CreatePlaneModel(4, 4, 2, 2, 1.0f, nullptr);
   m->UpdateTransform(0);
