@@ -1358,8 +1358,10 @@ u32 Mesh::DrawRange(u32 startIndex, u32 primitiveCount) {
         // The same vertices but for what only the lights, the offset or the camera decide.
         const bool colour = !hit->colourKey.Same(colourKeyWriter), offset = !hit->offsetKey.Same(offsetKeyWriter);
         if (colour || offset) {
+          // The offset's key is empty for a program whose stages read no offset, so a moved
+          // offset is always one that some stage reads.
           const f32* coordinates = nullptr;
-          if (offset && OffsetStages(g_currentProgram)) {
+          if (offset) {
             if (hit->coordinates.empty()) {
               hit->coordinates.resize(count * 2);
               GatherCoordinates(vb, stride, vertexFormat, idx, count, hit->coordinates.data());
