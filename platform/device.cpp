@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
 #include <new>
@@ -586,7 +587,22 @@ PlatformDeviceBackend PlatformResolvedDeviceBackend() {
   return PlatformIsHeadless() ? PlatformDeviceBackend::Recording : PlatformDeviceBackend::OpenGL;
 }
 
+// Play frees working memory and takes it again the next frame: the OpenGL driver's draw buffers
+// at each present, about 4 MB a frame in the underwater scene. With the allocator's starting
+// thresholds the top of the heap went back to the system at every such free, and its pages were
+// faulted in anew the next frame. The heap keeps up to 64 MB free at its top and serves blocks up
+// to 32 MB itself: the ceiling its own moving threshold would reach, set once so that it holds
+// from the first frame.
+static void KeepFrameMemory() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 bool PlatformGraphicsLoadLibrary() {
+  KeepFrameMemory();
   return PlatformResolvedDeviceBackend() == PlatformDeviceBackend::Recording ? RecordingLoadLibrary() : GlLoadLibrary();
 }
 bool PlatformGraphicsFindEntry() {
