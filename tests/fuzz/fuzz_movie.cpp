@@ -28,7 +28,9 @@ void RemoveInput() { unlink(InputPath().c_str()); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Larger inputs only make each run slower, not the search wider.
   if (size > 64 * 1024) return 0;
-  static bool registered = (atexit(RemoveInput), true);
+  // The path is made before the removal is registered, so that it is still there when the
+  // removal runs at exit (exit handlers run in the reverse order of their registration).
+  static bool registered = (InputPath(), atexit(RemoveInput), true);
   (void)registered;
   FILE* f = fopen(InputPath().c_str(), "wb");
   if (!f) return 0;
