@@ -591,12 +591,9 @@ PlatformDeviceBackend PlatformResolvedDeviceBackend() {
 // at each present, about 4 MB a frame in the underwater scene. With the allocator's starting
 // thresholds the top of the heap went back to the system at every such free, and its pages were
 // faulted in anew the next frame. The heap keeps up to 64 MB free at its top and serves blocks up
-// to 32 MB itself: the ceiling its own moving threshold would reach, set once so that it holds
-// from the first frame.
+// to 32 MB itself: the ceiling its own moving threshold would reach, set before the first frame
+// so that it holds from there (setting it again at a later load changes nothing).
 static void KeepFrameMemory() {
-  static bool kept = false;
-  if (kept) return;
-  kept = true;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
