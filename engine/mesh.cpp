@@ -16,10 +16,10 @@
 #include "engine/culling.h"
 #include "engine/graphics.h"
 #include "engine/model.h"
-#include "engine/model_parts_internal.h"
 #include "engine/present.h"
 #include "engine/render_state.h"
 #include "engine/texture.h"
+#include "engine/vertex_program.h"
 #include "platform/xmesh.h"
 
 namespace {

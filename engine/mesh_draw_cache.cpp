@@ -8,8 +8,8 @@
 #endif
 
 #include "engine/model_parts.h"
-#include "engine/model_parts_internal.h"
 #include "engine/render_state.h"
+#include "engine/vertex_program.h"
 
 namespace {
 // What a mesh draw keeps between calls, so a frame's draws allocate nothing once it has grown to

@@ -1,10 +1,11 @@
 // The mesh vertex program's state: its constant registers and the program the device would run.
-// The program's code and its keys are inline in engine/model_parts_internal.h, where the draw
-// cache (engine/mesh_draw_cache.cpp) runs them.
+// The program's code and its keys are inline in the header, so that the draw cache
+// (engine/mesh_draw_cache.cpp) runs them inlined.
+#include "engine/vertex_program.h"
+
 #include <cstring>
 
 #include "engine/model_parts.h"
-#include "engine/model_parts_internal.h"
 
 alignas(32) f32 g_constants[kConstantCount][4];
 // The program the device would run: set by a mesh draw unless the shader mark says it is set.

@@ -3,7 +3,7 @@
 //
 // Our device draws fixed-function vertices only, so a shader's "device handle" names an entry of
 // this module's program table: the option words the text was built from. Mesh drawing runs those
-// fragments on the CPU (engine/model_parts_internal.h) and hands the device pre-lit vertices.
+// fragments on the CPU (engine/vertex_program.h) and hands the device pre-lit vertices.
 #pragma once
 #include <string>
 
