@@ -29,6 +29,10 @@ constexpr int64_t kAudioLead = 3000000;  // 0.3 s
 constexpr size_t kAudioQueueLimit = kPlatformAudioRate * 2 * 2;  // 2 s of stereo samples
 // Video packets read ahead of the decoder while the sound is fetched.
 constexpr size_t kVideoQueueLimit = 256;
+// The converter to 32-bit pixels writes whole blocks of 16 pixels a step, past the width of a row
+// that is no multiple of them (FFmpeg's own pictures have their rows padded for it): the picture's
+// rows are a multiple of 64 bytes apart, and one more block follows the last.
+constexpr int kRowAlign = 64;
 
 void QuietLibraries() {
   static std::once_flag once;
@@ -50,6 +54,7 @@ struct PlatformMovie {
   AVFrame* audioFrame = nullptr;
   AVPacket* packet = nullptr;
   int width = 0, height = 0;
+  int pitch = 0;  // bytes from one row of pixels to the next
   int64_t duration = 0;
   int64_t startTime = 0;  // the container's first time, 100 ns
   std::vector<uint32_t> pixels;
@@ -178,7 +183,8 @@ PlatformMovieOpenResult OpenStreams(PlatformMovie* m) {
   if (m->width == 0) {
     m->width = w;
     m->height = h;
-    m->pixels.assign((size_t)w * h, 0xFF000000u);
+    m->pitch = (w * 4 + kRowAlign - 1) / kRowAlign * kRowAlign;
+    m->pixels.assign(((size_t)m->pitch * h + kRowAlign) / 4, 0xFF000000u);
   }
   // A container can claim any length; one past what 100-ns units hold saturates.
   if (m->format->duration != AV_NOPTS_VALUE && m->format->duration > 0)
@@ -293,7 +299,7 @@ void ShowPicture(PlatformMovie* m) {
                                    AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
   if (m->scaler) {
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m->pixels.data()), nullptr, nullptr, nullptr};
-    int pitch[4] = {m->width * 4, 0, 0, 0};
+    int pitch[4] = {m->pitch, 0, 0, 0};
     if (sws_scale(m->scaler, f->data, f->linesize, 0, f->height, dst, pitch) > 0) m->haveCurrent = true;
   }
   av_frame_unref(f);
@@ -350,7 +356,7 @@ bool PlatformMovieDecodeAt(PlatformMovie* m, int64_t time) {
 
 const uint32_t* PlatformMovieFramePixels(const PlatformMovie* movie, int* pitchBytes) {
   if (!movie) return nullptr;
-  if (pitchBytes) *pitchBytes = movie->width * 4;
+  if (pitchBytes) *pitchBytes = movie->pitch;
   return movie->pixels.data();
 }
 

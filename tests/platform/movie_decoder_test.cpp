@@ -67,6 +67,32 @@ TEST(MovieDecoder, OpensTheFixtureAndShowsTheFrameDueAtEachTime) {
   PlatformMovieClose(m);
 }
 
+// The converter to 32-bit pixels writes whole blocks of pixels a step: a picture of a width that
+// is no multiple of them keeps those writes inside its own rows (memcheck sees any that do not).
+TEST(MovieDecoder, PicturesOfAnyWidthDecodeWhole) {
+  const struct {
+    int width, height;
+  } sizes[] = {{40, 32}, {24, 16}, {184, 32}, {33, 7}, {1, 1}};
+  for (const auto& s : sizes) {
+    const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::string path = SolidMovie(s.width, s.height);
+    ASSERT_FALSE(path.empty()) << what << ": the ffmpeg tool could not write the fixture";
+    PlatformMovie* m = PlatformMovieOpen(path, nullptr);
+    ASSERT_NE(m, nullptr) << what;
+    EXPECT_EQ(PlatformMovieWidth(m), s.width) << what;
+    EXPECT_EQ(PlatformMovieHeight(m), s.height) << what;
+    for (int64_t t : {int64_t{0}, 2 * kSecond / 10}) {
+      ASSERT_TRUE(PlatformMovieDecodeAt(m, t)) << what;
+      int pitch = 0;
+      const uint32_t* px = PlatformMovieFramePixels(m, &pitch);
+      ASSERT_GE(pitch, s.width * 4) << what;
+      for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) ExpectColour(px[y * (pitch / 4) + x], 255, 0, 0, what.c_str());
+    }
+    PlatformMovieClose(m);
+  }
+}
+
 TEST(MovieDecoder, FilesThatAreNoMovieAreRefused) {
   struct Case {
     std::string path;

@@ -1,11 +1,14 @@
 // Movie fixtures made at test time with the ffmpeg tool: solid colours in Windows Media video
 // and audio (wmv2 + wmav2) in an ASF file, like the game's opening movie.
 #pragma once
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,15 +31,18 @@ inline bool Run(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-inline const char* const kFiles[] = {"colours.wmv", "sound.wma", "corrupt.wmv"};
-
 inline std::string& FolderName() {
   static std::string folder;
   return folder;
 }
 
+// The folder holds only the fixtures written into it.
 inline void RemoveFolder() {
-  for (const char* f : kFiles) unlink((FolderName() + "/" + f).c_str());
+  if (DIR* dir = opendir(FolderName().c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') unlink((FolderName() + "/" + e->d_name).c_str());
+    closedir(dir);
+  }
   rmdir(FolderName().c_str());
 }
 
@@ -67,6 +73,68 @@ inline std::string ColourMovie() {
     return ok ? p : std::string();
   }();
   return path;
+}
+
+inline bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  fclose(f);
+  return true;
+}
+
+inline bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+
+inline void PutLe(std::vector<uint8_t>* b, size_t at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) (*b)[at + i] = (uint8_t)(value >> (8 * i));
+}
+
+// Sets the picture size an ASF file's wmv2 stream announces: the size before the format data and
+// the bitmap header's own, which stand 27 and 12 bytes before the codec's four letters (each a
+// width, then a height).
+inline bool AnnounceSize(const std::string& path, uint32_t width, uint32_t height, uint32_t toWidth,
+                         uint32_t toHeight) {
+  std::vector<uint8_t> b;
+  if (!ReadWhole(path, &b)) return false;
+  for (size_t at = 27; at + 4 <= b.size(); ++at) {
+    if (memcmp(&b[at], "WMV2", 4) != 0) continue;
+    if (Le32(b, at - 27) != width || Le32(b, at - 23) != height || Le32(b, at - 12) != width ||
+        Le32(b, at - 8) != height)
+      continue;
+    for (size_t field : {at - 27, at - 12}) {
+      PutLe(&b, field, toWidth, 4);
+      PutLe(&b, field + 4, toHeight, 4);
+    }
+    return WriteWhole(path, b);
+  }
+  return false;
+}
+
+// A red picture of the given size for 0.3 s at 10 frames a second, with a tone. The wmv2 encoder
+// takes even sizes only: an odd side is written one larger, and the file then announces the
+// size asked for, which the decoder follows.
+inline std::string SolidMovie(int width, int height) {
+  const int writtenWidth = (width + 1) & ~1, writtenHeight = (height + 1) & ~1;
+  const std::string size = std::to_string(writtenWidth) + "x" + std::to_string(writtenHeight);
+  std::string p = Folder() + "/solid-" + std::to_string(width) + "x" + std::to_string(height) + ".wmv";
+  bool ok = Run({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                 "-f", "lavfi", "-i", "color=c=red:s=" + size + ":r=10:d=0.3",
+                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.3",
+                 "-c:v", "wmv2", "-c:a", "wmav2", "-f", "asf", p});
+  if (ok && (writtenWidth != width || writtenHeight != height))
+    ok = AnnounceSize(p, (uint32_t)writtenWidth, (uint32_t)writtenHeight, (uint32_t)width, (uint32_t)height);
+  return ok ? p : std::string();
 }
 
 // Sound only: no picture to show.
