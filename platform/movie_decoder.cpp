@@ -343,7 +343,9 @@ int64_t PlatformMovieDuration(const PlatformMovie* movie) { return movie ? movie
 bool PlatformMovieDecodeAt(PlatformMovie* m, int64_t time) {
   if (!m || !m->format) return false;
   if (m->audio) {
-    while (!m->endOfFile && m->audioTime < time + kAudioLead && m->videoQueue.size() < kVideoQueueLimit)
+    // A length the container claims can be the largest time there is: the lead stops there.
+    const int64_t until = time > INT64_MAX - kAudioLead ? INT64_MAX : time + kAudioLead;
+    while (!m->endOfFile && m->audioTime < until && m->videoQueue.size() < kVideoQueueLimit)
       ReadPacket(m);
   }
   for (;;) {

@@ -93,6 +93,20 @@ TEST(MovieDecoder, PicturesOfAnyWidthDecodeWhole) {
   }
 }
 
+// A container may claim any length: one past what the decoder's units hold saturates, and
+// decoding at it (the end, where the sound is read ahead of the picture) shows the last picture.
+TEST(MovieDecoder, AFileOfSaturatedLengthDecodesAtItsLength) {
+  std::string path = EndlessMovie();
+  ASSERT_FALSE(path.empty());
+  PlatformMovie* m = PlatformMovieOpen(path, nullptr);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(PlatformMovieHasAudio(m));
+  ASSERT_EQ(PlatformMovieDuration(m), INT64_MAX);
+  ASSERT_TRUE(PlatformMovieDecodeAt(m, PlatformMovieDuration(m)));
+  ExpectColour(Centre(m), 0, 0, 255, "the last picture");
+  PlatformMovieClose(m);
+}
+
 TEST(MovieDecoder, FilesThatAreNoMovieAreRefused) {
   struct Case {
     std::string path;

@@ -137,6 +137,27 @@ inline std::string SolidMovie(int width, int height) {
   return ok ? p : std::string();
 }
 
+// The colour movie with a play length in its file properties of 2^64 - 1 (100-ns units), past
+// what the decoder's length can hold.
+inline std::string EndlessMovie() {
+  static std::string path = [] {
+    std::vector<uint8_t> b;
+    if (ColourMovie().empty() || !ReadWhole(ColourMovie(), &b)) return std::string();
+    // The file properties object: its identifier, then the size, the file's own identifier, the
+    // file size, the creation date and the packet count come before the play length.
+    static const uint8_t kFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+    for (size_t at = 0; at + 80 <= b.size(); ++at) {
+      if (memcmp(&b[at], kFileProperties, 16) != 0) continue;
+      PutLe(&b, at + 64, UINT64_MAX, 8);
+      std::string p = Folder() + "/endless.wmv";
+      return WriteWhole(p, b) ? p : std::string();
+    }
+    return std::string();
+  }();
+  return path;
+}
+
 // Sound only: no picture to show.
 inline std::string SoundOnlyFile() {
   static std::string path = [] {
