@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sound_files.h"
+
 namespace movie_fixture {
 
 // Runs a program with its arguments (no shell); true when it exits with 0.
@@ -85,13 +87,6 @@ inline bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-inline bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return fclose(f) == 0 && ok;
-}
-
 inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
 }
@@ -116,7 +111,7 @@ inline bool AnnounceSize(const std::string& path, uint32_t width, uint32_t heigh
       PutLe(&b, field, toWidth, 4);
       PutLe(&b, field + 4, toHeight, 4);
     }
-    return WriteWhole(path, b);
+    return WriteFileBytes(path, b);
   }
   return false;
 }
@@ -151,7 +146,7 @@ inline std::string EndlessMovie() {
       if (memcmp(&b[at], kFileProperties, 16) != 0) continue;
       PutLe(&b, at + 64, UINT64_MAX, 8);
       std::string p = Folder() + "/endless.wmv";
-      return WriteWhole(p, b) ? p : std::string();
+      return WriteFileBytes(p, b) ? p : std::string();
     }
     return std::string();
   }();
